@@ -21,8 +21,8 @@ ZYGE_API void zyStackHeapFree(void* block);
 // address does not change while the address is in use.
 ZYGE_API bool zyIsStackAddress(const void* address);
 
-// Bounded copies. 0 on success. On bad arguments (null pointer, a size above
-// SIZE_MAX / 2, count > destSize, overlapping ranges for memcpy_s) an error
+// Bounded copies. 0 on success; overlapping ranges are copied as by memmove.
+// On bad arguments (null pointer, a size above SIZE_MAX / 2, count > destSize) an error
 // code (EINVAL or ERANGE) and nothing is written past destSize bytes of dest:
 // when dest and destSize are usable, the destination is zero-filled.
 ZYGE_API int memcpy_s(void* dest, size_t destSize, const void* src, size_t count);

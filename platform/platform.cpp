@@ -71,13 +71,9 @@ int memcpy_s(void* dest, size_t destSize, const void* src, size_t count) {
     std::memset(dest, 0, destSize);
     return src == nullptr ? EINVAL : ERANGE;
   }
-  const auto d = reinterpret_cast<uintptr_t>(dest);
-  const auto s = reinterpret_cast<uintptr_t>(src);
-  if (count != 0 && d < s + count && s < d + count) {
-    std::memset(dest, 0, destSize);
-    return EINVAL;
-  }
-  if (count != 0) std::memcpy(dest, src, count);
+  // Overlapping ranges would be undefined for memcpy; moving them keeps the
+  // bytes intact instead of failing a caller that copies within one buffer.
+  if (count != 0) std::memmove(dest, src, count);
   return 0;
 }
 
