@@ -4,5 +4,18 @@
 
 #include "zyge_export.h"
 #include "zyge_platform.h"
+#include "nm_vector.h"
+#include "nm_matrix.h"
+#include "zyge_array.h"
+#include "zyge_cached_segment_info.h"
 
+#include "zyge_fwd.h"
+#include "zyge_version.h"
+#include "zyge_tol.h"
+#include "zyge_util.h"
+#include "zyge_point2d.h"
+#include "zyge_point3d.h"
+#include "zyge_matrix2d.h"
+#include "zyge_matrix3d.h"
+#include "zyge_scale.h"
 #endif
