@@ -6,6 +6,10 @@
 #include "zyge_platform.h"
 #include "nm_vector.h"
 #include "nm_matrix.h"
+#include "nm_list.h"
+#include "nm_func.h"
+#include "nm_funcn.h"
+#include "nm_bound.h"
 #include "zyge_array.h"
 #include "zyge_cached_segment_info.h"
 
