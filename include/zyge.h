@@ -22,4 +22,13 @@
 #include "zyge_matrix2d.h"
 #include "zyge_matrix3d.h"
 #include "zyge_scale.h"
+#include "zyge_imp_object.h"
+#include "zyge_entity_id.h"
+#include "zyge_imp_entity.h"
+#include "zyge_entity.h"
+#include "zyge_imp_curve.h"
+#include "zyge_imp_bound_block.h"
+#include "zyge_interval.h"
+#include "zyge_imp_point.h"
+#include "zyge_imp_linear.h"
 #endif

@@ -1,0 +1,611 @@
+// The curve base: kind chain, the forwarding bodies of the closest-point,
+// membership and evaluation families, and the placeholders of the generic
+// algorithms that the sampling, closest-point, length, intersection,
+// self-intersection and offset code supplies.
+#include "zyge_imp_curve.h"
+
+#include <cmath>
+
+#include "zyge_imp_bound_block.h"
+#include "zyge_imp_point.h"
+#include "zyge_interval.h"
+#include "zyge_matrix3d.h"
+
+namespace {
+
+// The doubling search of evalPointOnLeft / evalPointOnRight starts at
+// 2 * 1e-20; 1100 doublings take it past the largest double, so the cap only
+// stops the walk for parameters that no step can change (infinities).
+constexpr double kSideStep = 1e-20;
+constexpr int kMaxSideDoublings = 1100;
+
+// One-sided parameter just beside t: t + sign * 1e-20, or, when that rounds
+// back to t, t + sign * the first doubled step that changes it.
+double besideParam(double t, double sign) {
+  double s = t + sign * kSideStep;
+  if (s != t) return s;
+  double step = 2.0 * kSideStep;
+  for (int i = 0; i < kMaxSideDoublings && std::isfinite(step); ++i) {
+    s = t + sign * step;
+    if (s != t) return s;
+    step *= 2.0;
+  }
+  return t;
+}
+
+// The chord-box recursion splits both ranges four ways per level; deeper
+// than this it would cost 4^depth evaluations for no better answer.
+constexpr int kMaxOverlapDepth = 8;
+
+bool chordBoxesOverlap(const ZyGeImpCurve3d& curve, double a0, double a1, double b0, double b1,
+                       int depth) {
+  const ZyGePoint3d pa0 = curve.evalPoint(a0);
+  const ZyGePoint3d pa1 = curve.evalPoint(a1);
+  const ZyGePoint3d pb0 = curve.evalPoint(b0);
+  const ZyGePoint3d pb1 = curve.evalPoint(b1);
+  const auto rangesMeet = [](double u0, double u1, double v0, double v1) {
+    const double ulo = std::fmin(u0, u1), uhi = std::fmax(u0, u1);
+    const double vlo = std::fmin(v0, v1), vhi = std::fmax(v0, v1);
+    return ulo <= vhi && vlo <= uhi;
+  };
+  if (!rangesMeet(pa0.x, pa1.x, pb0.x, pb1.x) || !rangesMeet(pa0.y, pa1.y, pb0.y, pb1.y)) {
+    return false;
+  }
+  if (depth <= 0) return true;
+  const double am = 0.5 * (a0 + a1);
+  const double bm = 0.5 * (b0 + b1);
+  return chordBoxesOverlap(curve, a0, am, b0, bm, depth - 1) ||
+         chordBoxesOverlap(curve, am, a1, b0, bm, depth - 1) ||
+         chordBoxesOverlap(curve, a0, am, bm, b1, depth - 1) ||
+         chordBoxesOverlap(curve, am, a1, bm, b1, depth - 1);
+}
+
+}  // namespace
+
+// ---- Construction ---------------------------------------------------------------
+
+ZyGeImpCurve3d::ZyGeImpCurve3d() noexcept : ZyGeImpEntity3d(), m_cacheMutex() {}
+
+ZyGeImpCurve3d::ZyGeImpCurve3d(const ZyGeImpCurve3d& other) noexcept
+    : ZyGeImpEntity3d(other), m_cacheMutex() {}
+
+ZyGeImpCurve3d& ZyGeImpCurve3d::operator=(const ZyGeImpCurve3d& other) noexcept {
+  ZyGeImpEntity3d::operator=(other);
+  return *this;
+}
+
+ZyGeImpCurve3d::~ZyGeImpCurve3d() = default;
+
+// ---- Kind -----------------------------------------------------------------------
+
+bool ZyGeImpCurve3d::isKindOf(ZyGe::EntityId id, bool asPublic) const {
+  const ZyGe::EntityId own = (asPublic && entityTag < 0) ? ZyGe::kCurve2d : ZyGe::kCurve3d;
+  if (id == own) return true;
+  return ZyGeImpEntity3d::isKindOf(id, asPublic);
+}
+
+// ---- Membership and interval ----------------------------------------------------
+
+bool ZyGeImpCurve3d::isOn(const ZyGePoint3d& point, const ZyGeTol& tol) const {
+  double param = 0.0;
+  return isOn(point, param, tol);
+}
+
+void ZyGeImpCurve3d::getInterval(ZyGeImpInterval& interval, ZyGePoint3d& start,
+                                 ZyGePoint3d& end) const {
+  getInterval(interval, false, false);
+  if (interval.isUnBounded()) return;
+  ZyGeImpPointOnCurve3d cursor(*this, true);
+  if (interval.isBoundedBelow()) {
+    start = cursor.point(interval.lowerBound());
+    if (!interval.isBoundedAbove()) end = start;
+  }
+  if (interval.isBoundedAbove()) {
+    end = cursor.point(interval.upperBound());
+    if (!interval.isBoundedBelow()) start = end;
+  }
+}
+
+bool ZyGeImpCurve3d::isOn(const ZyGePoint3d& point, double& param, const ZyGeTol& tol) const {
+  ZyGeImpPointOnCurve3d cursor(*this, false);
+  getClosestPointTo(point, cursor, tol);
+  param = cursor.parameter();
+  return cursor.point().isEqualTo(point, tol);
+}
+
+bool ZyGeImpCurve3d::isOn(double param, const ZyGeTol& tol) const {
+  ZyGeImpInterval interval;
+  ZyGePoint3d start, end;
+  getInterval(interval, start, end);
+  const bool aboveLower = !interval.isBoundedBelow() || param >= interval.lowerBound();
+  const bool belowUpper = !interval.isBoundedAbove() || param <= interval.upperBound();
+  if (aboveLower && belowUpper) return true;
+  // Outside the bounds, a parameter still names an end point on a closed or
+  // periodic carrier.
+  ZyGeImpPointOnCurve3d cursor(*this, true);
+  const ZyGePoint3d p = cursor.point(param);
+  return (interval.isBoundedBelow() && p.isEqualTo(start, tol)) ||
+         (interval.isBoundedAbove() && p.isEqualTo(end, tol));
+}
+
+bool ZyGeImpCurve3d::isClosed(const ZyGeTol& tol) const {
+  ZyGeImpInterval interval;
+  getInterval(interval, false, false);
+  if (!interval.isBounded()) return false;
+  ZyGeImpPointOnCurve3d cursor(*this, true);
+  const ZyGePoint3d start = cursor.point(interval.lowerBound());
+  const ZyGePoint3d end = cursor.point(interval.upperBound());
+  return start.isEqualTo(end, tol);
+}
+
+bool ZyGeImpCurve3d::isWithinBounds(const ZyGePoint3d& point, const ZyGeTol& tol) const {
+  return isOn(point, tol);
+}
+
+bool ZyGeImpCurve3d::isWithinBounds(const ZyGeImpCurve3d& curve, const ZyGePoint3d& point,
+                                    const ZyGeTol& tol) const {
+  return curve.isWithinBounds(point, tol);
+}
+
+bool ZyGeImpCurve3d::hasStartPoint(ZyGePoint3d& point) const {
+  ZyGeImpInterval interval;
+  ZyGePoint3d scratch;
+  getInterval(interval, point, scratch);
+  return interval.isBoundedBelow();
+}
+
+bool ZyGeImpCurve3d::hasEndPoint(ZyGePoint3d& point) const {
+  ZyGeImpInterval interval;
+  ZyGePoint3d scratch;
+  getInterval(interval, scratch, point);
+  return interval.isBoundedAbove();
+}
+
+double ZyGeImpCurve3d::paramOf(const ZyGePoint3d& point, const ZyGeTol& tol) const {
+  double param = 0.0;
+  closestPointTo(point, param, tol);
+  return param;
+}
+
+// ---- Distances and closest points -----------------------------------------------
+
+double ZyGeImpCurve3d::distanceTo(const ZyGePoint3d& point, const ZyGeTol& tol) const {
+  return closestPointTo(point, tol).distanceTo(point);
+}
+
+double ZyGeImpCurve3d::distanceTo(const ZyGeImpCurve3d& curve, const ZyGeTol& tol) const {
+  ZyGePoint3d onOther;
+  const ZyGePoint3d onThis = closestPointTo(curve, onOther, tol);
+  return onThis.distanceTo(onOther);
+}
+
+double ZyGeImpCurve3d::distanceTo(const ZyGeImpSurface& surface, const ZyGeTol& tol) const {
+  ZyGePoint3d onSurface;
+  const ZyGePoint3d onThis = closestPointTo(surface, onSurface, tol);
+  return onThis.distanceTo(onSurface);
+}
+
+ZyGePoint3d ZyGeImpCurve3d::closestPointTo(const ZyGePoint3d& point, const ZyGeTol& tol) const {
+  double param = 0.0;
+  return closestPointTo(point, param, tol);
+}
+
+ZyGePoint3d ZyGeImpCurve3d::closestPointTo(const ZyGePoint3d& point, double& param,
+                                           const ZyGeTol& tol) const {
+  ZyGeImpPointOnCurve3d cursor(*this, true);
+  getClosestPointTo(point, cursor, tol);
+  param = cursor.parameter();
+  return cursor.point();
+}
+
+ZyGePoint3d ZyGeImpCurve3d::closestPointTo(const ZyGeImpCurve3d& curve, ZyGePoint3d& pointOnOther,
+                                           const ZyGeTol& tol) const {
+  ZyGeImpPointOnCurve3d onThis(*this, true);
+  ZyGeImpPointOnCurve3d onOther(curve, true);
+  getClosestPointTo(curve, onThis, onOther, tol);
+  pointOnOther = onOther.point();
+  return onThis.point();
+}
+
+ZyGePoint3d ZyGeImpCurve3d::closestPointTo(const ZyGeImpSurface& surface,
+                                           ZyGePoint3d& pointOnSurface, const ZyGeTol& tol) const {
+  // TODO(surfaces): the surface's closestPointTo(this curve, pointOnCurve,
+  // tol) with the roles exchanged. Until surfaces exist: the out-parameter is
+  // untouched and the origin is returned.
+  static_cast<void>(surface);
+  static_cast<void>(pointOnSurface);
+  static_cast<void>(tol);
+  return ZyGePoint3d::kOrigin;
+}
+
+void ZyGeImpCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
+                                       const ZyGeTol& tol) const {
+  // TODO(closest points): global search over the stationary points of the
+  // squared distance, the polyline shortcut first. Leaves the cursor as it is.
+  static_cast<void>(point);
+  static_cast<void>(cursor);
+  static_cast<void>(tol);
+}
+
+void ZyGeImpCurve3d::getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPointOnCurve3d& onThis,
+                                       ZyGeImpPointOnCurve3d& onOther, const ZyGeTol& tol) const {
+  // TODO(closest points): grid, windows and two-parameter Newton (a composite
+  // partner answers with the roles exchanged). Leaves both cursors as they are.
+  static_cast<void>(curve);
+  static_cast<void>(onThis);
+  static_cast<void>(onOther);
+  static_cast<void>(tol);
+}
+
+void ZyGeImpCurve3d::getClosestPointTo(const ZyGeImpSurface& surface, ZyGeImpPointOnCurve3d& onThis,
+                                       ZyGeImpPointOnSurface& onSurface, const ZyGeTol& tol) const {
+  // TODO(surfaces): the surface's getClosestPointTo(this curve, onThis,
+  // onSurface, tol). Leaves both cursors as they are.
+  static_cast<void>(surface);
+  static_cast<void>(onThis);
+  static_cast<void>(onSurface);
+  static_cast<void>(tol);
+}
+
+ZyGePoint3d ZyGeImpCurve3d::projClosestPointTo(const ZyGePoint3d& point,
+                                               const ZyGeVector3d& direction,
+                                               const ZyGeTol& tol) const {
+  ZyGeImpPointOnCurve3d cursor(*this, true);
+  getProjClosestPointTo(point, direction, cursor, tol);
+  return cursor.point();
+}
+
+ZyGePoint3d ZyGeImpCurve3d::projClosestPointTo(const ZyGeImpCurve3d& curve,
+                                               const ZyGeVector3d& direction,
+                                               ZyGePoint3d& pointOnOther,
+                                               const ZyGeTol& tol) const {
+  ZyGeImpPointOnCurve3d onThis(*this, true);
+  ZyGeImpPointOnCurve3d onOther(curve, true);
+  getProjClosestPointTo(curve, direction, onThis, onOther, tol);
+  pointOnOther = onOther.point();
+  return onThis.point();
+}
+
+void ZyGeImpCurve3d::getProjClosestPointTo(const ZyGePoint3d& point, const ZyGeVector3d& direction,
+                                           ZyGeImpPointOnCurve3d& cursor,
+                                           const ZyGeTol& tol) const {
+  // TODO(closest points): distance measured across the direction, minimised
+  // span by span. Leaves the cursor as it is.
+  static_cast<void>(point);
+  static_cast<void>(direction);
+  static_cast<void>(cursor);
+  static_cast<void>(tol);
+}
+
+void ZyGeImpCurve3d::getProjClosestPointTo(const ZyGeImpCurve3d& curve,
+                                           const ZyGeVector3d& direction,
+                                           ZyGeImpPointOnCurve3d& onThis,
+                                           ZyGeImpPointOnCurve3d& onOther,
+                                           const ZyGeTol& tol) const {
+  // TODO(closest points): closest points of both curves projected on a plane
+  // normal to the direction, mapped back by reverseProject. Leaves both
+  // cursors as they are.
+  static_cast<void>(curve);
+  static_cast<void>(direction);
+  static_cast<void>(onThis);
+  static_cast<void>(onOther);
+  static_cast<void>(tol);
+}
+
+bool ZyGeImpCurve3d::getNormalPoint(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
+                                    const ZyGeTol& tol) const {
+  // TODO(closest points): tessellated sign-change search and safeguarded
+  // Newton. Reports that no foot was found.
+  static_cast<void>(point);
+  static_cast<void>(cursor);
+  static_cast<void>(tol);
+  return false;
+}
+
+// ---- Projection and offsets -----------------------------------------------------
+
+ZyGeImpEntity3d* ZyGeImpCurve3d::project(const ZyGeImpPlanarEnt& plane,
+                                         const ZyGeVector3d& direction, const ZyGeTol& tol) const {
+  // The generic curve has no projection.
+  static_cast<void>(plane);
+  static_cast<void>(direction);
+  static_cast<void>(tol);
+  return nullptr;
+}
+
+ZyGeImpEntity3d* ZyGeImpCurve3d::exactOffset(double distance, const ZyGeVector3d& normal,
+                                             ZyArray<double>* lowers, ZyArray<double>* uppers,
+                                             ZyGe::OffsetCrvExtType extType,
+                                             const ZyGeTol& tol) const {
+  // TODO(offsets): an offset curve of this curve, closed at a cornered seam.
+  // Reports no offset; the range arrays are left alone.
+  static_cast<void>(distance);
+  static_cast<void>(normal);
+  static_cast<void>(lowers);
+  static_cast<void>(uppers);
+  static_cast<void>(extType);
+  static_cast<void>(tol);
+  return nullptr;
+}
+
+void ZyGeImpCurve3d::getTrimmedOffset(double distance, const ZyGeVector3d& normal,
+                                      ZyArray<void*>& curves, ZyGe::OffsetCrvExtType extType,
+                                      const ZyGeTol& tol) const {
+  // TODO(offsets): the trimmed offset pieces. An empty list says that nothing
+  // of the offset survives.
+  static_cast<void>(distance);
+  static_cast<void>(normal);
+  static_cast<void>(extType);
+  static_cast<void>(tol);
+  curves.setLogicalLength(0);
+}
+
+ZyGeImpCurve3d* ZyGeImpCurve3d::offsetBaseCurve() const {
+  for (const ZyGeLink* link = firstLink(kLinkOffsetBase); link != nullptr;
+       link = nextLink(link, kLinkOffsetBase)) {
+    // Offset-base links run from the offset (owner) to its base curve.
+    if (link->owner == this) return static_cast<ZyGeImpCurve3d*>(link->member);
+  }
+  return nullptr;
+}
+
+// ---- 2D containment and orientation ---------------------------------------------
+
+int ZyGeImpCurve3d::contains(const ZyGePoint3d& point, bool& counterClockwise,
+                             const ZyGeTol& tol) const {
+  // TODO(containment): signed ray-crossing count over bound-block subdivided
+  // samples. Answers "outside" and leaves the flag alone.
+  static_cast<void>(point);
+  static_cast<void>(counterClockwise);
+  static_cast<void>(tol);
+  return 1;
+}
+
+bool ZyGeImpCurve3d::isCounterClock() const {
+  // TODO(containment): orientation from the crossing counts beside a point
+  // with a non-horizontal tangent.
+  return false;
+}
+
+// ---- Shape ----------------------------------------------------------------------
+
+bool ZyGeImpCurve3d::isPlanar(ZyGeImpPlanarEnt& plane, const ZyGeTol& tol) const {
+  // TODO(shape tests): plane fitted through 17 samples. Reports "not planar"
+  // and leaves the plane untouched.
+  static_cast<void>(plane);
+  static_cast<void>(tol);
+  return false;
+}
+
+bool ZyGeImpCurve3d::isLinear(ZyGeImpLinearEnt3d& line, const ZyGeTol& tol) const {
+  // TODO(shape tests): line fitted through 11 samples. Reports "not linear"
+  // and leaves the line untouched.
+  static_cast<void>(line);
+  static_cast<void>(tol);
+  return false;
+}
+
+// ---- Length and area ------------------------------------------------------------
+
+double ZyGeImpCurve3d::length(double from, double to, double tol) const {
+  // TODO(length): adaptive quadrature of the speed from `from` to `to`.
+  static_cast<void>(from);
+  static_cast<void>(to);
+  static_cast<void>(tol);
+  return 0.0;
+}
+
+double ZyGeImpCurve3d::paramAtLength(double datum, double length, bool forward, double tol) const {
+  // TODO(length): Newton on arc length with bisection fallback. The datum is
+  // the failure answer.
+  static_cast<void>(length);
+  static_cast<void>(forward);
+  static_cast<void>(tol);
+  return datum;
+}
+
+bool ZyGeImpCurve3d::area(double from, double to, double& result, const ZyGeTol& tol) const {
+  // TODO(length): quadrature of the swept triangle area of a planar curve.
+  static_cast<void>(from);
+  static_cast<void>(to);
+  static_cast<void>(result);
+  static_cast<void>(tol);
+  return false;
+}
+
+// ---- Pieces, evaluation ---------------------------------------------------------
+
+bool ZyGeImpCurve3d::explode(ZyArray<void*>& pieces, ZyArray<int>& newFlags,
+                             const ZyGeImpInterval* interval) const {
+  // The generic curve is its own simplest piece: nothing to explode.
+  static_cast<void>(interval);
+  pieces.setLogicalLength(0);
+  newFlags.setLogicalLength(0);
+  return false;
+}
+
+ZyGePoint3d ZyGeImpCurve3d::evalPoint(double param) const {
+  ZyArray<ZyGeVector3d> scratch;
+  return evalPoint(param, 0, scratch);
+}
+
+ZyGePoint3d ZyGeImpCurve3d::evalPoint(double param, int n, ZyArray<ZyGeVector3d>& derivs) const {
+  ZyGeImpPointOnCurve3d cursor(*this, param, true);
+  derivs.setLogicalLength(0);
+  // Evaluating the highest cached order first fills the lower ones with it.
+  if (n > 0) cursor.deriv(n < 3 ? n : 3);
+  for (int k = 1; k <= n; ++k) derivs.append(cursor.deriv(k));
+  return cursor.point();
+}
+
+ZyGePoint3d ZyGeImpCurve3d::evalPointOnLeft(double param, int n,
+                                            ZyArray<ZyGeVector3d>& derivs) const {
+  return evalPoint(besideParam(param, -1.0), n, derivs);
+}
+
+ZyGePoint3d ZyGeImpCurve3d::evalPointOnRight(double param, int n,
+                                             ZyArray<ZyGeVector3d>& derivs) const {
+  return evalPoint(besideParam(param, 1.0), n, derivs);
+}
+
+bool ZyGeImpCurve3d::reverseProject(const ZyGeImpPointOnCurve3d& pointOnProjection,
+                                    const ZyGeImpPlanarEnt& plane, const ZyGeVector3d& direction,
+                                    ZyGeImpPointOnCurve3d& cursor, const ZyGeTol& tol) const {
+  // TODO(intersection): the line through the projected point along the
+  // direction intersected with this curve. Reports failure; the cursor is
+  // left as it is.
+  static_cast<void>(pointOnProjection);
+  static_cast<void>(plane);
+  static_cast<void>(direction);
+  static_cast<void>(cursor);
+  static_cast<void>(tol);
+  return false;
+}
+
+// ---- Bound blocks ---------------------------------------------------------------
+
+ZyGeImpBoundBlock3d ZyGeImpCurve3d::boundBlock(int dim, const ZyGeImpInterval& range,
+                                               bool keepOriented) const {
+  // TODO(sampling): block fitted to the intersection engine's samples of the
+  // range, cached through a kind-8 link under the cache lock, then boxed and
+  // swollen by 1e-8. Until then the default (point) block.
+  static_cast<void>(dim);
+  static_cast<void>(range);
+  static_cast<void>(keepOriented);
+  return ZyGeImpBoundBlock3d();
+}
+
+ZyGeImpBoundBlock3d ZyGeImpCurve3d::boundBlock(int dim, bool keepOriented) const {
+  ZyGeImpInterval interval;
+  getInterval(interval, false, false);
+  ZyGe::EntityId kind = ZyGe::kEntity3d;
+  if (isDegenerate(kind, ZyGeContext::gTol)) {
+    // A degenerate curve is boxed by its end points; a missing end is
+    // replaced by the other one.
+    ZyGePoint3d start, end;
+    const bool hasStart = hasStartPoint(start);
+    const bool hasEnd = hasEndPoint(end);
+    if (!hasStart && !hasEnd) return ZyGeImpBoundBlock3d();
+    if (!hasStart) start = end;
+    if (!hasEnd) end = start;
+    return ZyGeImpBoundBlock3d(start, end);
+  }
+  return boundBlock(dim, interval, keepOriented);
+}
+
+// ---- Intersections --------------------------------------------------------------
+
+bool ZyGeImpCurve3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVector3d& normal,
+                                   ZyGeCurveIntData& record, const ZyGeTol& tol) const {
+  // TODO(intersection): the partner's class first (order-reversed flag
+  // toggled), then the overlap test and the intersection engine.
+  static_cast<void>(curve);
+  static_cast<void>(normal);
+  static_cast<void>(record);
+  static_cast<void>(tol);
+  return false;
+}
+
+bool ZyGeImpCurve3d::intersectWith(const ZyGeImpInterval& range1, const ZyGeImpInterval& range2,
+                                   const ZyGeVector3d& normal, ZyGeCurveIntData& record,
+                                   const ZyGeTol& tol) const {
+  // TODO(intersection): the engine on two ranges of this curve.
+  static_cast<void>(range1);
+  static_cast<void>(range2);
+  static_cast<void>(normal);
+  static_cast<void>(record);
+  static_cast<void>(tol);
+  return false;
+}
+
+bool ZyGeImpCurve3d::intersectSelf(ZyGeCurveIntData& record, const ZyGeVector3d& normal,
+                                   double distance, const ZyGeTol& tol) const {
+  // TODO(self-intersection): the engine's self-intersection, on an offset
+  // when the distance is non-zero.
+  static_cast<void>(record);
+  static_cast<void>(normal);
+  static_cast<void>(distance);
+  static_cast<void>(tol);
+  return false;
+}
+
+bool ZyGeImpCurve3d::isSelfIntersecting(const ZyGeTol& tol) const {
+  // TODO(self-intersection): simplified sample polyline, turning angle and
+  // exact segment pairs.
+  static_cast<void>(tol);
+  return false;
+}
+
+bool ZyGeImpCurve3d::unboundedOverlap(const ZyGeImpCurve3d& curve, bool& sameDirection,
+                                      const ZyGeTol& tol) const {
+  // Without a class-specific carrier, only equal curves share one.
+  sameDirection = true;
+  return isEqualTo(curve, tol);
+}
+
+bool ZyGeImpCurve3d::boundariesOverlap(const ZyGeImpInterval& range1, const ZyGeImpInterval& range2,
+                                       int depth) const {
+  const int levels = depth < 0 ? 0 : (depth > kMaxOverlapDepth ? kMaxOverlapDepth : depth);
+  return chordBoxesOverlap(*this, range1.lowerBound(), range1.upperBound(), range2.lowerBound(),
+                           range2.upperBound(), levels);
+}
+
+// ---- Sampling -------------------------------------------------------------------
+
+void ZyGeImpCurve3d::getSamplePoints(int n, ZyArray<ZyGePoint3d>& points,
+                                     ZyArray<double>* params) const {
+  // TODO(sampling): n samples equally spaced over the interval (open sides
+  // replaced by 1000 parameter units), the repeated closure sample dropped on
+  // a smoothly closed curve. Until then no samples.
+  static_cast<void>(n);
+  points.setLogicalLength(0);
+  if (params != nullptr) params->setLogicalLength(0);
+}
+
+void ZyGeImpCurve3d::getSamplePoints(double from, double to, double approxEps,
+                                     ZyGeImpPointOnCurve3d& cursor, ZyArray<ZyGePoint3d>& points,
+                                     ZyArray<double>& params, ZyArray<ZyGeVector3d>* d1,
+                                     ZyArray<ZyGeVector3d>* d2) const {
+  // TODO(sampling): adaptive chord sampling of [from, to] within approxEps
+  // through the cursor. Until then no samples; the cursor is left as it is.
+  static_cast<void>(from);
+  static_cast<void>(to);
+  static_cast<void>(approxEps);
+  static_cast<void>(cursor);
+  points.setLogicalLength(0);
+  params.setLogicalLength(0);
+  if (d1 != nullptr) d1->setLogicalLength(0);
+  if (d2 != nullptr) d2->setLogicalLength(0);
+}
+
+bool ZyGeImpCurve3d::getFarthestPoint(const ZyGeVector3d& direction, double& param) {
+  // TODO(sampling): the best of 20 samples along the direction, refined by a
+  // minimisation between its neighbours. Reports failure; param untouched.
+  static_cast<void>(direction);
+  static_cast<void>(param);
+  return false;
+}
+
+// ---- Editing --------------------------------------------------------------------
+
+bool ZyGeImpCurve3d::tweak(bool atStart, const ZyGePoint3d& point) {
+  // The generic curve cannot move its ends.
+  static_cast<void>(atStart);
+  static_cast<void>(point);
+  return false;
+}
+
+bool ZyGeImpCurve3d::getParamsOfC1Discontinuity(ZyArray<double>& params, const ZyGeTol& tol) const {
+  // The generic curve reports no breaks and leaves the array as it is.
+  static_cast<void>(params);
+  static_cast<void>(tol);
+  return false;
+}
+
+ZyGeImpCurve3d* ZyGeImpCurve3d::join(ZyGeImpCurve3d* curve, const ZyGeTol& tol) const {
+  // TODO(composites): a new composite of a copy of this curve followed by
+  // copies of the other curve (of its pieces for a composite).
+  static_cast<void>(curve);
+  static_cast<void>(tol);
+  return nullptr;
+}

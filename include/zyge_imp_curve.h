@@ -1,0 +1,210 @@
+// ZyGeImpCurve3d: abstract base of every implementation curve. It fixes the
+// order of the 78 virtual operations that every curve answers; all but the
+// thirteen pure ones have generic bodies that work only through the virtual
+// operations (chiefly evaluate through a point-on-curve cursor, getInterval
+// and intersectWith), so that a curve class supplying its interval, its
+// evaluation and a few identity operations gets everything else.
+//
+// 2D curves are the same classes in the plane z = 0 with a negative tag.
+#ifndef ZYGE_IMP_CURVE_H
+#define ZYGE_IMP_CURVE_H
+
+#include <mutex>
+
+#include "zyge_array.h"
+#include "zyge_entity_id.h"
+#include "zyge_export.h"
+#include "zyge_fwd.h"
+#include "zyge_imp_entity.h"
+#include "zyge_point3d.h"
+#include "zyge_tol.h"
+
+class ZyGeImpInterval;
+class ZyGeImpSurface;
+class ZyGeImpPlanarEnt;
+class ZyGeImpLinearEnt3d;
+class ZyGeImpPointOnCurve3d;
+class ZyGeImpPointOnSurface;
+class ZyGePointOnCurve3dData;
+class ZyGeImpBoundBlock3d;
+class ZyGeImpAugPolyline3d;
+class ZyGeCurveIntData;
+class ZyGeKnotVector;
+
+namespace ZyGe {
+// How the gap between two offset pieces is closed: 0 kOffsetJoinArc,
+// 1 kOffsetJoinLine, 2 kOffsetJoinExtend. Declared here with its fixed
+// underlying type; the enumerators come with the offset curves.
+enum OffsetCrvExtType : int;
+}  // namespace ZyGe
+
+class ZYGE_API ZyGeImpCurve3d : public ZyGeImpEntity3d {
+ public:
+  ZyGeImpCurve3d() noexcept;
+  // The entity part (tag only, no links, no handle) and a fresh mutex.
+  ZyGeImpCurve3d(const ZyGeImpCurve3d& other) noexcept;
+  // The entity part only; the mutex and the links of the target stay.
+  ZyGeImpCurve3d& operator=(const ZyGeImpCurve3d& other) noexcept;
+  ~ZyGeImpCurve3d() override;
+
+  // ---- Virtual operations in slot order -------------------------------------
+  // Slots 1-2: the destructors. 3: true for 15, or 14 when asked for the
+  // public kind of a curve carried by a 2D handle.
+  bool isKindOf(ZyGe::EntityId id, bool asPublic) const override;
+  // 4 type, 5 copy, 6-9 events, 10 isEqualTo, 11 isGeometricallyEqual,
+  // 12 transformBy, 13-16 translateBy, rotateBy, mirror, scaleBy: inherited.
+
+  // 17: isOn(point, scratch parameter, tol).
+  bool isOn(const ZyGePoint3d& point, const ZyGeTol& tol) const override;
+  // 18 (pure): the curve's parameter range; both flags false give the current
+  // interval, other combinations have a class-specific meaning.
+  virtual void getInterval(ZyGeImpInterval& interval, bool flag1, bool flag2) const = 0;
+  // 19: the interval and the points at its bounded ends (a one-sided interval
+  // gives its one end point in both).
+  virtual void getInterval(ZyGeImpInterval& interval, ZyGePoint3d& start, ZyGePoint3d& end) const;
+  // 20, 21 (pure): set the range (notifying when asked); back to the natural one.
+  virtual bool setInterval(const ZyGeImpInterval& interval, bool notify) = 0;
+  virtual bool setInterval() = 0;
+  // 22 (pure): reverses the direction of the parameter in place.
+  virtual ZyGeImpCurve3d& reverseParam() = 0;
+
+  // 23-25: distances through the closest points.
+  virtual double distanceTo(const ZyGePoint3d& point, const ZyGeTol& tol) const;
+  virtual double distanceTo(const ZyGeImpCurve3d& curve, const ZyGeTol& tol) const;
+  virtual double distanceTo(const ZyGeImpSurface& surface, const ZyGeTol& tol) const;
+  // 26-29: closest points; the point on this curve is returned, the one on
+  // the other object written to the out-parameter.
+  virtual ZyGePoint3d closestPointTo(const ZyGePoint3d& point, const ZyGeTol& tol) const;
+  virtual ZyGePoint3d closestPointTo(const ZyGePoint3d& point, double& param,
+                                     const ZyGeTol& tol) const;
+  virtual ZyGePoint3d closestPointTo(const ZyGeImpCurve3d& curve, ZyGePoint3d& pointOnOther,
+                                     const ZyGeTol& tol) const;
+  virtual ZyGePoint3d closestPointTo(const ZyGeImpSurface& surface, ZyGePoint3d& pointOnSurface,
+                                     const ZyGeTol& tol) const;
+  // 30-32: the same into cursors.
+  virtual void getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
+                                 const ZyGeTol& tol) const;
+  virtual void getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPointOnCurve3d& onThis,
+                                 ZyGeImpPointOnCurve3d& onOther, const ZyGeTol& tol) const;
+  virtual void getClosestPointTo(const ZyGeImpSurface& surface, ZyGeImpPointOnCurve3d& onThis,
+                                 ZyGeImpPointOnSurface& onSurface, const ZyGeTol& tol) const;
+  // 33-36: closest points measured across a direction.
+  virtual ZyGePoint3d projClosestPointTo(const ZyGePoint3d& point, const ZyGeVector3d& direction,
+                                         const ZyGeTol& tol) const;
+  virtual ZyGePoint3d projClosestPointTo(const ZyGeImpCurve3d& curve, const ZyGeVector3d& direction,
+                                         ZyGePoint3d& pointOnOther, const ZyGeTol& tol) const;
+  virtual void getProjClosestPointTo(const ZyGePoint3d& point, const ZyGeVector3d& direction,
+                                     ZyGeImpPointOnCurve3d& cursor, const ZyGeTol& tol) const;
+  virtual void getProjClosestPointTo(const ZyGeImpCurve3d& curve, const ZyGeVector3d& direction,
+                                     ZyGeImpPointOnCurve3d& onThis, ZyGeImpPointOnCurve3d& onOther,
+                                     const ZyGeTol& tol) const;
+  // 37: foot of a perpendicular from the point, nearest to the cursor's parameter.
+  virtual bool getNormalPoint(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
+                              const ZyGeTol& tol) const;
+  // 38: projection onto a plane along a direction; a new entity owned by the
+  // caller, or null (the generic curve has none).
+  virtual ZyGeImpEntity3d* project(const ZyGeImpPlanarEnt& plane, const ZyGeVector3d& direction,
+                                   const ZyGeTol& tol) const;
+  // 39-41: offsets. exactOffset returns a new entity owned by the caller;
+  // getTrimmedOffset fills the list with new curves owned by the caller.
+  virtual ZyGeImpEntity3d* exactOffset(double distance, const ZyGeVector3d& normal,
+                                       ZyArray<double>* lowers, ZyArray<double>* uppers,
+                                       ZyGe::OffsetCrvExtType extType, const ZyGeTol& tol) const;
+  virtual void getTrimmedOffset(double distance, const ZyGeVector3d& normal, ZyArray<void*>& curves,
+                                ZyGe::OffsetCrvExtType extType, const ZyGeTol& tol) const;
+  virtual ZyGeImpCurve3d* offsetBaseCurve() const;
+  // 42-43: membership.
+  virtual bool isOn(const ZyGePoint3d& point, double& param, const ZyGeTol& tol) const;
+  virtual bool isOn(double param, const ZyGeTol& tol) const;
+  // 44-45: 2D containment (0 inside, 1 outside, 2 on the curve) and orientation.
+  virtual int contains(const ZyGePoint3d& point, bool& counterClockwise, const ZyGeTol& tol) const;
+  virtual bool isCounterClock() const;
+  // 46-50: parameter and shape queries; 50 (pure) is periodicity.
+  virtual double paramOf(const ZyGePoint3d& point, const ZyGeTol& tol) const;
+  virtual bool isClosed(const ZyGeTol& tol) const;
+  virtual bool isPlanar(ZyGeImpPlanarEnt& plane, const ZyGeTol& tol) const;
+  virtual bool isLinear(ZyGeImpLinearEnt3d& line, const ZyGeTol& tol) const;
+  virtual bool isPeriodic(double& period, bool flag) const = 0;
+  // 51-52: arc length between parameters; parameter at an arc length from a
+  // datum parameter (the datum itself on failure).
+  virtual double length(double from, double to, double tol) const;
+  virtual double paramAtLength(double datum, double length, bool forward, double tol) const;
+  // 53-55 (pure): degeneracy (kind, or a new entity owned by the caller) and
+  // splitting into two new curves (either null when empty).
+  virtual bool isDegenerate(ZyGe::EntityId& kind, const ZyGeTol& tol) const = 0;
+  virtual bool isDegenerate(ZyGeImpEntity3d*& entity, const ZyGeTol& tol) const = 0;
+  virtual void getSplitCurves(double param, ZyGeImpCurve3d*& first,
+                              ZyGeImpCurve3d*& second) const = 0;
+  // 56: simplest pieces with a flag per piece (1 new, 0 existing); the
+  // generic curve has none.
+  virtual bool explode(ZyArray<void*>& pieces, ZyArray<int>& newFlags,
+                       const ZyGeImpInterval* interval) const;
+  // 57-60: evaluation; the array receives derivatives 1 to n.
+  virtual ZyGePoint3d evalPoint(double param) const;
+  virtual ZyGePoint3d evalPoint(double param, int n, ZyArray<ZyGeVector3d>& derivs) const;
+  virtual ZyGePoint3d evalPointOnLeft(double param, int n, ZyArray<ZyGeVector3d>& derivs) const;
+  virtual ZyGePoint3d evalPointOnRight(double param, int n, ZyArray<ZyGeVector3d>& derivs) const;
+  // 61: signed area between the piece [from, to] and its chord.
+  virtual bool area(double from, double to, double& result, const ZyGeTol& tol) const;
+  // 62: the curve point that projects to a point of the projection.
+  virtual bool reverseProject(const ZyGeImpPointOnCurve3d& pointOnProjection,
+                              const ZyGeImpPlanarEnt& plane, const ZyGeVector3d& direction,
+                              ZyGeImpPointOnCurve3d& cursor, const ZyGeTol& tol) const;
+  // 63-64: bound blocks (dim 2 for a curve of a 2D handle, 3 otherwise).
+  virtual ZyGeImpBoundBlock3d boundBlock(int dim, const ZyGeImpInterval& range,
+                                         bool keepOriented) const;
+  virtual ZyGeImpBoundBlock3d boundBlock(int dim, bool keepOriented) const;
+  // 65-69: intersections, self-intersection and carrier overlap.
+  virtual bool intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVector3d& normal,
+                             ZyGeCurveIntData& record, const ZyGeTol& tol) const;
+  virtual bool intersectWith(const ZyGeImpInterval& range1, const ZyGeImpInterval& range2,
+                             const ZyGeVector3d& normal, ZyGeCurveIntData& record,
+                             const ZyGeTol& tol) const;
+  virtual bool intersectSelf(ZyGeCurveIntData& record, const ZyGeVector3d& normal, double distance,
+                             const ZyGeTol& tol) const;
+  virtual bool isSelfIntersecting(const ZyGeTol& tol) const;
+  virtual bool unboundedOverlap(const ZyGeImpCurve3d& curve, bool& sameDirection,
+                                const ZyGeTol& tol) const;
+  // 70-71: samples, equally spaced in parameter or adaptive within eps.
+  virtual void getSamplePoints(int n, ZyArray<ZyGePoint3d>& points, ZyArray<double>* params) const;
+  virtual void getSamplePoints(double from, double to, double approxEps,
+                               ZyGeImpPointOnCurve3d& cursor, ZyArray<ZyGePoint3d>& points,
+                               ZyArray<double>& params, ZyArray<ZyGeVector3d>* d1,
+                               ZyArray<ZyGeVector3d>* d2) const;
+  // 72: the parameter of the point farthest along the direction.
+  virtual bool getFarthestPoint(const ZyGeVector3d& direction, double& param);
+  // 73: moves the start (true) or end point; the generic curve cannot.
+  virtual bool tweak(bool atStart, const ZyGePoint3d& point);
+  // 74: interior parameters where the first derivative jumps.
+  virtual bool getParamsOfC1Discontinuity(ZyArray<double>& params, const ZyGeTol& tol) const;
+  // 75: a new composite of copies of this curve and the other (owned by the caller).
+  virtual ZyGeImpCurve3d* join(ZyGeImpCurve3d* curve, const ZyGeTol& tol) const;
+  // 76: whether two parameter ranges may meet, judged by chord boxes in XY.
+  virtual bool boundariesOverlap(const ZyGeImpInterval& range1, const ZyGeImpInterval& range2,
+                                 int depth) const;
+  // 77 (pure): point and derivatives up to order n at the record's parameter,
+  // with the record's transformation applied; called through the cursor only.
+  virtual void evaluate(int n, ZyGePointOnCurve3dData& data, bool flag) const = 0;
+  // 78: isOn(point, tol).
+  virtual bool isWithinBounds(const ZyGePoint3d& point, const ZyGeTol& tol) const;
+
+  // ---- Non-virtual -----------------------------------------------------------
+  // Whether the interval is bounded below / above; the end point is written.
+  bool hasStartPoint(ZyGePoint3d& point) const;
+  bool hasEndPoint(ZyGePoint3d& point) const;
+  // The given curve's isWithinBounds(point, tol).
+  bool isWithinBounds(const ZyGeImpCurve3d& curve, const ZyGePoint3d& point,
+                      const ZyGeTol& tol) const;
+
+  // The cache lock. Recursive, because filling a cache samples the curve,
+  // which may look for the same caches again.
+  std::recursive_mutex& cacheMutex() const noexcept { return m_cacheMutex; }
+
+ private:
+  mutable std::recursive_mutex m_cacheMutex;
+};
+
+static_assert(sizeof(ZyGeImpCurve3d) == sizeof(ZyGeImpEntity3d) + sizeof(std::recursive_mutex),
+              "the mutex is the curve base's only field");
+
+#endif

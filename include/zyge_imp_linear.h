@@ -1,0 +1,144 @@
+// ZyGeImpLinearEnt3d: unbounded lines, rays and line segments. A straight
+// curve is a base point, a direction (kept as given, never normalised by
+// construction) and a parameter interval; the point at t is base + t·dir for
+// every t, and the interval bounds the curve. The entity tag records the
+// public kind (3D: 19 line, 27 ray, 23 segment; 2D: -18, -26, -22).
+#ifndef ZYGE_IMP_LINEAR_H
+#define ZYGE_IMP_LINEAR_H
+
+#include "zyge_array.h"
+#include "zyge_entity_id.h"
+#include "zyge_export.h"
+#include "zyge_fwd.h"
+#include "zyge_imp_curve.h"
+#include "zyge_imp_point.h"
+#include "zyge_interval.h"
+#include "zyge_point3d.h"
+#include "zyge_tol.h"
+
+class ZYGE_API ZyGeImpLinearEnt3d : public ZyGeImpCurve3d {
+ public:
+  // Through the origin along (1, 0, 0), unbounded (tag 19).
+  ZyGeImpLinearEnt3d() noexcept;
+  // Through the origin along (1, 0, 0): (false, false) unbounded (19);
+  // (true, true) [0, 1] (23); (true, false) [0, +inf) and (false, true)
+  // (-inf, 0] (27).
+  ZyGeImpLinearEnt3d(bool boundedBelow, bool boundedAbove) noexcept;
+  // The first flag bounds the line below at 0, the second above at 1 (so a
+  // one-sided form bounded above is (-inf, 1]); tags as above.
+  ZyGeImpLinearEnt3d(const ZyGePoint3d& base, const ZyGeVector3d& direction, bool boundedBelow,
+                     bool boundedAbove) noexcept;
+  // Base p1, direction p2 - p1, flags as above.
+  ZyGeImpLinearEnt3d(const ZyGePoint3d& p1, const ZyGePoint3d& p2, bool boundedBelow,
+                     bool boundedAbove) noexcept;
+  // Tag, base, direction and interval; no links.
+  ZyGeImpLinearEnt3d(const ZyGeImpLinearEnt3d& other) noexcept;
+  ~ZyGeImpLinearEnt3d() override;
+  // Tag, base, direction and interval; notifies the modification.
+  ZyGeImpLinearEnt3d& operator=(const ZyGeImpLinearEnt3d& other);
+
+  // The axes through the origin, unbounded.
+  static const ZyGeImpLinearEnt3d kXAxis;
+  static const ZyGeImpLinearEnt3d kYAxis;
+  static const ZyGeImpLinearEnt3d kZAxis;
+
+  // ---- Definition ------------------------------------------------------------
+  // The interval becomes unbounded, then the first flag bounds it below at 0
+  // and the second above at 1. The tag changes only when the kind (line, ray,
+  // segment) does, so a 2D tag of the same kind stays; notifies.
+  ZyGeImpLinearEnt3d& set(const ZyGePoint3d& base, const ZyGeVector3d& direction, bool boundedBelow,
+                          bool boundedAbove);
+  ZyGeImpLinearEnt3d& set(const ZyGePoint3d& p1, const ZyGePoint3d& p2, bool boundedBelow,
+                          bool boundedAbove);
+
+  const ZyGePoint3d& pointOnLine() const noexcept { return m_base; }
+  // The unit direction (normalised with ZyGeContext::gTol; a zero direction
+  // stays zero).
+  ZyGeVector3d direction() const;
+  // The points at the stored bound values, whatever the bounded flags.
+  ZyGePoint3d startPoint() const;
+  ZyGePoint3d endPoint() const;
+  ZyGePoint3d midPoint() const;
+  // The point at (1 - s)·lower + s·upper.
+  ZyGePoint3d baryComb(double s) const;
+  // The unbounded line with this base and direction.
+  void getLine(ZyGeImpLinearEnt3d& line) const;
+  // Unit direction with the bounds scaled so that the curve keeps its points.
+  // Announces nothing: it serves temporary copies.
+  void normalizeDirection();
+
+  // ---- Identity ----------------------------------------------------------------
+  bool isKindOf(ZyGe::EntityId id, bool asPublic) const override;
+  // 21, or the absolute entity tag for the public kind.
+  ZyGe::EntityId type(bool asPublic) const override;
+  ZyGeImpLinearEnt3d* copy() const override;
+  // Same public kind, equal bases and direction vectors, bounded on the same
+  // sides with equal end points.
+  bool isEqualTo(const ZyGeImpEntity3d& other, const ZyGeTol& tol) const override;
+  // isEqualTo of copies with unit directions: the same point set, whatever
+  // the speed of the parameterisation.
+  bool isGeometricallyEqual(const ZyGeImpEntity3d& other, const ZyGeTol& tol) const override;
+
+  // ---- Transforms ----------------------------------------------------------------
+  // The base as a point, the direction as a vector; notifyTransformed.
+  ZyGeImpEntity3d& transformBy(const ZyGeMatrix3d& matrix) override;
+  ZyGeImpEntity3d& translateBy(const ZyGeVector3d& vector) override;
+
+  // ---- Interval ------------------------------------------------------------------
+  // (false, false): the interval. (false, true): the lower side only.
+  // (true, false): the upper side only. (true, true): unbounded.
+  void getInterval(ZyGeImpInterval& interval, bool dropLower, bool dropUpper) const override;
+  // The interval; start and end get the points at the bounded ends and are
+  // left as passed on open sides.
+  void getInterval(ZyGeImpInterval& interval, ZyGePoint3d& start, ZyGePoint3d& end) const override;
+  // Bounds, tolerance and flags; notifySetInterval when asked.
+  bool setInterval(const ZyGeImpInterval& interval, bool notify) override;
+  // The natural interval of the kind: [0, 1], [0, +inf), (-inf, 0] or
+  // unbounded; notifySetInterval.
+  bool setInterval() override;
+  // Runs the same point set backwards; notifies.
+  ZyGeImpCurve3d& reverseParam() override;
+
+  // ---- Evaluation ----------------------------------------------------------------
+  ZyGePoint3d evalPoint(double param) const override;
+  // derivs gets length n: entry 0 the direction, entries 1 and 2 zero.
+  ZyGePoint3d evalPoint(double param, int n, ZyArray<ZyGeVector3d>& derivs) const override;
+  // Point, first derivative and zero second and third derivatives, from the
+  // line cached in the record (with the record's transform applied).
+  void evaluate(int n, ZyGePointOnCurve3dData& data, bool flag) const override;
+
+  // ---- Shape -------------------------------------------------------------------
+  bool isPeriodic(double& period, bool flag) const override;  // false
+  // A zero direction within tol: kind 5, or 4 under a 2D handle.
+  bool isDegenerate(ZyGe::EntityId& kind, const ZyGeTol& tol) const override;
+  // A new position at the base (owned by the caller) when degenerate, else null.
+  bool isDegenerate(ZyGeImpEntity3d*& entity, const ZyGeTol& tol) const override;
+  // Two new curves meeting at the point at param (owned by the caller); both
+  // null when param lies outside the interval or at an end point.
+  void getSplitCurves(double param, ZyGeImpCurve3d*& first, ZyGeImpCurve3d*& second) const override;
+  // Becomes the segment from point to the end point (atStart) or from the
+  // start point to point.
+  bool tweak(bool atStart, const ZyGePoint3d& point) override;
+
+ private:
+  ZyGePoint3d m_base;
+  ZyGeVector3d m_direction;
+  ZyGeImpInterval m_interval;
+};
+
+static_assert(sizeof(ZyGeImpLinearEnt3d) ==
+                  sizeof(ZyGeImpCurve3d) + 2 * sizeof(ZyGePoint3d) + sizeof(ZyGeImpInterval),
+              "base point, direction and interval after the curve base");
+
+// The evaluator cache of lines: a copy of the evaluated line with the
+// cursor's transform applied.
+class ZYGE_API ZyGeLineEvalData final : public ZyGeEvaluatorDataCurve {
+ public:
+  ZyGeLineEvalData() noexcept = default;
+  explicit ZyGeLineEvalData(const ZyGeImpLinearEnt3d& evaluated) noexcept : line(evaluated) {}
+  ~ZyGeLineEvalData() override;
+
+  ZyGeImpLinearEnt3d line;
+};
+
+#endif
