@@ -31,4 +31,6 @@
 #include "zyge_interval.h"
 #include "zyge_imp_point.h"
 #include "zyge_imp_linear.h"
+#include "zyge_curve_int_data.h"
+#include "zyge_curve_intersection.h"
 #endif
