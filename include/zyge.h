@@ -33,4 +33,6 @@
 #include "zyge_imp_linear.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_curve_intersection.h"
+#include "zyge_imp_surface.h"
+#include "zyge_imp_planar.h"
 #endif
