@@ -11,6 +11,30 @@
 #include "nm_vector.h"
 #include "zyge_export.h"
 
+// Work record of NmFunc::quadra / NmFunc::gauss: recursion state, effort
+// limits and the accumulated Richardson corrections.
+struct ZyGeGaussData {
+  ZyGeGaussData() = default;
+  // Start values for integrating over [a, b] to relative accuracy tol.
+  ZyGeGaussData(double a, double b, double tolerance)
+      : tol(tolerance), troublePoint(a), width(b - a) {}
+
+  int depth = 0;                // current recursion depth
+  int maxDepth = 31;            // depth at which refinement fails
+  int count = 0;                // integrand evaluations so far (8 per interval)
+  int maxCount = 500000;        // evaluation budget
+  int divisions = 1;            // 2^depth, saturated at INT_MAX at depth 31
+  double tol = 0.0;             // relative accuracy wanted
+  double error = 0.0;           // accumulated absolute corrections
+  double lastError = 0.0;       // |last correction|
+  double troublePoint = 0.0;    // left end of the interval where a limit was met
+  double width = 0.0;           // length of the whole interval
+  double correctionSum = 0.0;   // accumulated corrections, added to the result
+  double differenceSum = 0.0;   // sum of (fine - coarse) over every interval
+  double lastCorrection = 0.0;  // (fine - coarse) / 256 of the last interval
+  bool failed = false;          // a depth limit was met
+};
+
 class ZYGE_API NmFunc {
  public:
   typedef double (*Computer)(void*, double);
@@ -54,6 +78,42 @@ class ZYGE_API NmFunc {
 
   // Minimum in the object's bracket starting from the guess x.
   [[nodiscard]] bool minimum(double& x, double& f, double tol);
+
+  // Quadrature of f.
+  //
+  // n-th refinement of the trapezoid sum over [a, b]: n = 1 sets s, each
+  // later n (called in turn with the same s) adds 2^(n-2) midpoints. s is
+  // left as it is once the new spacing is below 1e-12 or n exceeds 25.
+  double trapezoid(double a, double b, double& s, int n) const;
+  // Simpson's rule from successive trapezoid sums until two estimates agree
+  // to the relative eps (from level 5 on). Returns the level reached, or
+  // jmax + 1 with s untouched when jmax levels (25 at most) do not settle it.
+  [[nodiscard]] int simpson(double a, double b, double& s, int jmax, double eps) const;
+  // Simpson over the bracket / over [a, b] with at most 21 levels.
+  [[nodiscard]] bool simpson(double& s, double eps) const;
+  [[nodiscard]] bool simpson(double a, double b, double& s, double eps) const;
+  // Walks from a (backward 0) or from b (backward non-zero) in pieces of an
+  // adapted length, doubling the step after a piece that Simpson settles
+  // within jmax levels and halving it otherwise; s gets the integral over
+  // [a, b]. Returns the level count of the last Simpson call, jmax + 1 when
+  // the walk did not reach the far end.
+  int simpsonAdapt(double a, double b, double step, int backward, double& s, int jmax,
+                   double eps) const;
+  // Romberg: trapezoid levels extrapolated to zero step by Neville's scheme
+  // until the last correction is below tol (absolute); false after 20 levels,
+  // s then holds the last trapezoid sum.
+  [[nodiscard]] bool romberg(double a, double b, double tol, double& s) const;
+  // Adaptive 4-point Gauss-Legendre over [a, b] (m the midpoint, coarse the
+  // caller's estimate of the integral), refining against rec.
+  double gauss(double a, double m, double b, double coarse, ZyGeGaussData& rec) const;
+  // Adaptive Gauss quadrature over [a, b] to the relative tolerance tol.
+  // integral and trouble are always written; error (at least |integral| x
+  // DBL_EPSILON) only on success. False when some interval still needed
+  // refining at the depth limit (31, or 7 once the budget of 500000
+  // evaluations is spent) or f was not finite at a node; trouble is the left
+  // end of the interval where a limit was met (a when none was).
+  [[nodiscard]] bool quadra(double a, double b, double& integral, double tol, double& error,
+                            double& trouble) const;
 
  private:
   double m_lo;

@@ -9,6 +9,8 @@
 #include "nm_list.h"
 #include "nm_func.h"
 #include "nm_funcn.h"
+#include "nm_polynom.h"
+#include "nm_trigpoly.h"
 #include "nm_bound.h"
 #include "zyge_array.h"
 #include "zyge_cached_segment_info.h"

@@ -1,0 +1,250 @@
+// Quadrature members of NmFunc: trapezoid, Simpson, adaptive Simpson,
+// Romberg and the adaptive Gauss-Legendre scheme of the curve lengths.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "nm_func.h"
+
+namespace {
+
+constexpr double kDblEpsilon = 2.220446049250313e-16;
+// Trapezoid refinements stop adding points once their spacing is this small.
+constexpr double kMinSpacing = 1e-12;
+// Deepest trapezoid level: 2^23 new points, 2^24 evaluations in all. Beyond
+// it a level costs seconds and no double-precision sum improves any more.
+constexpr int kMaxTrapezoidLevel = 25;
+// Levels of the Simpson forms without an explicit limit.
+constexpr int kSimpsonLevels = 21;
+constexpr int kRombergLevels = 20;
+// The adaptive Simpson walk ends within this distance of the far end.
+constexpr double kWalkEnd = 1e-8;
+// Simpson calls of one adaptive walk. A smooth integrand needs about
+// log2(range / first step) plus a few retries; the cap ends the walk on one
+// that never settles.
+constexpr int kMaxWalkCalls = 1000;
+
+// 4-point Gauss-Legendre rule on [-1, 1], nodes and weights halved: for an
+// interval of length h about c the integral is h sum d_i (f(c + h x_i) +
+// f(c - h x_i)).
+constexpr double kGaussX[2] = {0.169990521792428, 0.4305681557970265};
+constexpr double kGaussD[2] = {0.326072577431273, 0.173927422568727};
+// The rule's error falls as h^8: halving divides it by 2^8.
+constexpr double kRichardson = 0.00390625;
+// quadra stops refining at this depth whatever the record says.
+constexpr int kGaussDepthLimit = 31;
+// Depth limit once the evaluation budget is spent.
+constexpr int kBudgetDepth = 7;
+
+int saturatedPow2(int depth) { return depth < 31 ? (1 << depth) : INT_MAX; }
+
+// Neville's scheme through (xa[i], ya[i]), i < n, evaluated at x; dy is the
+// last correction added, the error estimate.
+void neville(const double* xa, const double* ya, int n, double x, double& y, double& dy) {
+  double c[kRombergLevels], d[kRombergLevels];
+  int ns = 0;
+  double dif = std::fabs(x - xa[0]);
+  for (int i = 0; i < n; ++i) {
+    const double dift = std::fabs(x - xa[i]);
+    if (dift < dif) {
+      ns = i;
+      dif = dift;
+    }
+    c[i] = ya[i];
+    d[i] = ya[i];
+  }
+  y = ya[ns--];
+  dy = 0.0;
+  for (int m = 1; m < n; ++m) {
+    for (int i = 0; i < n - m; ++i) {
+      const double ho = xa[i] - x;
+      const double hp = xa[i + m] - x;
+      const double w = (c[i + 1] - d[i]) / (ho - hp);  // nodes are distinct
+      d[i] = hp * w;
+      c[i] = ho * w;
+    }
+    dy = (2 * (ns + 1) < n - m) ? c[ns + 1] : d[ns--];
+    y += dy;
+  }
+}
+
+}  // namespace
+
+double NmFunc::trapezoid(double a, double b, double& s, int n) const {
+  if (n < 1 || n > kMaxTrapezoidLevel) return s;
+  if (n == 1) {
+    s = 0.5 * (b - a) * (compute(a) + compute(b));
+    return s;
+  }
+  const int k = 1 << (n - 2);
+  const double h = (b - a) / k;
+  if (!(std::fabs(h) >= kMinSpacing)) return s;
+  double sum = 0.0;
+  for (int i = 0; i < k; ++i) sum += compute(a + 0.5 * h + i * h);
+  s = 0.5 * (s + h * sum);
+  return s;
+}
+
+int NmFunc::simpson(double a, double b, double& s, int jmax, double eps) const {
+  if (jmax < 1) return 1;
+  if (jmax == INT_MAX) jmax = INT_MAX - 1;  // jmax + 1 must stay above jmax
+  const int levels = std::min(jmax, kMaxTrapezoidLevel);
+  double t = 0.0, prevT = 1e21, prevS = 1e41;
+  for (int j = 1; j <= levels; ++j) {
+    trapezoid(a, b, t, j);
+    // Two trapezoid sums combine to Simpson's rule on the finer grid.
+    const double S = (4.0 * t - prevT) / 3.0;
+    if (j >= 5 && std::fabs(S - prevS) <= std::fabs(prevS) * eps) {
+      s = S;
+      return j;
+    }
+    prevS = S;
+    prevT = t;
+  }
+  return jmax + 1;
+}
+
+bool NmFunc::simpson(double& s, double eps) const {
+  return simpson(m_lo, m_hi, s, kSimpsonLevels, eps) <= kSimpsonLevels;
+}
+
+bool NmFunc::simpson(double a, double b, double& s, double eps) const {
+  return simpson(a, b, s, kSimpsonLevels, eps) <= kSimpsonLevels;
+}
+
+int NmFunc::simpsonAdapt(double a, double b, double step, int backward, double& s, int jmax,
+                         double eps) const {
+  if (jmax == INT_MAX) jmax = INT_MAX - 1;
+  // Pieces are integrated in the orientation a -> b whichever end the walk
+  // starts from, so both walks give the integral over [a, b].
+  const double orient = b >= a ? 1.0 : -1.0;
+  const double toward = backward ? -orient : orient;
+  double h = std::fabs(step);
+  if (!(h > 0.0) || !std::isfinite(h)) h = std::fabs(b - a);
+  double cur = backward ? b : a;
+  const double far = backward ? a : b;
+  double total = 0.0;
+  int levels = 0;
+  bool reached = false;
+  for (int call = 0; call < kMaxWalkCalls; ++call) {
+    const double rest = std::fabs(far - cur);
+    if (std::isnan(rest)) break;
+    if (rest <= kWalkEnd) {
+      reached = true;
+      break;
+    }
+    const bool last = rest < h;
+    const double end = last ? far : cur + toward * h;
+    double piece = 0.0;
+    levels = backward ? simpson(end, cur, piece, jmax, eps) : simpson(cur, end, piece, jmax, eps);
+    if (levels <= jmax) {
+      total += piece;
+      cur = end;
+      h *= 2.0;
+      if (last) {
+        reached = true;
+        break;
+      }
+    } else {
+      h *= 0.5;
+    }
+  }
+  s = total;
+  return reached ? levels : jmax + 1;
+}
+
+bool NmFunc::romberg(double a, double b, double tol, double& s) const {
+  double sums[kRombergLevels], steps[kRombergLevels];
+  double t = 0.0, h = 1.0;
+  for (int j = 1; j <= kRombergLevels; ++j) {
+    trapezoid(a, b, t, j);
+    sums[j - 1] = t;
+    // The trapezoid error is a series in the square of the spacing, which
+    // halves per level.
+    steps[j - 1] = h;
+    if (j >= 3) {
+      double y, dy;
+      neville(steps, sums, j, 0.0, y, dy);
+      if (std::fabs(dy) < tol) {
+        s = y;
+        return true;
+      }
+    }
+    h *= 0.25;
+  }
+  s = t;
+  return false;
+}
+
+double NmFunc::gauss(double a, double m, double b, double coarse, ZyGeGaussData& rec) const {
+  if (rec.depth >= kGaussDepthLimit) {
+    if (!rec.failed) rec.troublePoint = a;
+    rec.failed = true;
+    return coarse;
+  }
+  ++rec.depth;
+  rec.divisions = saturatedPow2(rec.depth);
+  // 2^depth in floating point: exact also at depth 31, where the int field
+  // saturates.
+  const double div = std::ldexp(1.0, rec.depth);
+  const double h = rec.width / div;  // length of each half
+  const double c1 = 0.5 * (a + m);
+  const double c2 = 0.5 * (m + b);
+  double s1 = 0.0, s2 = 0.0;
+  for (int i = 0; i < 2; ++i) {
+    s1 += kGaussD[i] * (compute(c1 + h * kGaussX[i]) + compute(c1 - h * kGaussX[i]));
+    s2 += kGaussD[i] * (compute(c2 + h * kGaussX[i]) + compute(c2 - h * kGaussX[i]));
+  }
+  s1 *= h;
+  s2 *= h;
+  rec.count += 8;
+  const double fine = s1 + s2;
+  double result = fine;
+  if (!std::isfinite(fine)) {
+    // A pole or NaN at a node: no refinement can settle it. The sums are kept
+    // clean so that the rest of the range is still integrated properly.
+    if (!rec.failed) rec.troublePoint = a;
+    rec.failed = true;
+  } else {
+    rec.differenceSum += fine - coarse;
+    rec.lastCorrection = (fine - coarse) * kRichardson;
+    rec.lastError = std::fabs(rec.lastCorrection);
+    if (!(rec.lastError <= std::fabs(rec.differenceSum) * rec.tol / div)) {
+      if (rec.depth < rec.maxDepth && rec.count < rec.maxCount) {
+        // Left half first: the trouble point is the first interval that fails.
+        const double left = gauss(a, c1, m, s1, rec);
+        const double right = gauss(m, c2, b, s2, rec);
+        result = left + right;
+      } else if (rec.depth < rec.maxDepth) {
+        // Budget spent: keep this estimate and allow only coarse refinement
+        // from here on.
+        rec.maxDepth = kBudgetDepth;
+        rec.maxCount = rec.maxCount <= INT_MAX / 2 ? 2 * rec.maxCount : INT_MAX;
+        rec.troublePoint = a;
+      } else {
+        if (!rec.failed) rec.troublePoint = a;
+        rec.failed = true;
+      }
+    }
+    if (!rec.failed) {
+      rec.correctionSum += rec.lastCorrection;
+      rec.error += rec.lastError;
+    }
+  }
+  // Depth and divisions are restored on every return, failed or not, so
+  // later intervals are integrated with their true half length.
+  --rec.depth;
+  rec.divisions = saturatedPow2(rec.depth);
+  return result;
+}
+
+bool NmFunc::quadra(double a, double b, double& integral, double tol, double& error,
+                    double& trouble) const {
+  ZyGeGaussData rec(a, b, tol);
+  const double g = gauss(a, 0.5 * (a + b), b, 0.0, rec);
+  integral = g + rec.correctionSum;
+  trouble = rec.troublePoint;
+  if (rec.failed) return false;
+  error = std::max(std::fabs(integral) * kDblEpsilon, rec.error);
+  return true;
+}
