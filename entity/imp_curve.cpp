@@ -462,36 +462,8 @@ bool ZyGeImpCurve3d::reverseProject(const ZyGeImpPointOnCurve3d& pointOnProjecti
   return false;
 }
 
-// ---- Bound blocks ---------------------------------------------------------------
-
-ZyGeImpBoundBlock3d ZyGeImpCurve3d::boundBlock(int dim, const ZyGeImpInterval& range,
-                                               bool keepOriented) const {
-  // TODO(sampling): block fitted to the intersection engine's samples of the
-  // range, cached through a kind-8 link under the cache lock, then boxed and
-  // swollen by 1e-8. Until then the default (point) block.
-  static_cast<void>(dim);
-  static_cast<void>(range);
-  static_cast<void>(keepOriented);
-  return ZyGeImpBoundBlock3d();
-}
-
-ZyGeImpBoundBlock3d ZyGeImpCurve3d::boundBlock(int dim, bool keepOriented) const {
-  ZyGeImpInterval interval;
-  getInterval(interval, false, false);
-  ZyGe::EntityId kind = ZyGe::kEntity3d;
-  if (isDegenerate(kind, ZyGeContext::gTol)) {
-    // A degenerate curve is boxed by its end points; a missing end is
-    // replaced by the other one.
-    ZyGePoint3d start, end;
-    const bool hasStart = hasStartPoint(start);
-    const bool hasEnd = hasEndPoint(end);
-    if (!hasStart && !hasEnd) return ZyGeImpBoundBlock3d();
-    if (!hasStart) start = end;
-    if (!hasEnd) end = start;
-    return ZyGeImpBoundBlock3d(start, end);
-  }
-  return boundBlock(dim, interval, keepOriented);
-}
+// The bound blocks (slots 63, 64) and the sampling slots (70, 71) are in
+// curve_sampling.cpp.
 
 // ---- Intersections --------------------------------------------------------------
 
@@ -551,32 +523,6 @@ bool ZyGeImpCurve3d::boundariesOverlap(const ZyGeImpInterval& range1, const ZyGe
 }
 
 // ---- Sampling -------------------------------------------------------------------
-
-void ZyGeImpCurve3d::getSamplePoints(int n, ZyArray<ZyGePoint3d>& points,
-                                     ZyArray<double>* params) const {
-  // TODO(sampling): n samples equally spaced over the interval (open sides
-  // replaced by 1000 parameter units), the repeated closure sample dropped on
-  // a smoothly closed curve. Until then no samples.
-  static_cast<void>(n);
-  points.setLogicalLength(0);
-  if (params != nullptr) params->setLogicalLength(0);
-}
-
-void ZyGeImpCurve3d::getSamplePoints(double from, double to, double approxEps,
-                                     ZyGeImpPointOnCurve3d& cursor, ZyArray<ZyGePoint3d>& points,
-                                     ZyArray<double>& params, ZyArray<ZyGeVector3d>* d1,
-                                     ZyArray<ZyGeVector3d>* d2) const {
-  // TODO(sampling): adaptive chord sampling of [from, to] within approxEps
-  // through the cursor. Until then no samples; the cursor is left as it is.
-  static_cast<void>(from);
-  static_cast<void>(to);
-  static_cast<void>(approxEps);
-  static_cast<void>(cursor);
-  points.setLogicalLength(0);
-  params.setLogicalLength(0);
-  if (d1 != nullptr) d1->setLogicalLength(0);
-  if (d2 != nullptr) d2->setLogicalLength(0);
-}
 
 bool ZyGeImpCurve3d::getFarthestPoint(const ZyGeVector3d& direction, double& param) {
   // TODO(sampling): the best of 20 samples along the direction, refined by a

@@ -38,6 +38,9 @@
 #include "zyge_imp_polyline.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_curve_intersection.h"
+#include "zyge_curve_sample_data.h"
 #include "zyge_imp_surface.h"
 #include "zyge_imp_planar.h"
+#include "zyge_interval_bound_block.h"
+#include "zyge_tesselate.h"
 #endif

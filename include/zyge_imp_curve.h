@@ -196,6 +196,51 @@ class ZYGE_API ZyGeImpCurve3d : public ZyGeImpEntity3d {
   bool isWithinBounds(const ZyGeImpCurve3d& curve, const ZyGePoint3d& point,
                       const ZyGeTol& tol) const;
 
+  // The adaptive samples of [from, to] within eps, kept as a sample polyline
+  // linked to this curve (kind 7) and reused by later calls for the same
+  // range (ends within 1e-10) whose eps lies between the polyline's
+  // tolerance and a hundred times it; `force` always builds a new one.
+  // Derivatives are filled when asked for, computed on demand for a reused
+  // polyline built without them. A tolerance that is not positive or a
+  // non-finite end gives no samples.
+  void getSamplePoints(double from, double to, double eps, ZyArray<ZyGePoint3d>& points,
+                       ZyArray<double>& params, ZyArray<ZyGeVector3d>* d1,
+                       ZyArray<ZyGeVector3d>* d2, bool force) const;
+  // The cached block of a range (kind-8 link), matched by the cached range's
+  // operator== and so within its tolerance; true and the block copied out
+  // when found.
+  [[nodiscard]] bool linkedBoundBlock(const ZyGeImpInterval& interval,
+                                      ZyGeImpBoundBlock3d& block) const;
+  // Caches the block of the range: a ZyGeIntervalBoundBlock linked under
+  // kind 8 and handed to deleteIfNotUsed, whose answer is returned (false:
+  // the link keeps it).
+  bool linkBoundBlock(const ZyGeImpBoundBlock3d& block, const ZyGeImpInterval& interval) const;
+
+  // Local closest point to a point: the minimum of the squared distance
+  // started at the cursor's parameter, over the given interval or the
+  // curve's; the cursor (put on this curve) ends at the minimiser's answer.
+  void getLocalClosestPoints(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
+                             const ZyGeImpInterval* interval, const ZyGeTol& tol) const;
+  // Local closest points of two curves: Newton on half the squared distance
+  // from both cursors' parameters, steps clamped to the intervals (or the
+  // curves' own); at most 44 steps and 4 clampings.
+  void getLocalClosestPoints(const ZyGeImpCurve3d& curve, ZyGeImpPointOnCurve3d& onThis,
+                             ZyGeImpPointOnCurve3d& onOther, const ZyGeImpInterval* interval1,
+                             const ZyGeImpInterval* interval2, const ZyGeTol& tol) const;
+  // The parameter in [from, to] whose point is nearest to the point measured
+  // across the direction (plain distance for a zero direction).
+  double minimalPoint(const ZyGePoint3d& point, double from, double to,
+                      const ZyGeVector3d& direction, double tol) const;
+  // The closest pair that involves an end point of either curve, with both
+  // parameters; false (outputs untouched) when neither curve has an end.
+  [[nodiscard]] bool boundaryClosestPoints(const ZyGeImpCurve3d& curve, ZyGePoint3d& pointOnThis,
+                                           ZyGePoint3d& pointOnOther, double& paramOnThis,
+                                           double& paramOnOther, const ZyGeTol& tol) const;
+  // project() onto the plane along its normal: a new entity owned by the
+  // caller, or null.
+  [[nodiscard]] ZyGeImpEntity3d* orthoProject(const ZyGeImpPlanarEnt& plane,
+                                              const ZyGeTol& tol) const;
+
   // The cache lock. Recursive, because filling a cache samples the curve,
   // which may look for the same caches again.
   std::recursive_mutex& cacheMutex() const noexcept { return m_cacheMutex; }

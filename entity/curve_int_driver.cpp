@@ -1,0 +1,619 @@
+// The curve/curve intersection driver: the working frame, the subdivision
+// search over the two curves' sample trees (or one tree against a straight
+// segment), and the reporting of the solver's candidates into the record.
+#include <cmath>
+
+#include "nm_bound.h"
+#include "nm_list.h"
+#include "nm_vector.h"
+#include "zyge_array.h"
+#include "zyge_curve_int_data.h"
+#include "zyge_curve_intersection.h"
+#include "zyge_curve_sample_data.h"
+#include "zyge_imp_curve.h"
+#include "zyge_imp_linear.h"
+#include "zyge_imp_planar.h"
+#include "zyge_imp_point.h"
+#include "zyge_interval.h"
+#include "zyge_matrix3d.h"
+#include "zyge_util.h"
+
+namespace {
+
+using Tree = ZyGeObjBinTree<ZyGeBoundData>;
+using Node = Tree::Node;
+
+constexpr double kPi = 3.141592653589793;
+// A piece range narrower than this ends the search: nothing meaningful can
+// be resolved below it.
+constexpr double kMinPieceRange = 1e-20;
+// Below this range width a piece is split by range length, not cone width.
+constexpr double kNarrowPieceRange = 1e-8;
+// Tangent cones narrower than this are handed to the tangential solver; a
+// piece pair with an unbounded (invalid) cone needs the narrower threshold.
+constexpr double kTangentSpan = 0.2;
+constexpr double kInvalidConeSpan = 0.1;
+// Bound blocks are lengthened by this fraction of each edge at both ends.
+constexpr double kBoxSwell = 1e-7;
+// The parameter rule of duplicate crossings.
+constexpr double kDuplicateParam = 1e-6;
+// An open side of a straight partner reaches out to this parameter.
+constexpr double kLinearReach = 1e6;
+// Every recursion level halves one of the ranges, so a genuine search stops
+// well before this (about 70 levels per curve from a unit range down to
+// 1e-20, fewer where the midpoint stops moving); only absurdly wide
+// parameter ranges could reach it. A level takes about 1 KB of stack.
+constexpr int kMaxSearchDepth = 256;
+// A box fit that fails is retried on denser samples. Beyond 1000 samples
+// getBoundBlock accepts every fit it can compute, so a piece still failing
+// then (non-finite samples, a failed eigen-decomposition) cannot be bounded
+// at all; the retry cap bounds the work on the way there.
+constexpr int kMaxBoxRetries = 12;
+constexpr int kAcceptAllSamples = 1000;
+
+bool userBreak() { return ZyGeUtil::gBreakFunc != nullptr && ZyGeUtil::gBreakFunc(); }
+
+// Cone span as the search reads it: a cone that could not be built at all
+// (dimension 0) counts as open to every direction.
+double spanOf(const NmBoundCone& cone) { return cone.dim() == 0 ? kPi : cone.span(); }
+
+enum class PieceState {
+  kReady,      // box (and cone) available
+  kTiny,       // the piece is smaller than the tolerance
+  kUnbounded,  // no box can be fitted to the samples
+};
+
+// Box and cone of one piece (a local copy d of the tree's current node),
+// refining the samples as needed. A newly computed box and cone are written
+// back into the node.
+PieceState boundPiece(ZyGeImpPointOnCurve3d& cursor, int dim, NmList& list, Tree& tree,
+                      ZyGeBoundData& d, double tol) {
+  const double a = d.range.lowerBound();
+  const double b = d.range.upperBound();
+  bool computed = false;
+  if (d.first < 0 || d.last < 0) return PieceState::kUnbounded;
+  if (!d.boxValid) {
+    for (int retry = 0;; ++retry) {
+      int n = list.count(d.first, d.last);
+      double step = (b - a) / (n - 1);
+      if (n < 5) {
+        ZyGeCurveIntersection::getSampleList(cursor, a, b, dim, list, d.first, d.last, d.middle);
+        step *= 0.5;
+      }
+      if (getBoundBlock(list, dim, d.first, d.last, step, d.box, kBoxSwell)) break;
+      n = list.count(d.first, d.last);
+      if (retry >= kMaxBoxRetries || n > kAcceptAllSamples) return PieceState::kUnbounded;
+      ZyGeCurveIntersection::getSampleList(cursor, a, b, dim, list, d.first, d.last, d.middle);
+    }
+    d.boxValid = true;
+    computed = true;
+  }
+  // A NaN span (NaN samples) fails the test and is not taken as small.
+  const double span2 = d.box.spanSquared();
+  if (span2 < tol * tol) return PieceState::kTiny;
+  if (computed) {
+    d.coneValid = getBoundCone(list, dim, d.first, d.last, d.cone);
+    if (d.middle == -1) d.middle = list.middle(d.first, d.last);
+    tree = d;
+  }
+  return PieceState::kReady;
+}
+
+// Makes the missing children of the current node N (range [a, b] split at
+// m, samples first..middle and middle..last). False when the range can no
+// longer be halved.
+bool makeChildren(Tree& tree, NmList& list, ZyGeBoundData& d) {
+  Node* node = tree.current();
+  const double a = d.range.lowerBound();
+  const double b = d.range.upperBound();
+  const double m = 0.5 * a + 0.5 * b;
+  if (d.middle < 0) d.middle = list.middle(d.first, d.last);
+  if (node->left == nullptr) {
+    if (m == b) return false;
+    ZyGeBoundData child;
+    child.range.set(a, m);
+    child.first = d.first;
+    child.last = d.middle;
+    tree.atLeft(child);
+    tree.setCurrent(node);
+  }
+  if (node->right == nullptr) {
+    if (m == a) return false;
+    ZyGeBoundData child;
+    child.range.set(m, b);
+    child.first = d.middle;
+    child.last = d.last;
+    tree.atRight(child);
+    tree.setCurrent(node);
+  }
+  return true;
+}
+
+// The search of one pair of pieces, the current nodes of both trees.
+class PairSearch {
+ public:
+  PairSearch(ZyGeImpPointOnCurve3d& cursor1, ZyGeImpPointOnCurve3d& cursor2, int dim, NmList& list1,
+             NmList& list2, Tree& tree1, Tree& tree2, ZyArray<double>& params1,
+             ZyArray<double>& params2, double tol)
+      : m_c1(cursor1),
+        m_c2(cursor2),
+        m_dim(dim),
+        m_l1(list1),
+        m_l2(list2),
+        m_t1(tree1),
+        m_t2(tree2),
+        m_p1(params1),
+        m_p2(params2),
+        m_tol(tol),
+        m_noSegment(dim) {}
+
+  bool run(int depth) {
+    if (userBreak()) {
+      m_p1.setLogicalLength(0);
+      m_p2.setLogicalLength(0);
+      return false;
+    }
+    if (depth > kMaxSearchDepth || m_t1.current() == nullptr || m_t2.current() == nullptr) {
+      return false;
+    }
+    ZyGeBoundData d1 = m_t1.data();
+    ZyGeBoundData d2 = m_t2.data();
+    const double a1 = d1.range.lowerBound(), b1 = d1.range.upperBound();
+    const double a2 = d2.range.lowerBound(), b2 = d2.range.upperBound();
+    if (!(b1 - a1 >= kMinPieceRange) || !(b2 - a2 >= kMinPieceRange)) return false;
+
+    PieceState state = boundPiece(m_c1, m_dim, m_l1, m_t1, d1, m_tol);
+    if (state != PieceState::kReady) return true;
+    state = boundPiece(m_c2, m_dim, m_l2, m_t2, d2, m_tol);
+    if (state != PieceState::kReady) return true;
+
+    if (d1.box.isDisjoint(d2.box, m_tol)) return true;
+
+    const double s1 = spanOf(d1.cone);
+    const double s2 = spanOf(d2.cone);
+    const ZyGeImpInterval range1(a1, b1, 1e-12);
+    const ZyGeImpInterval range2(a2, b2, 1e-12);
+    const double mid1 = 0.5 * a1 + 0.5 * b1;
+    const double mid2 = 0.5 * a2 + 0.5 * b2;
+
+    if (d1.coneValid && d2.coneValid) {
+      NmVector x(2);
+      x[0] = mid1;
+      x[1] = mid2;
+      bool found = false;
+      if (d1.cone.isSeparable(d2.cone, m_tol)) {
+        found = ZyGeCurveIntersection::transXing(m_c1, m_c2, m_dim, false, m_noSegment, m_noSegment,
+                                                 range1, range2, x, m_tol);
+      } else if (s1 >= kTangentSpan || s2 >= kTangentSpan) {
+        return subdivide(depth, d1, d2, s1, s2);
+      } else {
+        found = ZyGeCurveIntersection::tanXing(m_c1, m_c2, m_dim, false, m_noSegment, m_noSegment,
+                                               range1, range2, x, m_tol);
+      }
+      if (found) add(x);
+      return true;
+    }
+
+    if (s1 >= kInvalidConeSpan || s2 >= kInvalidConeSpan) return subdivide(depth, d1, d2, s1, s2);
+    const bool separable = d1.cone.isSeparable(d2.cone, m_tol);
+    double starts[4][2];
+    int count = 0;
+    if (d1.coneValid) {
+      starts[count][0] = mid1, starts[count++][1] = a2;
+      starts[count][0] = mid1, starts[count++][1] = b2;
+    } else if (d2.coneValid) {
+      starts[count][0] = a1, starts[count++][1] = mid2;
+      starts[count][0] = b1, starts[count++][1] = mid2;
+    } else {
+      starts[count][0] = a1, starts[count++][1] = a2;
+      starts[count][0] = b1, starts[count++][1] = a2;
+      starts[count][0] = a1, starts[count++][1] = b2;
+      starts[count][0] = b1, starts[count++][1] = b2;
+    }
+    for (int i = 0; i < count; ++i) {
+      NmVector x(2);
+      x[0] = starts[i][0];
+      x[1] = starts[i][1];
+      const bool found =
+          separable ? ZyGeCurveIntersection::transXing(m_c1, m_c2, m_dim, false, m_noSegment,
+                                                       m_noSegment, range1, range2, x, m_tol)
+                    : ZyGeCurveIntersection::tanXing(m_c1, m_c2, m_dim, false, m_noSegment,
+                                                     m_noSegment, range1, range2, x, m_tol);
+      if (found) add(x);
+    }
+    return true;
+  }
+
+ private:
+  void add(const NmVector& x) {
+    m_p1.append(x[0]);
+    m_p2.append(x[1]);
+  }
+
+  bool subdivide(int depth, ZyGeBoundData& d1, ZyGeBoundData& d2, double s1, double s2) {
+    const double w1 = d1.range.upperBound() - d1.range.lowerBound();
+    const double w2 = d2.range.upperBound() - d2.range.lowerBound();
+    bool splitFirst;
+    if (w1 < kNarrowPieceRange || w2 < kNarrowPieceRange) {
+      splitFirst = !(w1 <= w2);
+    } else {
+      splitFirst = s1 >= s2;
+    }
+    Tree& tree = splitFirst ? m_t1 : m_t2;
+    Node* node = tree.current();
+    if (!makeChildren(tree, splitFirst ? m_l1 : m_l2, splitFirst ? d1 : d2)) return false;
+    tree.setCurrent(node->left);
+    bool ok = run(depth + 1);
+    tree.setCurrent(node);
+    if (!ok) return false;
+    tree.setCurrent(node->right);
+    ok = run(depth + 1);
+    tree.setCurrent(node);
+    return ok;
+  }
+
+  ZyGeImpPointOnCurve3d& m_c1;
+  ZyGeImpPointOnCurve3d& m_c2;
+  int m_dim;
+  NmList& m_l1;
+  NmList& m_l2;
+  Tree& m_t1;
+  Tree& m_t2;
+  ZyArray<double>& m_p1;
+  ZyArray<double>& m_p2;
+  double m_tol;
+  NmVector m_noSegment;  // segment ends, not read outside segment mode
+};
+
+// The search of one piece of curve 1, the current node of its tree, against
+// the straight segment A to B (parameter 0 at A, 1 at B).
+class SegmentSearch {
+ public:
+  SegmentSearch(ZyGeImpPointOnCurve3d& cursor1, int dim, const NmVector& A, const NmVector& B,
+                NmList& list1, Tree& tree1, ZyArray<double>& params1, double tol)
+      : m_c1(cursor1),
+        m_dim(dim),
+        m_A(A),
+        m_B(B),
+        m_dir(),
+        m_l1(list1),
+        m_t1(tree1),
+        m_p1(params1),
+        m_tol(tol),
+        m_placeholder(),
+        m_openRange(1e-12) {
+    m_A.resize(dim);
+    m_B.resize(dim);
+    m_dir = m_B - m_A;
+    m_segBox.set(m_A, 1, &m_dir);
+  }
+
+  bool run(int depth) {
+    if (userBreak()) {
+      m_p1.setLogicalLength(0);
+      return false;
+    }
+    if (depth > kMaxSearchDepth || m_t1.current() == nullptr) return false;
+    ZyGeBoundData d = m_t1.data();
+    const double a = d.range.lowerBound(), b = d.range.upperBound();
+    if (boundPiece(m_c1, m_dim, m_l1, m_t1, d, m_tol) != PieceState::kReady) return true;
+    if (d.box.isDisjoint(m_segBox, m_tol)) return true;
+
+    const double s = spanOf(d.cone);
+    const ZyGeImpInterval range(a, b, 1e-12);
+    if (d.coneValid) {
+      const bool along = d.cone.containDir(m_dir.data(), m_tol);
+      if (!along || s < kTangentSpan) {
+        NmVector x(2);
+        x[0] = 0.5 * a + 0.5 * b;
+        x[1] = 0.5;
+        if (solve(along, range, x)) m_p1.append(x[0]);
+        return true;
+      }
+    }
+    if (s >= kTangentSpan) return subdivide(depth, d);
+    const bool along = d.cone.dim() != 0 && d.cone.containDir(m_dir.data(), m_tol);
+    const double ends[2] = {a, b};
+    for (double t : ends) {
+      NmVector x(2);
+      x[0] = t;
+      x[1] = 0.5;
+      if (solve(along, range, x)) m_p1.append(x[0]);
+    }
+    return true;
+  }
+
+ private:
+  bool solve(bool tangential, const ZyGeImpInterval& range, NmVector& x) {
+    return tangential ? ZyGeCurveIntersection::tanXing(m_c1, m_placeholder, m_dim, true, m_A, m_B,
+                                                       range, m_openRange, x, m_tol)
+                      : ZyGeCurveIntersection::transXing(m_c1, m_placeholder, m_dim, true, m_A, m_B,
+                                                         range, m_openRange, x, m_tol);
+  }
+
+  // A piece whose midpoint equals an end is not split; its search ends.
+  bool subdivide(int depth, ZyGeBoundData& d) {
+    Node* node = m_t1.current();
+    if (!makeChildren(m_t1, m_l1, d)) return true;
+    m_t1.setCurrent(node->left);
+    bool ok = run(depth + 1);
+    m_t1.setCurrent(node);
+    if (!ok) return false;
+    m_t1.setCurrent(node->right);
+    ok = run(depth + 1);
+    m_t1.setCurrent(node);
+    return ok;
+  }
+
+  ZyGeImpPointOnCurve3d& m_c1;
+  int m_dim;
+  NmVector m_A;  // the segment's ends in the working dimension
+  NmVector m_B;
+  NmVector m_dir;
+  NmList& m_l1;
+  Tree& m_t1;
+  ZyArray<double>& m_p1;
+  double m_tol;
+  NmBoundBlock m_segBox;
+  // Curve 2's cursor and range are not read in segment mode.
+  ZyGeImpPointOnCurve3d m_placeholder;
+  ZyGeImpInterval m_openRange;
+};
+
+// TODO(coplanarity): the curve base's coplanarity test. Until it exists this
+// follows the same rules through the virtual planarity and linearity tests:
+// two 2D curves lie in the XY plane; two lines in the plane they span, when
+// they meet or are parallel; a line and a planar curve in the curve's plane
+// when both of two line points lie on it; two planar curves when their planes
+// coincide.
+bool findCommonPlane(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
+                     ZyGeImpPlanarEnt& plane, const ZyGeTol& tol) {
+  if (curve1.isKindOf(ZyGe::kCurve2d, true) && curve2.isKindOf(ZyGe::kCurve2d, true)) {
+    plane.set(ZyGePoint3d::kOrigin, ZyGeVector3d::kZAxis);
+    return true;
+  }
+  ZyGeImpLinearEnt3d line1, line2;
+  const bool linear1 = curve1.isLinear(line1, tol);
+  const bool linear2 = curve2.isLinear(line2, tol);
+  if (linear1 && linear2) {
+    const ZyGePoint3d p1 = line1.pointOnLine();
+    const ZyGeVector3d d1 = line1.direction();
+    const ZyGeVector3d d2 = line2.direction();
+    const ZyGeVector3d n = d1.crossProduct(d2);
+    const ZyGeVector3d w = line2.pointOnLine() - p1;
+    if (n.length() < tol.pointTol) {
+      if (w.length() >= tol.pointTol && !d1.isParallelTo(w, tol)) {
+        plane.set(p1, w.crossProduct(d1));
+      } else {
+        plane.set(p1, d1.perpVector());
+      }
+      return true;
+    }
+    if (std::fabs(n.dotProduct(w)) < tol.pointTol) {
+      plane.set(p1, n);
+      return true;
+    }
+    return false;
+  }
+  if (linear1 || linear2) {
+    const ZyGeImpLinearEnt3d& line = linear1 ? line1 : line2;
+    const ZyGeImpCurve3d& other = linear1 ? curve2 : curve1;
+    if (!other.isPlanar(plane, tol)) return false;
+    const ZyGePoint3d p = line.pointOnLine();
+    return plane.isOn(p, tol) && plane.isOn(p + line.direction(), tol);
+  }
+  ZyGeImpPlanarEnt scratch;
+  return curve1.isPlanar(plane, tol) && curve2.isPlanar(scratch, tol) &&
+         plane.isCoplanarTo(scratch, tol);
+}
+
+// Narrows [lo, hi] of a straight curve (the cursor's, in the working frame)
+// to the parameters whose points project into the extent of the box along
+// the line, with a margin. The segment solver measures positions on the
+// segment A + s (B - A); over the full ±1e6 of an open line, one unit in the
+// last place of s is some 1e-10 of distance, no finer than the point
+// tolerance, so crossings would be accepted or missed by rounding. Cut to
+// the box, the segment is as short as the curve piece it can meet, and no
+// crossing is lost: a line point in the box has its parameter in the cut
+// range. False when no part of [lo, hi] reaches the box.
+bool clipToBox(ZyGeImpPointOnCurve3d& line, int dim, const NmBoundBlock& box, double tol,
+               double& lo, double& hi) {
+  if (box.dim() != dim) return true;
+  const ZyGePoint3d q0 = line.point(0.0);
+  const ZyGePoint3d q1 = line.point(1.0);
+  double p0u = 0.0, dd = 0.0;
+  NmVector u(dim);
+  for (int i = 0; i < dim; ++i) {
+    const unsigned k = static_cast<unsigned>(i);
+    u[i] = q1[k] - q0[k];
+    dd += u[i] * u[i];
+    p0u += q0[k] * u[i];
+  }
+  if (!(dd > 0.0) || !std::isfinite(dd) || !std::isfinite(p0u)) return true;
+  // The box's extent along u: its vertices project into [pmin, pmax].
+  double pmin = 0.0, pmax = 0.0;
+  if (box.isBox()) {
+    for (int i = 0; i < dim; ++i) {
+      const double a = box.base()[i] * u[i];
+      const double b = box.corner()[i] * u[i];
+      pmin += std::fmin(a, b);
+      pmax += std::fmax(a, b);
+    }
+  } else {
+    pmin = pmax = box.base() * u;
+    for (int j = 0; j < box.numEdges(); ++j) {
+      const double e = box.edge(j) * u;
+      if (e < 0.0) {
+        pmin += e;
+      } else {
+        pmax += e;
+      }
+    }
+  }
+  if (!std::isfinite(pmin) || !std::isfinite(pmax)) return true;
+  double tmin = (pmin - p0u) / dd;
+  double tmax = (pmax - p0u) / dd;
+  const double margin = 0.01 * (tmax - tmin) + 2.0 * tol / std::sqrt(dd);
+  tmin -= margin;
+  tmax += margin;
+  if (tmin > hi || tmax < lo) return false;
+  lo = std::fmax(lo, tmin);
+  hi = std::fmin(hi, tmax);
+  return true;
+}
+
+bool isFiniteRange(const ZyGeImpInterval& range) {
+  return (!range.isBoundedBelow() || std::isfinite(range.lowerBound())) &&
+         (!range.isBoundedAbove() || std::isfinite(range.upperBound()));
+}
+
+}  // namespace
+
+bool ZyGeCurveIntersection::duplicateIntPoint(const ZyGePoint3d& point, double param1,
+                                              double param2, const ZyGeCurveIntData& data,
+                                              const ZyGeTol& tol) {
+  const int n = data.numIntPoints();
+  for (int i = 0; i < n; ++i) {
+    if (!data.intPnt(i).isEqualTo(point, tol)) continue;
+    double q1 = 0.0, q2 = 0.0;
+    data.getIntParams(i, q1, q2);
+    if (std::fabs(q1 - param1) < kDuplicateParam && std::fabs(q2 - param2) < kDuplicateParam) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ZyGeCurveIntersection::intersectPoncs(ZyGeImpPointOnCurve3d& cursor1,
+                                           ZyGeImpPointOnCurve3d& cursor2, int dim, NmList& list1,
+                                           NmList& list2, ZyGeObjBinTree<ZyGeBoundData>& tree1,
+                                           ZyGeObjBinTree<ZyGeBoundData>& tree2,
+                                           ZyArray<double>& params1, ZyArray<double>& params2,
+                                           double tol) {
+  if (dim != 2 && dim != 3) return false;
+  PairSearch search(cursor1, cursor2, dim, list1, list2, tree1, tree2, params1, params2, tol);
+  return search.run(0);
+}
+
+bool ZyGeCurveIntersection::intersectSegment(ZyGeImpPointOnCurve3d& cursor1, int dim,
+                                             const NmVector& A, const NmVector& B, NmList& list1,
+                                             ZyGeObjBinTree<ZyGeBoundData>& tree1,
+                                             ZyArray<double>& params1, double tol) {
+  if ((dim != 2 && dim != 3) || A.dim() < dim || B.dim() < dim) return false;
+  SegmentSearch search(cursor1, dim, A, B, list1, tree1, params1, tol);
+  return search.run(0);
+}
+
+bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
+                                        const ZyGeImpInterval& range1,
+                                        const ZyGeImpInterval& range2, const ZyGeVector3d& normal,
+                                        ZyGeCurveIntData& data, const ZyGeTol& tol) {
+  ZyGeImpPointOnCurve3d cursor1(curve1, true);
+  ZyGeImpPointOnCurve3d cursor2(curve2, true);
+  data.reset();
+  const double pointTol = tol.pointTol;
+  // Nothing can be accepted within a tolerance that is not positive.
+  if (!(pointTol > 0.0) || !std::isfinite(pointTol) || !isFiniteRange(range1) ||
+      !isFiniteRange(range2)) {
+    return false;
+  }
+
+  // The working frame: 3D, or the 2D frame of the curves' common plane with
+  // its normal turned towards the caller's.
+  int dim = 3;
+  ZyGeMatrix3d frame;
+  double zOffset = 0.0;
+  ZyGeVector3d frameNormal = normal;
+  ZyGeImpPlanarEnt plane;
+  if (findCommonPlane(curve1, curve2, plane, tol)) {
+    dim = 2;
+    ZyGeVector3d m = plane.normal();
+    if (m.dotProduct(normal) < 0.0) m.negate();
+    const ZyGePoint3d p0 = plane.pointOnPlane();
+    if (m.isEqualTo(ZyGeVector3d::kZAxis, tol) || m.isEqualTo(-ZyGeVector3d::kZAxis, tol)) {
+      zOffset = p0.z;
+    } else {
+      const ZyGeVector3d x = m.perpVector().normalize(ZyGeContext::gTol);
+      const ZyGeVector3d y = m.crossProduct(x);
+      const ZyGeVector3d* rows[3] = {&x, &y, &m};
+      const double shift[3] = {-p0.x, -p0.y, -p0.z};
+      for (int r = 0; r < 3; ++r) {
+        frame.entry[r][0] = rows[r]->x;
+        frame.entry[r][1] = rows[r]->y;
+        frame.entry[r][2] = rows[r]->z;
+        frame.entry[r][3] = shift[r];
+      }
+      zOffset = m.dotProduct(p0.asVector()) - p0.z;
+      cursor1.transformBy(frame);
+      cursor2.transformBy(frame);
+      frameNormal.transformBy(frame);
+    }
+  }
+
+  ZyArray<double> params1;
+  ZyArray<double> params2;
+  ZyGeCurveSampleData* sample1 = nullptr;
+  ZyGeCurveSampleData* sample2 = nullptr;
+  const bool segment = curve2.isKindOf(ZyGe::kLinearEnt3d, false);
+
+  getSampleData(cursor1, range1, dim, sample1, frame, zOffset);
+  if (sample1 != nullptr) {
+    if (segment) {
+      // The straight partner over the caller's range, an open side reaching
+      // out to ±1e6 of its parameter, then cut down to the part whose points
+      // can lie in curve 1's box.
+      double lo = range2.isBoundedBelow() ? range2.lowerBound() : -kLinearReach;
+      double hi = range2.isBoundedAbove() ? range2.upperBound() : kLinearReach;
+      sample1->tree().toRoot();
+      ZyGeBoundData root = sample1->tree().data();
+      if (boundPiece(cursor1, dim, sample1->list(), sample1->tree(), root, pointTol) ==
+              PieceState::kReady &&
+          clipToBox(cursor2, dim, root.box, pointTol, lo, hi)) {
+        const ZyGePoint3d pa = cursor2.point(lo);
+        const ZyGePoint3d pb = cursor2.point(hi);
+        NmVector A(dim), B(dim);
+        for (int i = 0; i < dim; ++i) {
+          A[i] = pa[static_cast<unsigned>(i)];
+          B[i] = pb[static_cast<unsigned>(i)];
+        }
+        sample1->tree().toRoot();
+        static_cast<void>(intersectSegment(cursor1, dim, A, B, sample1->list(), sample1->tree(),
+                                           params1, pointTol));
+        for (int i = 0; i < params1.length(); ++i) {
+          params2.append(curve2.paramOf(curve1.evalPoint(params1[i]), tol));
+        }
+      }
+    } else {
+      getSampleData(cursor2, range2, dim, sample2, frame, zOffset);
+      if (sample2 != nullptr) {
+        sample1->tree().toRoot();
+        sample2->tree().toRoot();
+        static_cast<void>(intersectPoncs(cursor1, cursor2, dim, sample1->list(), sample2->list(),
+                                         sample1->tree(), sample2->tree(), params1, params2,
+                                         pointTol));
+      }
+    }
+  }
+
+  const int n = params1.length() < params2.length() ? params1.length() : params2.length();
+  for (int i = 0; i < n; ++i) {
+    const double p1 = params1[i];
+    const double p2 = params2[i];
+    const ZyGePoint3d point = curve1.evalPoint(p1);
+    if (duplicateIntPoint(point, p1, p2, data, tol)) continue;
+    cursor1.setParameter(p1);
+    cursor2.setParameter(p2);
+    int config1 = ZyGe::kXNotClassified;
+    int config2 = ZyGe::kXNotClassified;
+    if (dim == 2) {
+      config1 = config(cursor2, cursor1, frameNormal, tol);
+      config2 = config(cursor1, cursor2, frameNormal, tol);
+    }
+    data.addIntPoint(point, p1, p2, config1, config2, pointTol);
+  }
+
+  // Uncached sample data ends with this run; cached data stays on its link.
+  if (sample1 != nullptr) sample1->deleteIfNotUsed();
+  if (sample2 != nullptr) sample2->deleteIfNotUsed();
+  return n > 0;
+}
