@@ -33,6 +33,7 @@
 #include "zyge_interval.h"
 #include "zyge_imp_point.h"
 #include "zyge_imp_linear.h"
+#include "zyge_imp_ellip_arc.h"
 #include "zyge_knot_vector.h"
 #include "zyge_imp_spline.h"
 #include "zyge_imp_polyline.h"

@@ -1,0 +1,191 @@
+// ZyGeImpEllipArc3d: the one implementation class of circles, circular arcs,
+// ellipses and elliptical arcs, in 3D and (under a 2D handle, negative tag)
+// in the plane z = 0.
+//
+// With O the centre, M and N the (unit) major and minor axes, R and r the
+// radii, the point at parameter t is
+//
+//   P(t) = O + R·cos(t + o)·M + r·sin(t + o)·N,
+//
+// where o is the parameter offset: the angle of the point at t is t + o. The
+// offset lets a file or a caller keep the angles it stored while the
+// parameters start where the arc was built. The normal is M × N; as t grows
+// the point turns counterclockwise about it. The axes are normalised by every
+// set form but never orthogonalised (an affine transform may shear them), and
+// every formula uses them as stored. The radii are never negative, and the
+// end parameter never lies below the start parameter.
+#ifndef ZYGE_IMP_ELLIP_ARC_H
+#define ZYGE_IMP_ELLIP_ARC_H
+
+#include "zyge_array.h"
+#include "zyge_entity_id.h"
+#include "zyge_export.h"
+#include "zyge_fwd.h"
+#include "zyge_imp_curve.h"
+#include "zyge_point3d.h"
+#include "zyge_tol.h"
+
+class ZYGE_API ZyGeImpEllipArc3d : public ZyGeImpCurve3d {
+ public:
+  // The unit circle about the origin in the XY plane over [0, 2π], tag 17.
+  ZyGeImpEllipArc3d() noexcept;
+  // The curve base (tag, fresh mutex, no links) and every field.
+  ZyGeImpEllipArc3d(const ZyGeImpEllipArc3d& other) noexcept;
+  // Full circle: set(center, normal, radius).
+  ZyGeImpEllipArc3d(const ZyGePoint3d& center, const ZyGeVector3d& normal, double radius);
+  // Full ellipse: set(center, majorAxis, minorAxis, majorRadius, minorRadius).
+  ZyGeImpEllipArc3d(const ZyGePoint3d& center, const ZyGeVector3d& majorAxis,
+                    const ZyGeVector3d& minorAxis, double majorRadius, double minorRadius);
+  // Elliptical arc between two angles.
+  ZyGeImpEllipArc3d(const ZyGePoint3d& center, const ZyGeVector3d& majorAxis,
+                    const ZyGeVector3d& minorAxis, double majorRadius, double minorRadius,
+                    double startAngle, double endAngle);
+  // Circular arc from p1 through p2 to p3.
+  ZyGeImpEllipArc3d(const ZyGePoint3d& p1, const ZyGePoint3d& p2, const ZyGePoint3d& p3);
+  ~ZyGeImpEllipArc3d() override;
+  // The curve base's assignment (tag only), then every field; notifies.
+  ZyGeImpEllipArc3d& operator=(const ZyGeImpEllipArc3d& other);
+
+  // ---- Definition ------------------------------------------------------------
+  // Full circle about the normal: M = normal.perpVector() normalised,
+  // N = normal × M normalised, both radii |radius|, range [0, 2π], offset 0.
+  ZyGeImpEllipArc3d& set(const ZyGePoint3d& center, const ZyGeVector3d& normal, double radius);
+  // Full ellipse: each axis normalised and reversed for a negative radius,
+  // the radii stored as absolute values, range [0, 2π], offset 0.
+  ZyGeImpEllipArc3d& set(const ZyGePoint3d& center, const ZyGeVector3d& majorAxis,
+                         const ZyGeVector3d& minorAxis, double majorRadius, double minorRadius);
+  // As the full ellipse over [startAngle, endAngle], the end raised by whole
+  // turns while below the start; offset 0.
+  ZyGeImpEllipArc3d& set(const ZyGePoint3d& center, const ZyGeVector3d& majorAxis,
+                         const ZyGeVector3d& minorAxis, double majorRadius, double minorRadius,
+                         double startAngle, double endAngle);
+  // Circular arc from p1 through p2 to p3, counterclockwise about
+  // (p2 - p1) × (p3 - p1). Collinear or coincident points give the flat arc
+  // of minor radius 0 over [0, π] from p3 (parameter 0) to p1 (parameter π).
+  ZyGeImpEllipArc3d& set(const ZyGePoint3d& p1, const ZyGePoint3d& p2, const ZyGePoint3d& p3);
+
+  const ZyGePoint3d& center() const noexcept { return m_center; }
+  const ZyGeVector3d& majorAxis() const noexcept { return m_majorAxis; }
+  const ZyGeVector3d& minorAxis() const noexcept { return m_minorAxis; }
+  double majorRadius() const noexcept { return m_majorRadius; }
+  double minorRadius() const noexcept { return m_minorRadius; }
+  // majorAxis × minorAxis (unit only while the axes are orthonormal).
+  ZyGeVector3d normal() const;
+
+  // Each notifies the modification.
+  ZyGeImpEllipArc3d& setCenter(const ZyGePoint3d& center);
+  // Absolute values; a negative radius reverses its axis.
+  ZyGeImpEllipArc3d& setRadii(double majorRadius, double minorRadius);
+  // Each axis normalised with ZyGeContext::gTol; no orthogonalisation.
+  ZyGeImpEllipArc3d& setAxes(const ZyGeVector3d& majorAxis, const ZyGeVector3d& minorAxis);
+
+  // ---- Range and angles -------------------------------------------------------
+  // (true, *): [end - 2π, end]; (false, true): [start, start + 2π]; else
+  // [start, end]. The bounds are written and marked bounded; the interval's
+  // tolerance stays as it was.
+  void getInterval(ZyGeImpInterval& interval, bool fullTurnToEnd,
+                   bool fullTurnFromStart) const override;
+  // The points at the start and end parameters, then the interval.
+  void getInterval(ZyGeImpInterval& interval, ZyGePoint3d& start, ZyGePoint3d& end) const override;
+  ZyGePoint3d startPoint() const;
+  ZyGePoint3d endPoint() const;
+  // Start = lower bound, end = upper bound raised by whole turns while below
+  // the start; notifySetInterval when asked. False (nothing changed) for a
+  // bound that is not finite.
+  bool setInterval(const ZyGeImpInterval& interval, bool notify) override;
+  // The full turn [0, 2π]; always notifies.
+  bool setInterval() override;
+  // The range from the point p1 to the point p2 along the arc (equal points:
+  // the full turn starting there); angles next to 0, π and 2π are snapped
+  // when the point is the arc's point there.
+  bool setInterval(const ZyGePoint3d& p1, const ZyGePoint3d& p2, bool notify, const ZyGeTol& tol);
+
+  double startAngle() const noexcept { return m_startParam + m_paramOffset; }
+  double endAngle() const noexcept { return m_endParam + m_paramOffset; }
+  // Parameters = angles - offset, the end raised by whole turns while below
+  // the start; notifySetInterval when asked.
+  void setAngles(double startAngle, double endAngle, bool notify);
+
+  double paramOffset() const noexcept { return m_paramOffset; }
+  // Moves both parameters by the change of offset, so that the angles and
+  // every point stay; no notification.
+  void setParamOffset(double offset);
+
+  // The same arc travelled the other way: the point at t becomes the one
+  // that was at start + end - t; notifies.
+  ZyGeImpCurve3d& reverseParam() override;
+  // Brings the start into [0, 2π] (a closed arc: into (0.01 - 2π, 0.01]),
+  // the end after it; whether the arc is closed. No notification.
+  bool normalizeAngles();
+  // The angle brought into [-0.1, 2π - 0.1).
+  double adjustParam(double angle) const;
+  // Brings a parameter into the range, or for one in the gap after the end,
+  // to the representative nearer to the arc.
+  void normalizeParam(double& param) const;
+
+  // ---- Entity operations --------------------------------------------------------
+  bool isKindOf(ZyGe::EntityId id, bool asPublic) const override;
+  // 17, or the absolute entity tag for the public kind.
+  ZyGe::EntityId type(bool asPublic) const override;
+  ZyGeImpEllipArc3d* copy() const override;
+  // Every point maps exactly: the new P(t) is matrix·P(t).
+  ZyGeImpEntity3d& transformBy(const ZyGeMatrix3d& matrix) override;
+  ZyGeImpEntity3d& translateBy(const ZyGeVector3d& vector) override;
+  ZyGeImpEntity3d& scaleBy(double factor, const ZyGePoint3d& base) override;
+  // Same public kind, centre, start and end points, and normal (circular)
+  // or scaled axes up to a common sign (elliptical).
+  bool isEqualTo(const ZyGeImpEntity3d& other, const ZyGeTol& tol) const override;
+  // Tagged as a circular arc, or radii equal within the point tolerance.
+  bool isCircular(const ZyGeTol& tol) const;
+  // Both radii zero, or a short arc whose ends meet: a point (5, or 4 under a
+  // 2D handle); one radius zero: a segment (23, or 22).
+  bool isDegenerate(ZyGe::EntityId& kind, const ZyGeTol& tol) const override;
+  // The point or segment as a new entity owned by the caller.
+  bool isDegenerate(ZyGeImpEntity3d*& entity, const ZyGeTol& tol) const override;
+
+  // ---- Evaluation and shape ----------------------------------------------------
+  ZyGePoint3d evalPoint(double param) const override;
+  // The point; derivs gets logical length n and derivatives 1 to min(n, 3).
+  ZyGePoint3d evalPoint(double param, int n, ZyArray<ZyGeVector3d>& derivs) const override;
+  // Point and derivatives 1 to min(n, 3) not yet in the record, with the
+  // record's transform applied.
+  void evaluate(int n, ZyGePointOnCurve3dData& data, bool flag) const override;
+  using ZyGeImpCurve3d::isOn;
+  // Whether the parameter, moved by whole turns, falls in the range (or
+  // names an end point).
+  bool isOn(double param, const ZyGeTol& tol) const override;
+  // The parameter of the point's angle, brought into the range or to the
+  // nearer side of the gap; 0 on the axis through the centre.
+  double paramOf(const ZyGePoint3d& point, const ZyGeTol& tol) const override;
+  // Range longer than 3π/2 whose end points meet within tol.
+  bool isClosed(const ZyGeTol& tol) const override;
+  // Period 2π; true when asked to treat the arc as periodic, else isClosed.
+  bool isPeriodic(double& period, bool flag) const override;
+  // Two new arcs meeting at the point at param (owned by the caller); both
+  // null when the point lies in the gap or at an end.
+  void getSplitCurves(double param, ZyGeImpCurve3d*& first, ZyGeImpCurve3d*& second) const override;
+
+ private:
+  // The full-ellipse definition without the announcement.
+  void assignEllipse(const ZyGePoint3d& center, const ZyGeVector3d& majorAxis,
+                     const ZyGeVector3d& minorAxis, double majorRadius, double minorRadius);
+
+  ZyGePoint3d m_center;
+  ZyGeVector3d m_majorAxis;
+  ZyGeVector3d m_minorAxis;
+  double m_minorRadius;
+  double m_majorRadius;
+  double m_startParam;
+  double m_endParam;
+  double m_paramOffset;
+};
+
+static_assert(sizeof(ZyGeImpEllipArc3d) ==
+                  sizeof(ZyGeImpCurve3d) + 3 * sizeof(ZyGePoint3d) + 5 * sizeof(double),
+              "centre, axes, radii, range and offset after the curve base");
+
+// True when the angle, moved by whole turns, lies in [low - tol, high + tol];
+// the moved angle is written back.
+ZYGE_API bool ZyGe_isCircularBetween(double low, double high, double& angle, double tol);
+
+#endif
