@@ -1,6 +1,5 @@
 // Elliptical arcs: data, construction, range bookkeeping, transforms,
-// comparison and degeneracy, and the closed-form evaluation the generic
-// curve algorithms reach through the cursor.
+// comparison and degeneracy.
 #include "zyge_imp_ellip_arc.h"
 
 #include <cmath>
@@ -18,8 +17,6 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfPi = 1.5707963267948966;
-// A range longer than three quarter turns whose ends meet is a closed arc.
-constexpr double kClosedSpan = 4.71238898038469;
 // Tolerance of the temporary intervals made inside geometric operations.
 constexpr double kTempIntervalTol = 1e-12;
 
@@ -617,99 +614,4 @@ bool ZyGeImpEllipArc3d::isDegenerate(ZyGeImpEntity3d*& entity, const ZyGeTol& to
   return true;
 }
 
-// ---------------------------------------------------------------------------
-// Evaluation and shape. The closed forms the generic algorithms need to run
-// at all; the evaluator cache comes with the rest of the measures.
-
-ZyGePoint3d ZyGeImpEllipArc3d::evalPoint(double param) const {
-  double s = 0.0;
-  double c = 0.0;
-  zySinCos(adjustParam(param + m_paramOffset), &s, &c);
-  return m_center + m_majorAxis * (m_majorRadius * c) + m_minorAxis * (m_minorRadius * s);
-}
-
-ZyGePoint3d ZyGeImpEllipArc3d::evalPoint(double param, int n, ZyArray<ZyGeVector3d>& derivs) const {
-  double s = 0.0;
-  double c = 0.0;
-  zySinCos(adjustParam(param + m_paramOffset), &s, &c);
-  const ZyGePoint3d point =
-      m_center + m_majorAxis * (m_majorRadius * c) + m_minorAxis * (m_minorRadius * s);
-  derivs.setLogicalLength(n > 0 ? n : 0);
-  if (n >= 1) derivs[0] = m_minorAxis * (m_minorRadius * c) - m_majorAxis * (m_majorRadius * s);
-  if (n >= 2) derivs[1] = m_center - point;
-  if (n >= 3) derivs[2] = -derivs[0];
-  return point;
-}
-
-void ZyGeImpEllipArc3d::evaluate(int n, ZyGePointOnCurve3dData& data, bool /*flag*/) const {
-  ZyGePoint3d center = m_center;
-  ZyGeVector3d major = m_majorAxis * m_majorRadius;
-  ZyGeVector3d minor = m_minorAxis * m_minorRadius;
-  if (data.transform() != nullptr) {
-    center.transformBy(*data.transform());
-    major.transformBy(*data.transform());
-    minor.transformBy(*data.transform());
-  }
-  double s = 0.0;
-  double c = 0.0;
-  zySinCos(adjustParam(data.parameter() + m_paramOffset), &s, &c);
-  if (!data.pointIsComputed()) data.setPoint(center + major * c + minor * s);
-  if (n >= 1 && !data.derivIsComputed(1)) data.setDeriv(1, minor * c - major * s);
-  if (n >= 2 && !data.derivIsComputed(2)) data.setDeriv(2, center - data.point());
-  if (n >= 3 && !data.derivIsComputed(3)) data.setDeriv(3, -data.deriv(1));
-}
-
-bool ZyGeImpEllipArc3d::isClosed(const ZyGeTol& tol) const {
-  return m_endParam - m_startParam > kClosedSpan && startPoint().isEqualTo(endPoint(), tol);
-}
-
-bool ZyGeImpEllipArc3d::isPeriodic(double& period, bool flag) const {
-  period = kTwoPi;
-  return flag || isClosed(ZyGeContext::gTol);
-}
-
-bool ZyGeImpEllipArc3d::isOn(double param, const ZyGeTol& tol) const {
-  double t = addTurnsWhileBelow(param, m_startParam);
-  t = subtractTurnsWhileAbove(t, m_endParam);
-  if (t >= m_startParam) return true;
-  // In the gap: still on the arc when it names an end point.
-  const ZyGePoint3d p = evalPoint(param);
-  return p.isEqualTo(startPoint(), tol) || p.isEqualTo(endPoint(), tol);
-}
-
-double ZyGeImpEllipArc3d::paramOf(const ZyGePoint3d& point, const ZyGeTol& tol) const {
-  const ZyGeVector3d n = normal();
-  const ZyGeVector3d d = point - m_center;
-  // Every point of the axis through the centre is at the same distance from
-  // the whole arc: parameter 0.
-  if (point.isEqualTo(m_center + n * n.dotProduct(d), tol)) return 0.0;
-  double t = std::atan2(m_minorAxis.dotProduct(d) / m_minorRadius,
-                        m_majorAxis.dotProduct(d) / m_majorRadius) -
-             m_paramOffset;
-  normalizeParam(t);
-  return t;
-}
-
-void ZyGeImpEllipArc3d::getSplitCurves(double param, ZyGeImpCurve3d*& first,
-                                       ZyGeImpCurve3d*& second) const {
-  first = nullptr;
-  second = nullptr;
-  const ZyGePoint3d q = evalPoint(param);
-  double t = addTurnsWhileBelow(param, m_startParam);
-  t = subtractTurnsWhileAbove(t, m_endParam);
-  if (!(t >= m_startParam)) return;  // in the gap, or NaN
-  const ZyGeTol& tol = ZyGeContext::gTol;
-  if (q.isEqualTo(startPoint(), tol) || q.isEqualTo(endPoint(), tol)) return;
-  ZyGeImpEllipArc3d* a = copy();
-  ZyGeImpEllipArc3d* b = nullptr;
-  try {
-    b = copy();
-  } catch (...) {
-    delete a;
-    throw;
-  }
-  a->m_endParam = t;
-  b->m_startParam = t;
-  first = a;
-  second = b;
-}
+// Evaluation, membership and the measures are in ellip_arc_eval.cpp.

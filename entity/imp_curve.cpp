@@ -207,46 +207,6 @@ ZyGePoint3d ZyGeImpCurve3d::closestPointTo(const ZyGeImpCurve3d& curve, ZyGePoin
   return onThis.point();
 }
 
-ZyGePoint3d ZyGeImpCurve3d::closestPointTo(const ZyGeImpSurface& surface,
-                                           ZyGePoint3d& pointOnSurface, const ZyGeTol& tol) const {
-  // TODO(surfaces): the surface's closestPointTo(this curve, pointOnCurve,
-  // tol) with the roles exchanged. Until surfaces exist: the out-parameter is
-  // untouched and the origin is returned.
-  static_cast<void>(surface);
-  static_cast<void>(pointOnSurface);
-  static_cast<void>(tol);
-  return ZyGePoint3d::kOrigin;
-}
-
-void ZyGeImpCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
-                                       const ZyGeTol& tol) const {
-  // TODO(closest points): global search over the stationary points of the
-  // squared distance, the polyline shortcut first. Leaves the cursor as it is.
-  static_cast<void>(point);
-  static_cast<void>(cursor);
-  static_cast<void>(tol);
-}
-
-void ZyGeImpCurve3d::getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPointOnCurve3d& onThis,
-                                       ZyGeImpPointOnCurve3d& onOther, const ZyGeTol& tol) const {
-  // TODO(closest points): grid, windows and two-parameter Newton (a composite
-  // partner answers with the roles exchanged). Leaves both cursors as they are.
-  static_cast<void>(curve);
-  static_cast<void>(onThis);
-  static_cast<void>(onOther);
-  static_cast<void>(tol);
-}
-
-void ZyGeImpCurve3d::getClosestPointTo(const ZyGeImpSurface& surface, ZyGeImpPointOnCurve3d& onThis,
-                                       ZyGeImpPointOnSurface& onSurface, const ZyGeTol& tol) const {
-  // TODO(surfaces): the surface's getClosestPointTo(this curve, onThis,
-  // onSurface, tol). Leaves both cursors as they are.
-  static_cast<void>(surface);
-  static_cast<void>(onThis);
-  static_cast<void>(onSurface);
-  static_cast<void>(tol);
-}
-
 ZyGePoint3d ZyGeImpCurve3d::projClosestPointTo(const ZyGePoint3d& point,
                                                const ZyGeVector3d& direction,
                                                const ZyGeTol& tol) const {
@@ -266,41 +226,8 @@ ZyGePoint3d ZyGeImpCurve3d::projClosestPointTo(const ZyGeImpCurve3d& curve,
   return onThis.point();
 }
 
-void ZyGeImpCurve3d::getProjClosestPointTo(const ZyGePoint3d& point, const ZyGeVector3d& direction,
-                                           ZyGeImpPointOnCurve3d& cursor,
-                                           const ZyGeTol& tol) const {
-  // TODO(closest points): distance measured across the direction, minimised
-  // span by span. Leaves the cursor as it is.
-  static_cast<void>(point);
-  static_cast<void>(direction);
-  static_cast<void>(cursor);
-  static_cast<void>(tol);
-}
-
-void ZyGeImpCurve3d::getProjClosestPointTo(const ZyGeImpCurve3d& curve,
-                                           const ZyGeVector3d& direction,
-                                           ZyGeImpPointOnCurve3d& onThis,
-                                           ZyGeImpPointOnCurve3d& onOther,
-                                           const ZyGeTol& tol) const {
-  // TODO(closest points): closest points of both curves projected on a plane
-  // normal to the direction, mapped back by reverseProject. Leaves both
-  // cursors as they are.
-  static_cast<void>(curve);
-  static_cast<void>(direction);
-  static_cast<void>(onThis);
-  static_cast<void>(onOther);
-  static_cast<void>(tol);
-}
-
-bool ZyGeImpCurve3d::getNormalPoint(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
-                                    const ZyGeTol& tol) const {
-  // TODO(closest points): tessellated sign-change search and safeguarded
-  // Newton. Reports that no foot was found.
-  static_cast<void>(point);
-  static_cast<void>(cursor);
-  static_cast<void>(tol);
-  return false;
-}
+// The closest-point searches (slots 29-32, 35-37) and the surface forms of
+// closestPointTo are in curve_closest.cpp.
 
 // ---- Projection and offsets -----------------------------------------------------
 
@@ -349,69 +276,14 @@ ZyGeImpCurve3d* ZyGeImpCurve3d::offsetBaseCurve() const {
   return nullptr;
 }
 
-// ---- 2D containment and orientation ---------------------------------------------
-
-int ZyGeImpCurve3d::contains(const ZyGePoint3d& point, bool& counterClockwise,
-                             const ZyGeTol& tol) const {
-  // TODO(containment): signed ray-crossing count over bound-block subdivided
-  // samples. Answers "outside" and leaves the flag alone.
-  static_cast<void>(point);
-  static_cast<void>(counterClockwise);
-  static_cast<void>(tol);
-  return 1;
-}
-
-bool ZyGeImpCurve3d::isCounterClock() const {
-  // TODO(containment): orientation from the crossing counts beside a point
-  // with a non-horizontal tangent.
-  return false;
-}
-
 // ---- Shape ----------------------------------------------------------------------
 
-bool ZyGeImpCurve3d::isPlanar(ZyGeImpPlanarEnt& plane, const ZyGeTol& tol) const {
-  // TODO(shape tests): plane fitted through 17 samples. Reports "not planar"
-  // and leaves the plane untouched.
-  static_cast<void>(plane);
-  static_cast<void>(tol);
-  return false;
-}
+// Containment and orientation (slots 44, 45), planarity and linearity (48,
+// 49), the reverse projection (62), the farthest point (72) and the
+// coplanarity and intersection-point filters are in curve_generic_ops.cpp.
 
-bool ZyGeImpCurve3d::isLinear(ZyGeImpLinearEnt3d& line, const ZyGeTol& tol) const {
-  // TODO(shape tests): line fitted through 11 samples. Reports "not linear"
-  // and leaves the line untouched.
-  static_cast<void>(line);
-  static_cast<void>(tol);
-  return false;
-}
-
-// ---- Length and area ------------------------------------------------------------
-
-double ZyGeImpCurve3d::length(double from, double to, double tol) const {
-  // TODO(length): adaptive quadrature of the speed from `from` to `to`.
-  static_cast<void>(from);
-  static_cast<void>(to);
-  static_cast<void>(tol);
-  return 0.0;
-}
-
-double ZyGeImpCurve3d::paramAtLength(double datum, double length, bool forward, double tol) const {
-  // TODO(length): Newton on arc length with bisection fallback. The datum is
-  // the failure answer.
-  static_cast<void>(length);
-  static_cast<void>(forward);
-  static_cast<void>(tol);
-  return datum;
-}
-
-bool ZyGeImpCurve3d::area(double from, double to, double& result, const ZyGeTol& tol) const {
-  // TODO(length): quadrature of the swept triangle area of a planar curve.
-  static_cast<void>(from);
-  static_cast<void>(to);
-  static_cast<void>(result);
-  static_cast<void>(tol);
-  return false;
-}
+// Length, parameter at length and area (slots 51, 52, 61) are in
+// curve_length.cpp.
 
 // ---- Pieces, evaluation ---------------------------------------------------------
 
@@ -446,20 +318,6 @@ ZyGePoint3d ZyGeImpCurve3d::evalPointOnLeft(double param, int n,
 ZyGePoint3d ZyGeImpCurve3d::evalPointOnRight(double param, int n,
                                              ZyArray<ZyGeVector3d>& derivs) const {
   return evalPoint(besideParam(param, 1.0), n, derivs);
-}
-
-bool ZyGeImpCurve3d::reverseProject(const ZyGeImpPointOnCurve3d& pointOnProjection,
-                                    const ZyGeImpPlanarEnt& plane, const ZyGeVector3d& direction,
-                                    ZyGeImpPointOnCurve3d& cursor, const ZyGeTol& tol) const {
-  // TODO(intersection): the line through the projected point along the
-  // direction intersected with this curve. Reports failure; the cursor is
-  // left as it is.
-  static_cast<void>(pointOnProjection);
-  static_cast<void>(plane);
-  static_cast<void>(direction);
-  static_cast<void>(cursor);
-  static_cast<void>(tol);
-  return false;
 }
 
 // The bound blocks (slots 63, 64) and the sampling slots (70, 71) are in
@@ -520,16 +378,6 @@ bool ZyGeImpCurve3d::boundariesOverlap(const ZyGeImpInterval& range1, const ZyGe
   const int levels = depth < 0 ? 0 : (depth > kMaxOverlapDepth ? kMaxOverlapDepth : depth);
   return chordBoxesOverlap(*this, range1.lowerBound(), range1.upperBound(), range2.lowerBound(),
                            range2.upperBound(), levels);
-}
-
-// ---- Sampling -------------------------------------------------------------------
-
-bool ZyGeImpCurve3d::getFarthestPoint(const ZyGeVector3d& direction, double& param) {
-  // TODO(sampling): the best of 20 samples along the direction, refined by a
-  // minimisation between its neighbours. Reports failure; param untouched.
-  static_cast<void>(direction);
-  static_cast<void>(param);
-  return false;
 }
 
 // ---- Editing --------------------------------------------------------------------

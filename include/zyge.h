@@ -44,4 +44,5 @@
 #include "zyge_imp_planar.h"
 #include "zyge_interval_bound_block.h"
 #include "zyge_tesselate.h"
+#include "zyge_curve_length.h"
 #endif

@@ -195,6 +195,25 @@ class ZYGE_API ZyGeImpCurve3d : public ZyGeImpEntity3d {
   // The given curve's isWithinBounds(point, tol).
   bool isWithinBounds(const ZyGeImpCurve3d& curve, const ZyGePoint3d& point,
                       const ZyGeTol& tol) const;
+  // A plane holding both curves, written to `plane`: the XY plane for two
+  // curves of 2D handles; for two straight curves the plane through both
+  // (false for skew lines); for a straight and a planar curve the planar
+  // curve's plane when the line lies in it; otherwise this curve's plane
+  // when both planes coincide.
+  [[nodiscard]] bool isCoplanarWith(const ZyGeImpCurve3d& curve, ZyGeImpPlanarEnt& plane,
+                                    const ZyGeTol& tol) const;
+  // Filters candidate intersection points in place: entry i stays when
+  // points1[i] is within this curve's bounds and points2[i] within the other
+  // curve's; the kept entries move down in order and count is reduced. The
+  // one-list form uses the same points for both curves.
+  void testIntPoints(const ZyGeImpCurve3d& curve, int& count, ZyGePoint3d* points1,
+                     ZyGePoint3d* points2, const ZyGeTol& tol) const;
+  void testIntPoints(const ZyGeImpCurve3d& curve, int& count, ZyGePoint3d* points,
+                     const ZyGeTol& tol) const;
+  // The given curve's reverseProject with the other arguments.
+  bool reverseProject(const ZyGeImpCurve3d& curve, const ZyGeImpPointOnCurve3d& pointOnProjection,
+                      const ZyGeImpPlanarEnt& plane, const ZyGeVector3d& direction,
+                      ZyGeImpPointOnCurve3d& cursor, const ZyGeTol& tol) const;
 
   // The adaptive samples of [from, to] within eps, kept as a sample polyline
   // linked to this curve (kind 7) and reused by later calls for the same

@@ -22,6 +22,7 @@
 #include "zyge_export.h"
 #include "zyge_fwd.h"
 #include "zyge_imp_curve.h"
+#include "zyge_imp_point.h"
 #include "zyge_point3d.h"
 #include "zyge_tol.h"
 
@@ -143,24 +144,58 @@ class ZYGE_API ZyGeImpEllipArc3d : public ZyGeImpCurve3d {
   // The point or segment as a new entity owned by the caller.
   bool isDegenerate(ZyGeImpEntity3d*& entity, const ZyGeTol& tol) const override;
 
-  // ---- Evaluation and shape ----------------------------------------------------
+  // ---- Evaluation, membership and measures -------------------------------------
+  // P(t); the angle t + offset is reduced by adjustParam first.
   ZyGePoint3d evalPoint(double param) const override;
   // The point; derivs gets logical length n and derivatives 1 to min(n, 3).
   ZyGePoint3d evalPoint(double param, int n, ZyArray<ZyGeVector3d>& derivs) const override;
   // Point and derivatives 1 to min(n, 3) not yet in the record, with the
-  // record's transform applied.
+  // record's transform applied, through a ZyGeEllipEvalData attached to the
+  // record on first use. The flag is not used.
   void evaluate(int n, ZyGePointOnCurve3dData& data, bool flag) const override;
-  using ZyGeImpCurve3d::isOn;
+
+  // isOn(point, scratch parameter, tol).
+  bool isOn(const ZyGePoint3d& point, const ZyGeTol& tol) const override;
+  // On the arc's plane and on the ellipse within tol, at an angle inside the
+  // range (or at an end point); param gets the parameter, moved by whole
+  // turns into the range (a value in the gap for an end point reached
+  // from there).
+  bool isOn(const ZyGePoint3d& point, double& param, const ZyGeTol& tol) const override;
   // Whether the parameter, moved by whole turns, falls in the range (or
   // names an end point).
   bool isOn(double param, const ZyGeTol& tol) const override;
   // The parameter of the point's angle, brought into the range or to the
   // nearer side of the gap; 0 on the axis through the centre.
   double paramOf(const ZyGePoint3d& point, const ZyGeTol& tol) const override;
+  // Whether the point's angle lies in the range, or the point is an end
+  // point within tol; the distance from the ellipse does not count.
+  bool isWithinBounds(const ZyGePoint3d& point, const ZyGeTol& tol) const override;
+  // closestPointTo(point, scratch parameter, tol).
+  ZyGePoint3d closestPointTo(const ZyGePoint3d& point, const ZyGeTol& tol) const override;
+  using ZyGeImpCurve3d::closestPointTo;
+
   // Range longer than 3π/2 whose end points meet within tol.
   bool isClosed(const ZyGeTol& tol) const override;
+  // Always: an arc lies in its plane.
+  bool isPlanar(const ZyGeTol& tol) const;
+  // The plane through the centre spanned by the axes; true.
+  bool isPlanar(ZyGeImpPlanarEnt& plane, const ZyGeTol& tol) const override;
+  // Never; the line is not touched.
+  bool isLinear(ZyGeImpLinearEnt3d& line, const ZyGeTol& tol) const override;
   // Period 2π; true when asked to treat the arc as periodic, else isClosed.
   bool isPeriodic(double& period, bool flag) const override;
+
+  // A circle: the radius times the angle swept forward from `from` to `to`,
+  // whatever the arc's own range (parameters a whole turn apart with equal
+  // points sweep 2π). Otherwise the quadrature of the curve base.
+  double length(double from, double to, double tol) const override;
+  // A circle: from ± length / R, brought to the range by normalizeParam.
+  // Otherwise the inversion of the curve base.
+  double paramAtLength(double from, double length, bool forward, double tol) const override;
+  // The signed area between the piece [from, to] and its chord,
+  // R r (x - sin x) / 2 with x = to - from (times |M × N|, 1 unless a
+  // transform sheared the axes); false when |x| > 2π. tol is not used.
+  bool area(double from, double to, double& result, const ZyGeTol& tol) const override;
   // Two new arcs meeting at the point at param (owned by the caller); both
   // null when the point lies in the gap or at an end.
   void getSplitCurves(double param, ZyGeImpCurve3d*& first, ZyGeImpCurve3d*& second) const override;
@@ -183,6 +218,29 @@ class ZYGE_API ZyGeImpEllipArc3d : public ZyGeImpCurve3d {
 static_assert(sizeof(ZyGeImpEllipArc3d) ==
                   sizeof(ZyGeImpCurve3d) + 3 * sizeof(ZyGePoint3d) + 5 * sizeof(double),
               "centre, axes, radii, range and offset after the curve base");
+
+// The arc's evaluator cache in a cursor's record (made by evaluate, owned and
+// deleted by the record): a private copy of the arc, mapped by the record's
+// transform, whose axes hold the semi-axis vectors R·M and r·N (its radius
+// fields stay as copied), and the cosine and sine of the angle of the
+// record's parameter.
+class ZYGE_API ZyGeEllipEvalData : public ZyGeEvaluatorDataCurve {
+ public:
+  ZyGeEllipEvalData() noexcept;
+  ZyGeEllipEvalData(const ZyGeEllipEvalData&) = delete;
+  ZyGeEllipEvalData& operator=(const ZyGeEllipEvalData&) = delete;
+  ~ZyGeEllipEvalData() override;
+
+  ZyGeImpEllipArc3d scaledArc;
+  double cosAngle;
+  double sinAngle;
+};
+
+// The sine and cosine of the first root of a cos² + b sin cos - a sin² = 0,
+// solved with tolerance tol; false (nothing written) when there is none:
+// a and b both zero or not finite.
+[[nodiscard]] ZYGE_API bool solveTrigEquation(double a, double b, double tol, double& sine,
+                                              double& cosine);
 
 // True when the angle, moved by whole turns, lies in [low - tol, high + tol];
 // the moved angle is written back.
