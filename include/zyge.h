@@ -45,4 +45,6 @@
 #include "zyge_interval_bound_block.h"
 #include "zyge_tesselate.h"
 #include "zyge_curve_length.h"
+#include "zyge_host_filers.h"
+#include "zyge_filer.h"
 #endif

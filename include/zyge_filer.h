@@ -1,0 +1,288 @@
+// Filing: the abstract filer interface, the typed primitives that route each
+// field to a filer, the value-type records built from them, and the DWG and
+// DXF entry points for the host's own drawing filers.
+//
+// Every filing function returns an int status: 0 for success, otherwise the
+// status of the first field that failed, unchanged; nothing after that field
+// is written or read. The library never throws from here.
+//
+// The filing mode is the last argument of every primitive and record:
+//  - ZyGeDwgIO::ZyGeDwgIOVersion (255.255.255.255): the ZyGeFiler* is really
+//    a ZyDbDwgFiler* and each field goes to that filer's own operation;
+//  - ZyGeDxfIO::ZyGeDxfIOVersion (254.254.254.254): the ZyGeFiler* is really
+//    a ZyDbDxfFiler*, each field is one group-coded item, and the status is
+//    the filer's status after the call;
+//  - any other version: the ZyGeFiler's own operations.
+// Only the first four bytes of the version decide (ZyPemvoVersion::operator==).
+#ifndef ZYGE_FILER_H
+#define ZYGE_FILER_H
+
+#include "zyge_array.h"
+#include "zyge_export.h"
+#include "zyge_fwd.h"
+#include "zyge_host_filers.h"
+#include "zyge_version.h"
+
+class ZyGeKnotVector;
+
+// A field-by-field reader and writer that a host may implement. Reads take
+// a pointer to the destination, writes the value; each returns 0 on success.
+// The order of the virtual operations is part of the binary interface. The
+// library never deletes a filer: the destructor is not virtual, and protected
+// so that no one deletes one through this interface.
+class ZYGE_API ZyGeFiler {
+ public:
+  ZyGeFiler() = default;
+
+  virtual int readBoolean(bool* value) = 0;  // 0
+  virtual int writeBoolean(bool value) = 0;  // 1
+  virtual int readBool(bool* value) = 0;     // 2
+  virtual int writeBool(bool value) = 0;     // 3
+  // 4 to 9 and 14 to 17: offered to hosts; the library does not call them.
+  virtual int readChar(char* value) = 0;                     // 4
+  virtual int writeChar(char value) = 0;                     // 5
+  virtual int readShort(short* value) = 0;                   // 6
+  virtual int writeShort(short value) = 0;                   // 7
+  virtual int readUShort(unsigned short* value) = 0;         // 8
+  virtual int writeUShort(unsigned short value) = 0;         // 9
+  virtual int readLong(int* value) = 0;                      // 10
+  virtual int writeLong(int value) = 0;                      // 11
+  virtual int readByte(unsigned char* value) = 0;            // 12
+  virtual int writeByte(unsigned char value) = 0;            // 13
+  virtual int readULong(unsigned int* value) = 0;            // 14
+  virtual int writeULong(unsigned int value) = 0;            // 15
+  virtual int readFloat(float* value) = 0;                   // 16
+  virtual int writeFloat(float value) = 0;                   // 17
+  virtual int readDouble(double* value) = 0;                 // 18
+  virtual int writeDouble(double value) = 0;                 // 19
+  virtual int readPoint2d(ZyGePoint2d* value) = 0;           // 20
+  virtual int writePoint2d(const ZyGePoint2d& value) = 0;    // 21
+  virtual int readPoint3d(ZyGePoint3d* value) = 0;           // 22
+  virtual int writePoint3d(const ZyGePoint3d& value) = 0;    // 23
+  virtual int readVector2d(ZyGeVector2d* value) = 0;         // 24
+  virtual int writeVector2d(const ZyGeVector2d& value) = 0;  // 25
+  virtual int readVector3d(ZyGeVector3d* value) = 0;         // 26
+  virtual int writeVector3d(const ZyGeVector3d& value) = 0;  // 27
+  // A DWG filer behind this one, if any; null here. The library does not
+  // call it.
+  virtual ZyDbDwgFiler* dwgFiler();                                     // 28
+  virtual int readBytes(void* buffer, unsigned int length) = 0;         // 29
+  virtual int writeBytes(const void* buffer, unsigned int length) = 0;  // 30
+
+ protected:
+  ZyGeFiler(const ZyGeFiler&) = default;
+  ZyGeFiler& operator=(const ZyGeFiler&) = default;
+  ~ZyGeFiler() = default;
+};
+
+// The primitives and the value-type records. filer is a ZyGeFiler, or a host
+// filer passed through the ZyGeFiler* unchanged (see the modes above).
+class ZYGE_API ZyGeFileIO {
+ public:
+  // The library's own statuses; every other non-zero status comes from a
+  // filer or the host unchanged.
+  // Nothing was filed: the field or entity has no form in this mode, or a
+  // null filer or destination was given.
+  static constexpr int kStatusNotFiled = 1;
+  // A record read cannot be taken: a count or length that no writer
+  // produces (negative, a physical length below the logical one, a reserve
+  // out of all proportion to the data), or storage for it could not be had.
+  static constexpr int kStatusBadRecord = 2;
+  // A parameter offset asked of something that is no elliptical arc.
+  static constexpr int kStatusNotEllipArc = 3;
+
+  // ---- Primitives ------------------------------------------------------------
+  // Both boolean pairs file a bool; they differ only in the filer operation
+  // they reach. The records use the Boolean pair.
+  [[nodiscard]] static int writeBoolean(ZyGeFiler* filer, bool value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int readBoolean(ZyGeFiler* filer, bool* value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int writeBool(ZyGeFiler* filer, bool value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int readBool(ZyGeFiler* filer, bool* value, const ZyPemvoVersion& v);
+  // A 32-bit signed integer.
+  [[nodiscard]] static int writeLong(ZyGeFiler* filer, int value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int readLong(ZyGeFiler* filer, int* value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int writeDouble(ZyGeFiler* filer, double value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int readDouble(ZyGeFiler* filer, double* value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int writePoint2d(ZyGeFiler* filer, const ZyGePoint2d& value,
+                                        const ZyPemvoVersion& v);
+  [[nodiscard]] static int readPoint2d(ZyGeFiler* filer, ZyGePoint2d* value,
+                                       const ZyPemvoVersion& v);
+  [[nodiscard]] static int writePoint3d(ZyGeFiler* filer, const ZyGePoint3d& value,
+                                        const ZyPemvoVersion& v);
+  [[nodiscard]] static int readPoint3d(ZyGeFiler* filer, ZyGePoint3d* value,
+                                       const ZyPemvoVersion& v);
+  [[nodiscard]] static int writeVector2d(ZyGeFiler* filer, const ZyGeVector2d& value,
+                                         const ZyPemvoVersion& v);
+  [[nodiscard]] static int readVector2d(ZyGeFiler* filer, ZyGeVector2d* value,
+                                        const ZyPemvoVersion& v);
+  [[nodiscard]] static int writeVector3d(ZyGeFiler* filer, const ZyGeVector3d& value,
+                                         const ZyPemvoVersion& v);
+  [[nodiscard]] static int readVector3d(ZyGeFiler* filer, ZyGeVector3d* value,
+                                        const ZyPemvoVersion& v);
+  // A block of bytes: the DWG filer's byte operations in DWG mode, the
+  // ZyGeFiler's in generic mode. A DXF filer has no byte form: kStatusNotFiled.
+  [[nodiscard]] static int writeBytes(ZyGeFiler* filer, const void* buffer, unsigned int length,
+                                      const ZyPemvoVersion& v);
+  [[nodiscard]] static int readBytes(ZyGeFiler* filer, void* buffer, unsigned int length,
+                                     const ZyPemvoVersion& v);
+
+  // ---- Version record --------------------------------------------------------
+  // Ten bytes through the ZyGeFiler's byte operations whatever the version:
+  // major, minor, corrective, schema, then six zero bytes. Reading sets each
+  // of the four as it arrives and skips the six.
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyPemvoVersion& version);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyPemvoVersion& version);
+
+  // ---- Value-type records ----------------------------------------------------
+  // Points and vectors: one primitive. Matrices: the entries row by row.
+  // Scales: the factors x, y[, z]. Tolerance: pointTol, vectorTol only.
+  // Arrays: logical length n, physical length, grow length (longs), then the
+  // n elements. Interval: tolerance, bounded below, bounded above, lower,
+  // upper. Knot vector: its tolerance, then as an array of doubles.
+  // Reads fill the value in place field by field: after a failure the fields
+  // read before it stay stored. An interval is set only once all five fields
+  // were read (its tolerance at once).
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGePoint2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGePoint2d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeVector2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeVector2d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGePoint3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGePoint3d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeVector3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeVector3d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeMatrix2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeMatrix2d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeMatrix3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeMatrix3d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeScale2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeScale2d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeScale3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeScale3d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeTol& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeTol& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyArray<ZyGePoint2d>& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyArray<ZyGePoint2d>& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyArray<ZyGeVector2d>& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyArray<ZyGeVector2d>& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyArray<ZyGePoint3d>& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyArray<ZyGePoint3d>& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyArray<ZyGeVector3d>& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyArray<ZyGeVector3d>& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyArray<double>& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyArray<double>& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyArray<int>& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyArray<int>& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeInterval& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeInterval& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeKnotVector& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeKnotVector& value,
+                                    const ZyPemvoVersion& v);
+};
+
+// DWG mode: the sentinel version and the records filed into a host DWG filer.
+// Each record is ZyGeFileIO's with the filer passed through and the sentinel.
+class ZYGE_API ZyGeDwgIO {
+ public:
+  static const ZyPemvoVersion ZyGeDwgIOVersion;  // 255.255.255.255
+
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGePoint2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGePoint2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeVector2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeVector2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeMatrix2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeMatrix2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeScale2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeScale2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyArray<ZyGePoint2d>& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyArray<ZyGePoint2d>& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyArray<ZyGeVector2d>& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyArray<ZyGeVector2d>& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGePoint3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGePoint3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeVector3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeVector3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeMatrix3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeMatrix3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeScale3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeScale3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyArray<ZyGePoint3d>& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyArray<ZyGePoint3d>& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyArray<ZyGeVector3d>& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyArray<ZyGeVector3d>& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeTol& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeTol& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeInterval& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeInterval& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeKnotVector& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeKnotVector& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyArray<double>& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyArray<double>& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyArray<int>& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyArray<int>& value);
+};
+
+// DXF mode: the sentinel version and the records filed into a host DXF filer
+// (longs as group code 90, booleans 70, doubles 40, points and vectors 10).
+class ZYGE_API ZyGeDxfIO {
+ public:
+  static const ZyPemvoVersion ZyGeDxfIOVersion;  // 254.254.254.254
+
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGePoint2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGePoint2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeVector2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeVector2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeMatrix2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeMatrix2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeScale2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeScale2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyArray<ZyGePoint2d>& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyArray<ZyGePoint2d>& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyArray<ZyGeVector2d>& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyArray<ZyGeVector2d>& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGePoint3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGePoint3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeVector3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeVector3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeMatrix3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeMatrix3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeScale3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeScale3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyArray<ZyGePoint3d>& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyArray<ZyGePoint3d>& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyArray<ZyGeVector3d>& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyArray<ZyGeVector3d>& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeTol& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeTol& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeInterval& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeInterval& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeKnotVector& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeKnotVector& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyArray<double>& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyArray<double>& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyArray<int>& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyArray<int>& value);
+};
+
+#endif
