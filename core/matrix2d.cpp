@@ -1,6 +1,7 @@
 // 3 by 3 transformations of the plane.
 #include <cmath>
 
+#include "zyge_linear_handles.h"
 #include "zyge_matrix2d.h"
 #include "zyge_point2d.h"
 
@@ -185,10 +186,7 @@ ZyGeMatrix2d& ZyGeMatrix2d::setToScaling(double factor, const ZyGePoint2d& centr
 ZyGeMatrix2d& ZyGeMatrix2d::setToMirroring(const ZyGePoint2d& p) { return setToRotation(kPi, p); }
 
 ZyGeMatrix2d& ZyGeMatrix2d::setToMirroring(const ZyGeLine2d& line) {
-  // TODO(handles): forward to setToMirroring(line.pointOnLine(),
-  // line.direction()).
-  static_cast<void>(line);
-  return setToIdentity();
+  return setToMirroring(line.pointOnLine(), line.direction());
 }
 
 ZyGeMatrix2d& ZyGeMatrix2d::setToMirroring(const ZyGePoint2d& p, const ZyGeVector2d& dir) {

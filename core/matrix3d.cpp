@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "nm_matrix.h"
+#include "zyge_linear_handles.h"
 #include "zyge_matrix2d.h"
 #include "zyge_matrix3d.h"
+#include "zyge_plane_handles.h"
 #include "zyge_point3d.h"
 #include "zyge_scale.h"
 
@@ -419,10 +421,10 @@ ZyGeMatrix3d& ZyGeMatrix3d::setToScaling(double factor, const ZyGePoint3d& centr
 }
 
 ZyGeMatrix3d& ZyGeMatrix3d::setToMirroring(const ZyGePlane& plane) {
-  // TODO(handles): unpack plane.getCoordSystem(origin, xAxis, yAxis) and
-  // forward to setToMirroring(origin, xAxis, yAxis).
-  static_cast<void>(plane);
-  return setToIdentity();
+  ZyGePoint3d origin;
+  ZyGeVector3d xAxis, yAxis;
+  plane.getCoordSystem(origin, xAxis, yAxis);
+  return setToMirroring(origin, xAxis, yAxis);
 }
 
 ZyGeMatrix3d& ZyGeMatrix3d::setToMirroring(const ZyGePoint3d& origin, const ZyGeVector3d& xAxis,
@@ -443,20 +445,12 @@ ZyGeMatrix3d& ZyGeMatrix3d::setToMirroring(const ZyGePoint3d& p) {
 }
 
 ZyGeMatrix3d& ZyGeMatrix3d::setToMirroring(const ZyGeLine3d& line) {
-  // TODO(handles): setToRotation(π, line.direction(), line.pointOnLine()).
-  static_cast<void>(line);
-  return setToIdentity();
+  // The half-turn about the line.
+  return setToRotation(3.141592653589793, line.direction(), line.pointOnLine());
 }
 
 ZyGeMatrix3d& ZyGeMatrix3d::setToProjection(const ZyGePlane& plane, const ZyGeVector3d& dir) {
-  // TODO(handles): forward to setToProjection(plane.pointOnPlane(),
-  // plane.normal(), dir).
-  static_cast<void>(plane);
-  static_cast<void>(dir);
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 4; ++c) entry[r][c] = r == c ? 1.0 : 0.0;
-  }
-  return *this;
+  return setToProjection(plane.pointOnPlane(), plane.normal(), dir);
 }
 
 ZyGeMatrix3d& ZyGeMatrix3d::setToProjection(const ZyGePoint3d& planePoint,
@@ -511,10 +505,7 @@ ZyGeMatrix3d& ZyGeMatrix3d::setToWorldToPlane(const ZyGeVector3d& normal) {
 }
 
 ZyGeMatrix3d& ZyGeMatrix3d::setToWorldToPlane(const ZyGePlane& plane) {
-  // TODO(handles): forward to setToWorldToPlane(plane.normal(),
-  // plane.pointOnPlane()).
-  static_cast<void>(plane);
-  return setToIdentity();
+  return setToWorldToPlane(plane.normal(), plane.pointOnPlane());
 }
 
 ZyGeMatrix3d& ZyGeMatrix3d::setToWorldToPlane(const ZyGeVector3d& normal,
@@ -541,10 +532,7 @@ ZyGeMatrix3d& ZyGeMatrix3d::setToPlaneToWorld(const ZyGeVector3d& normal) {
 }
 
 ZyGeMatrix3d& ZyGeMatrix3d::setToPlaneToWorld(const ZyGePlane& plane) {
-  // TODO(handles): forward to setToPlaneToWorld(plane.normal(),
-  // plane.pointOnPlane()).
-  static_cast<void>(plane);
-  return setToIdentity();
+  return setToPlaneToWorld(plane.normal(), plane.pointOnPlane());
 }
 
 ZyGeMatrix3d& ZyGeMatrix3d::setToPlaneToWorld(const ZyGeVector3d& normal,

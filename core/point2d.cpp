@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zyge_linear_handles.h"
 #include "zyge_matrix2d.h"
 #include "zyge_point2d.h"
 
@@ -219,9 +220,14 @@ ZyGePoint2d& ZyGePoint2d::rotateBy(double angle, const ZyGePoint2d& centre) {
 }
 
 ZyGePoint2d& ZyGePoint2d::mirror(const ZyGeLine2d& line) {
-  // TODO(handles): this = P0 + (this − P0).mirror(d) with P0 = line.pointOnLine()
-  // and d = line.direction(), once the line handle exists.
-  (void)line;
+  // this = P0 + (this − P0).mirror(d), d the unit direction. A line of zero
+  // direction defines no mirror and leaves the point alone (the formula
+  // would move every point onto P0).
+  const ZyGePoint2d p0 = line.pointOnLine();
+  const ZyGeVector2d d = line.direction();
+  if (!d.isUnitLength(ZyGeContext::gTol)) return *this;
+  ZyGeVector2d v = *this - p0;
+  *this = p0 + v.mirror(d);
   return *this;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "zyge_matrix3d.h"
+#include "zyge_plane_handles.h"
 #include "zyge_point3d.h"
 #include "zyge_scale.h"
 
@@ -43,6 +44,18 @@ bool zeroLengthOperand(const ZyGeVector3d& self, const ZyGeVector3d& v, const Zy
   return false;
 }
 
+// The coefficients (x, y) of d = x·u + y·v for a vector d in the plane of the
+// axes u and v, which need be neither orthogonal nor of unit length: with
+// n = u × v, A = n × u and B = n × v, x = (d·B)/(u·B) and y = (d·A)/(v·A)
+// (A is perpendicular to u, B to v). Parallel axes divide by zero.
+ZyGeVector2d coordinatesOnAxes(const ZyGeVector3d& d, const ZyGeVector3d& u,
+                               const ZyGeVector3d& v) {
+  const ZyGeVector3d n = u.crossProduct(v);
+  const ZyGeVector3d a = n.crossProduct(u);
+  const ZyGeVector3d b = n.crossProduct(v);
+  return ZyGeVector2d(d.dotProduct(b) / u.dotProduct(b), d.dotProduct(a) / v.dotProduct(a));
+}
+
 }  // namespace
 
 const ZyGeVector3d ZyGeVector3d::kIdentity(0.0, 0.0, 0.0);
@@ -60,9 +73,11 @@ ZyGeVector3d::ZyGeVector3d(const ZyGePlanarEnt& plane, const ZyGeVector2d& v)
 }
 
 ZyGeVector3d& ZyGeVector3d::set(const ZyGePlanarEnt& plane, const ZyGeVector2d& v) {
-  // TODO(handles): plane.get(o, u, w); this = v.x·u + v.y·w.
-  (void)plane;
-  return set(v.x, v.y, 0.0);
+  ZyGePoint3d o;
+  ZyGeVector3d u, w;
+  plane.get(o, u, w);
+  *this = u * v.x + w * v.y;
+  return *this;
 }
 
 ZyGeVector3d& ZyGeVector3d::setToProduct(const ZyGeMatrix3d& M, const ZyGeVector3d& v) {
@@ -123,10 +138,10 @@ ZyGeVector3d ZyGeVector3d::perpVector() const {
 }
 
 ZyGeVector2d ZyGeVector3d::convert2d(const ZyGePlanarEnt& plane) const {
-  // TODO(handles): with the plane's stored axes u, v, n = u × v, A = n × u and
-  // B = n × v: ((this·B)/(u·B), (this·A)/(v·A)).
-  (void)plane;
-  return ZyGeVector2d(x, y);
+  ZyGePoint3d o;
+  ZyGeVector3d u, v;
+  plane.get(o, u, v);
+  return coordinatesOnAxes(*this, u, v);
 }
 
 double ZyGeVector3d::length() const { return std::sqrt(x * x + y * y + z * z); }
@@ -214,10 +229,10 @@ double ZyGeVector3d::angleTo(const ZyGeVector3d& v, const ZyGeVector3d& referenc
 }
 
 double ZyGeVector3d::angleOnPlane(const ZyGePlanarEnt& plane) const {
-  // TODO(handles): plane.getCoordSystem(o, xAxis, yAxis);
-  // ZyGeVector2d(this·xAxis, this·yAxis).angle().
-  (void)plane;
-  return ZyGeVector2d(x, y).angle();
+  ZyGePoint3d o;
+  ZyGeVector3d xAxis, yAxis;
+  plane.getCoordSystem(o, xAxis, yAxis);
+  return ZyGeVector2d(dotProduct(xAxis), dotProduct(yAxis)).angle();
 }
 
 ZyGeMatrix3d ZyGeVector3d::rotateTo(const ZyGeVector3d& v, const ZyGeVector3d& axis) const {
@@ -289,9 +304,11 @@ ZyGePoint3d::ZyGePoint3d(const ZyGePlanarEnt& plane, const ZyGePoint2d& p)
 }
 
 ZyGePoint3d& ZyGePoint3d::set(const ZyGePlanarEnt& plane, const ZyGePoint2d& p) {
-  // TODO(handles): plane.get(o, u, v); this = o + p.x·u + p.y·v.
-  (void)plane;
-  return set(p.x, p.y, 0.0);
+  ZyGePoint3d o;
+  ZyGeVector3d u, v;
+  plane.get(o, u, v);
+  *this = o + u * p.x + v * p.y;
+  return *this;
 }
 
 ZyGePoint3d& ZyGePoint3d::setToProduct(const ZyGeMatrix3d& M, const ZyGePoint3d& p) {
@@ -327,9 +344,10 @@ ZyGePoint3d& ZyGePoint3d::rotateBy(double angle, const ZyGeVector3d& axis,
 }
 
 ZyGePoint3d& ZyGePoint3d::mirror(const ZyGePlane& plane) {
-  // TODO(handles): this = p0 + (this − p0).mirror(n) with p0 = plane.pointOnPlane()
-  // and n = plane.normal().
-  (void)plane;
+  const ZyGePoint3d p0 = plane.pointOnPlane();
+  const ZyGeVector3d n = plane.normal();
+  ZyGeVector3d d = *this - p0;
+  *this = p0 + d.mirror(n);
   return *this;
 }
 
@@ -340,10 +358,11 @@ ZyGePoint3d& ZyGePoint3d::scaleBy(double factor, const ZyGePoint3d& centre) {
 }
 
 ZyGePoint2d ZyGePoint3d::convert2d(const ZyGePlanarEnt& plane) const {
-  // TODO(handles): plane.get(o, u, v); ((this − o).convert2d on u, v), see
-  // ZyGeVector3d::convert2d.
-  (void)plane;
-  return ZyGePoint2d(x, y);
+  ZyGePoint3d o;
+  ZyGeVector3d u, v;
+  plane.get(o, u, v);
+  const ZyGeVector2d c = coordinatesOnAxes(*this - o, u, v);
+  return ZyGePoint2d(c.x, c.y);
 }
 
 ZyGePoint3d& ZyGePoint3d::setToSum(const ZyGePoint3d& p, const ZyGeVector3d& v) {
@@ -356,17 +375,20 @@ ZyGePoint3d& ZyGePoint3d::setToSum(const ZyGePoint3d& p, const ZyGeVector3d& v) 
 double ZyGePoint3d::distanceTo(const ZyGePoint3d& p) const { return (*this - p).length(); }
 
 ZyGePoint3d ZyGePoint3d::project(const ZyGePlane& plane, const ZyGeVector3d& dir) const {
-  // TODO(handles): n = plane.normal(), p0 = plane.pointOnPlane();
-  // this − dir·((this − p0)·n / (dir·n)).
-  (void)plane;
-  (void)dir;
-  return *this;
+  const ZyGeVector3d n = plane.normal();
+  const ZyGePoint3d p0 = plane.pointOnPlane();
+  // A direction that never reaches the plane (zero, or parallel to it) would
+  // divide by zero; project along the normal instead, as the projection
+  // matrix does.
+  ZyGeVector3d d = dir;
+  if (d.isZeroLength(ZyGeContext::gTol) || d.isPerpendicularTo(n, ZyGeContext::gTol)) d = n;
+  const double s = d.dotProduct(n);
+  if (s == 0.0) return *this;  // no plane: a zero normal
+  return *this - d * ((*this - p0).dotProduct(n) / s);
 }
 
 ZyGePoint3d ZyGePoint3d::orthoProject(const ZyGePlane& plane) const {
-  // TODO(handles): project(plane, plane.normal()).
-  (void)plane;
-  return *this;
+  return project(plane, plane.normal());
 }
 
 bool ZyGePoint3d::isEqualTo(const ZyGePoint3d& p, const ZyGeTol& tol) const {

@@ -7,6 +7,8 @@
 #include "nm_vector.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"
+#include "zyge_linear_handles.h"
+#include "zyge_plane_handles.h"
 #include "zyge_point2d.h"
 #include "zyge_point3d.h"
 #include "zyge_tol.h"
@@ -382,41 +384,27 @@ bool ZyGeUtil::computePolygonNormal(const ZyArray<ZyGePoint3d>& pts, ZyGeVector3
 
 // ---- Handle forms ------------------------------------------------------------------
 
-// TODO(handles): run the implementation forms above on the handle's
-// implementation object through ZyGeLine2d/3d::set and ZyGePlane::set.
+// The implementation forms above, run on the handle's implementation object:
+// the line or plane handle keeps its identity and kind, only its geometry
+// changes.
 bool ZyGeUtil::getLineDefinedBy(const ZyArray<ZyGePoint2d>& pts, ZyGeLine2d& line, double tol) {
-  static_cast<void>(pts);
-  static_cast<void>(line);
-  static_cast<void>(tol);
-  return false;
+  ensureConstructed(line.imp, &line);
+  return getLineDefinedBy(pts, *static_cast<ZyGeImpLinearEnt3d*>(line.imp), tol);
 }
 
 bool ZyGeUtil::getLineDefinedBy(const ZyArray<ZyGePoint3d>& pts, ZyGeLine3d& line, double tol) {
-  static_cast<void>(pts);
-  static_cast<void>(line);
-  static_cast<void>(tol);
-  return false;
+  return getLineDefinedBy(pts, *static_cast<ZyGeImpLinearEnt3d*>(line.imp), tol);
 }
 
 bool ZyGeUtil::getLineFromPoints(const ZyArray<ZyGePoint3d>& pts, ZyGeLine3d& line, double tol) {
-  static_cast<void>(pts);
-  static_cast<void>(line);
-  static_cast<void>(tol);
-  return false;
+  return getLineFromPoints(pts, *static_cast<ZyGeImpLinearEnt3d*>(line.imp), tol);
 }
 
 bool ZyGeUtil::getPlaneDefinedBy(const ZyArray<ZyGePoint3d>& pts, ZyGePlane& plane, double tol) {
-  static_cast<void>(pts);
-  static_cast<void>(plane);
-  static_cast<void>(tol);
-  return false;
+  return getPlaneDefinedBy(pts, *static_cast<ZyGeImpPlanarEnt*>(plane.imp), tol);
 }
 
 bool ZyGeUtil::getPlaneFromPoints(const ZyArray<ZyGePoint3d>& pts, ZyGePlane& plane, double tol,
                                   bool checkAll) {
-  static_cast<void>(pts);
-  static_cast<void>(plane);
-  static_cast<void>(tol);
-  static_cast<void>(checkAll);
-  return false;
+  return getPlaneFromPoints(pts, *static_cast<ZyGeImpPlanarEnt*>(plane.imp), tol, checkAll);
 }

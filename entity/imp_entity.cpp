@@ -5,6 +5,7 @@
 #include <new>
 
 #include "zyge_entity.h"
+#include "zyge_imp_planar.h"
 #include "zyge_matrix3d.h"
 #include "zyge_point3d.h"
 #include "zyge_tol.h"
@@ -79,18 +80,14 @@ ZyGeImpEntity3d& ZyGeImpEntity3d::rotateBy(double angle, const ZyGeVector3d& axi
 }
 
 ZyGeImpEntity3d& ZyGeImpEntity3d::mirror(const ZyGeImpPlanarEnt& plane) {
-  // Every planar entity derives from this class alone (through the surface
-  // base), so the plane object starts with its entity part.
-  const ZyGeImpEntity3d& planeEntity = *reinterpret_cast<const ZyGeImpEntity3d*>(&plane);
+  // The reflection in the plane from its orthonormal frame, as
+  // ZyGeMatrix3d::setToMirroring(ZyGePlane) builds it. Read from the plane
+  // object directly: no handle of the plane is made or recorded.
+  ZyGePoint3d origin;
+  ZyGeVector3d xAxis, yAxis;
+  plane.getCoordSystem(origin, xAxis, yAxis);
   ZyGeMatrix3d matrix;
-  {
-    // A temporary view handle of the plane, for the matrix builder that reads
-    // planes through their public handles. A ZyGePlane adds nothing to the
-    // handle frame, so the view serves as one. Its destructor removes the
-    // record that it may have made on the plane.
-    const ZyGeEntity3d view(const_cast<ZyGeImpEntity3d&>(planeEntity), 0);
-    matrix = ZyGeMatrix3d::mirroring(*reinterpret_cast<const ZyGePlane*>(&view));
-  }
+  matrix.setToMirroring(origin, xAxis, yAxis);
   return transformBy(matrix);
 }
 

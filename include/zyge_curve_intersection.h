@@ -79,6 +79,27 @@ class ZYGE_API ZyGeCurveIntersection {
   static bool duplicateIntPoint(const ZyGePoint3d& point, double param1, double param2,
                                 const ZyGeCurveIntData& data, const ZyGeTol& tol);
 
+  // ---- Self-intersection (defined with its pair search) ----------------------
+  // Empties data and fills it with the points where the curve crosses or
+  // touches itself over range, each once, with the earlier parameter as
+  // param1 and the search tolerance (pointTol over the largest sampled
+  // tangent length) as its tolerance. The seam of a periodic curve over one
+  // period is no meeting; where the range's ends meet, that meeting is
+  // reported as (lower, upper). True when at least one candidate remained
+  // (duplicates included); false after a user break, with data empty.
+  static bool intersect3dSelf(const ZyGeImpCurve3d& curve, const ZyGeImpInterval& range,
+                              const ZyGeVector3d& normal, ZyGeCurveIntData& data,
+                              const ZyGeTol& tol);
+  // The pair search over the nodes nodeA and nodeB of tree (both
+  // ZyGeObjBinTree<ZyGeBoundData>::Node*, A's range not after B's: the same
+  // node, adjacent nodes or A wholly before B); tol is the parameter
+  // tolerance of the search and the gap the solvers accept (but not below
+  // the rounding of the sampled coordinates). Appends A's and B's parameter
+  // of each solver success. False stops the whole search.
+  static bool intersectSelf(ZyGeImpPointOnCurve3d& cursor, int dim, NmList& list,
+                            ZyGeObjBinTree<ZyGeBoundData>& tree, void* nodeA, void* nodeB,
+                            ZyArray<double>& params1, ZyArray<double>& params2, double tol);
+
   // ---- Local solvers ---------------------------------------------------------
   // Newton iteration for a common point from the start pair x, confined to
   // range1 x range2 (segment mode: curve 2 is the segment A + s (B - A),

@@ -84,8 +84,8 @@ class ZYGE_API ZyGeUtil {
   [[nodiscard]] static bool computePolygonNormal(const ZyArray<ZyGePoint3d>& pts,
                                                  ZyGeVector3d& normal);
 
-  // The same fits written to the public handles. TODO(handles): these wait
-  // for the handle classes; until then they report false and write nothing.
+  // The same fits written to the public handles' implementation objects;
+  // the handles keep their identity and kind.
   [[nodiscard]] static bool getLineDefinedBy(const ZyArray<ZyGePoint2d>& pts, ZyGeLine2d& line,
                                              double tol);
   static bool getLineDefinedBy(const ZyArray<ZyGePoint3d>& pts, ZyGeLine3d& line, double tol);

@@ -220,25 +220,6 @@ TEST(ImpEntityView, ViewOutlivingItsObjectIsDetached) {
   delete view;  // no use of the freed object
 }
 
-// mirror builds its temporary view of the plane; the plane's records must
-// be the same afterwards. Until planar entities exist a TestEntity stands in
-// for the plane (mirror itself reads only its entity part); the geometric
-// check of the mirror image belongs with the planes.
-TEST(ImpEntityView, MirrorLeavesThePlanesHandleRecordsAlone) {
-  TestEntity target(ZyGe::kPosition3d, ZyGePoint3d(1.0, 2.0, 3.0));
-  const auto* planeWithOwnView = new TestEntity(ZyGe::kPlane);
-  ZyGeEntity3d* own = planeWithOwnView->entity3d(true);
-  target.mirror(*reinterpret_cast<const ZyGeImpPlanarEnt*>(planeWithOwnView));
-  EXPECT_EQ(target.transformCalls, 1);
-  EXPECT_EQ(planeWithOwnView->entity3d(false), own);
-  delete planeWithOwnView;  // frees its own view, nothing else
-
-  const TestEntity bare(ZyGe::kPlane);
-  target.mirror(*reinterpret_cast<const ZyGeImpPlanarEnt*>(&bare));
-  EXPECT_EQ(target.transformCalls, 2);
-  EXPECT_EQ(bare.entity3d(false), nullptr);
-}
-
 // ---- Copying --------------------------------------------------------------------
 
 TEST(ImpEntityCopy, CopyKeepsTheTagButNeitherHandleNorLinks) {

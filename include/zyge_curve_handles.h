@@ -1,0 +1,189 @@
+// ZyGeCurve2d and ZyGeCurve3d: the abstract public curve handles. They hold
+// no implementation of their own and forward every curve query to the
+// virtual operations of the handle's ZyGeImpCurve3d, which the concrete
+// curve classes override.
+//
+// 2D members take and return points and vectors of the plane z = 0, and
+// build a default (pre-init) arc or segment, their own or a 2D curve
+// argument's, before using it. Entities handed out are new owning handles
+// that the caller deletes, except where a member says it hands out the
+// handle of an existing object.
+#ifndef ZYGE_CURVE_HANDLES_H
+#define ZYGE_CURVE_HANDLES_H
+
+#include "zyge_array.h"
+#include "zyge_entity.h"
+#include "zyge_entity_id.h"
+#include "zyge_export.h"
+#include "zyge_fwd.h"
+#include "zyge_point2d.h"
+#include "zyge_point3d.h"
+#include "zyge_tol.h"
+
+namespace ZyGe {
+// How the gap between two offset pieces is closed (0 arc, 1 line, 2 extend).
+enum OffsetCrvExtType : int;
+}  // namespace ZyGe
+
+class ZYGE_API ZyGeCurve3d : public ZyGeEntity3d {
+ public:
+  // Takes ownership of an implementation curve (the frame's constructor).
+  explicit ZyGeCurve3d(ZyGeImpEntity3d* object) : ZyGeEntity3d(object) {}
+  ZyGeCurve3d(const ZyGeCurve3d&) = default;
+  ZyGeCurve3d(ZyGeCurve3d&&) noexcept = default;
+  ZyGeCurve3d& operator=(const ZyGeCurve3d&) = default;
+  ZyGeCurve3d& operator=(ZyGeCurve3d&&) noexcept = default;
+
+  // ---- Interval ----------------------------------------------------------------
+  void getInterval(ZyGeInterval& interval) const;
+  // start and end get the points at the bounded ends.
+  void getInterval(ZyGeInterval& interval, ZyGePoint3d& start, ZyGePoint3d& end) const;
+  ZyGeCurve3d& reverseParam();
+  // False, and nothing changed, when the new interval is bounded on other
+  // sides than the current one.
+  bool setInterval(const ZyGeInterval& interval);
+  ZyGeCurve3d& setInterval();
+
+  // ---- Distances and closest points ----------------------------------------------
+  double distanceTo(const ZyGePoint3d& point, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  double distanceTo(const ZyGeCurve3d& curve, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // A curve degenerate to a segment (by the default tolerance) answers with
+  // the nearest point of the segment between its end points, one degenerate
+  // to a point with that point.
+  ZyGePoint3d closestPointTo(const ZyGePoint3d& point,
+                             const ZyGeTol& tol = ZyGeContext::gTol) const;
+  ZyGePoint3d closestPointTo(const ZyGeCurve3d& curve, ZyGePoint3d& pntOnOtherCrv,
+                             const ZyGeTol& tol = ZyGeContext::gTol) const;
+  ZyGePoint3d projClosestPointTo(const ZyGePoint3d& point, const ZyGeVector3d& projectDirection,
+                                 const ZyGeTol& tol = ZyGeContext::gTol) const;
+  ZyGePoint3d projClosestPointTo(const ZyGeCurve3d& curve, const ZyGeVector3d& projectDirection,
+                                 ZyGePoint3d& pntOnOtherCrv,
+                                 const ZyGeTol& tol = ZyGeContext::gTol) const;
+
+  // ---- Derived curves ------------------------------------------------------------
+  // A new owning handle on the projection onto the plane along the
+  // direction, or null.
+  ZyGeEntity3d* project(const ZyGePlane& projectionPlane, const ZyGeVector3d& projectDirection,
+                        const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // Replaces the list's entries by new owning handles on the offset pieces.
+  void getTrimmedOffset(double distance, const ZyGeVector3d& planeNormal,
+                        ZyArray<void*>& offsetCurveList, ZyGe::OffsetCrvExtType extensionType,
+                        const ZyGeTol& tol = ZyGeContext::gTol) const;
+
+  // ---- Membership and parameters ---------------------------------------------------
+  using ZyGeEntity3d::isOn;
+  bool isOn(const ZyGePoint3d& point, double& param, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isOn(double param, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  double paramOf(const ZyGePoint3d& point, const ZyGeTol& tol = ZyGeContext::gTol) const;
+
+  // ---- Shape -----------------------------------------------------------------------
+  bool isClosed(const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // The plane or line handle receives the curve's plane or line.
+  bool isPlanar(ZyGePlane& plane, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isLinear(ZyGeLine3d& line, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isPeriodic(double& period) const;
+  double length(double fromParam, double toParam, double tol = ZyGeContext::gTol.pointTol) const;
+  double paramAtLength(double datumParam, double length, bool posParamDir = true,
+                       double tol = ZyGeContext::gTol.pointTol) const;
+  bool area(double startParam, double endParam, double& value,
+            const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isDegenerate(ZyGe::EntityId& degenerateType, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // True: a new owning handle on the degenerate entity; false: null.
+  bool isDegenerate(ZyGeEntity3d*& degenerateEntity, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // Each non-null piece becomes a new owning handle; null pieces stay null.
+  void getSplitCurves(double param, ZyGeCurve3d*& piece1, ZyGeCurve3d*& piece2) const;
+  // Entries whose flag is set are new owning handles the caller deletes; the
+  // others are the existing pieces' handles (entity3d(true)), which it must
+  // not delete.
+  bool explode(ZyArray<void*>& explodedCurves, ZyArray<int>& newExplodedCurve,
+               const ZyGeInterval* interval = nullptr) const;
+  bool hasStartPoint(ZyGePoint3d& startPoint) const;
+  bool hasEndPoint(ZyGePoint3d& endPoint) const;
+
+  // ---- Evaluation and sampling -------------------------------------------------------
+  ZyGePoint3d evalPoint(double param) const;
+  ZyGePoint3d evalPoint(double param, int numDeriv, ZyArray<ZyGeVector3d>& derivArray) const;
+  void getSamplePoints(double fromParam, double toParam, double approxEps,
+                       ZyArray<ZyGePoint3d>& pointArray, ZyArray<double>& paramArray,
+                       bool forceResampling = false) const;
+  void getSamplePoints(int numSample, ZyArray<ZyGePoint3d>& pointArray) const;
+  void getSamplePoints(int numSample, ZyArray<ZyGePoint3d>& pointArray,
+                       ZyArray<double>& paramArray) const;
+
+ protected:
+  ZyGeCurve3d() noexcept = default;
+};
+
+class ZYGE_API ZyGeCurve2d : public ZyGeEntity2d {
+ public:
+  explicit ZyGeCurve2d(ZyGeImpEntity3d* object) : ZyGeEntity2d(object) {}
+  ZyGeCurve2d(const ZyGeCurve2d&) = default;
+  ZyGeCurve2d(ZyGeCurve2d&&) noexcept = default;
+  ZyGeCurve2d& operator=(const ZyGeCurve2d&) = default;
+  ZyGeCurve2d& operator=(ZyGeCurve2d&&) noexcept = default;
+
+  // ---- Interval ----------------------------------------------------------------
+  void getInterval(ZyGeInterval& interval) const;
+  // start is written only when the interval is bounded below, end only when
+  // it is bounded above.
+  void getInterval(ZyGeInterval& interval, ZyGePoint2d& start, ZyGePoint2d& end) const;
+  ZyGeCurve2d& reverseParam();
+  bool setInterval(const ZyGeInterval& interval);
+  ZyGeCurve2d& setInterval();
+
+  // ---- Distances and closest points ----------------------------------------------
+  double distanceTo(const ZyGePoint2d& point, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  double distanceTo(const ZyGeCurve2d& curve, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  ZyGePoint2d closestPointTo(const ZyGePoint2d& point,
+                             const ZyGeTol& tol = ZyGeContext::gTol) const;
+  ZyGePoint2d closestPointTo(const ZyGeCurve2d& curve, ZyGePoint2d& pntOnOtherCrv,
+                             const ZyGeTol& tol = ZyGeContext::gTol) const;
+
+  // ---- Derived curves ------------------------------------------------------------
+  // The offset in the plane z = 0 (normal Z); entries become new owning
+  // handles.
+  void getTrimmedOffset(double distance, ZyArray<void*>& offsetCurveList,
+                        ZyGe::OffsetCrvExtType extensionType,
+                        const ZyGeTol& tol = ZyGeContext::gTol) const;
+
+  // ---- Membership and parameters ---------------------------------------------------
+  using ZyGeEntity2d::isOn;
+  bool isOn(const ZyGePoint2d& point, double& param, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isOn(double param, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  double paramOf(const ZyGePoint2d& point, const ZyGeTol& tol = ZyGeContext::gTol) const;
+
+  // ---- Shape -----------------------------------------------------------------------
+  bool isClosed(const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isLinear(ZyGeLine2d& line, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isPeriodic(double& period) const;
+  double length(double fromParam, double toParam, double tol = ZyGeContext::gTol.pointTol) const;
+  double paramAtLength(double datumParam, double length, bool posParamDir = true,
+                       double tol = ZyGeContext::gTol.pointTol) const;
+  bool area(double startParam, double endParam, double& value,
+            const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isDegenerate(ZyGe::EntityId& degenerateType, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isDegenerate(ZyGeEntity2d*& degenerateEntity, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  void getSplitCurves(double param, ZyGeCurve2d*& piece1, ZyGeCurve2d*& piece2) const;
+  // As the 3D form, with entity2d(true) for the existing pieces.
+  bool explode(ZyArray<void*>& explodedCurves, ZyArray<int>& newExplodedCurve,
+               const ZyGeInterval* interval = nullptr) const;
+  // The point is written only when the result is true.
+  bool hasStartPoint(ZyGePoint2d& startPoint) const;
+  bool hasEndPoint(ZyGePoint2d& endPoint) const;
+
+  // ---- Evaluation and sampling -------------------------------------------------------
+  ZyGePoint2d evalPoint(double param) const;
+  // derivArray ends up with numDeriv vectors (fewer only when the curve
+  // delivers fewer).
+  ZyGePoint2d evalPoint(double param, int numDeriv, ZyArray<ZyGeVector2d>& derivArray) const;
+  void getSamplePoints(double fromParam, double toParam, double approxEps,
+                       ZyArray<ZyGePoint2d>& pointArray, ZyArray<double>& paramArray) const;
+  void getSamplePoints(int numSample, ZyArray<ZyGePoint2d>& pointArray) const;
+
+ protected:
+  ZyGeCurve2d() noexcept = default;
+};
+
+static_assert(sizeof(ZyGeCurve3d) == 16 && sizeof(ZyGeCurve2d) == 16, "a handle is two words");
+
+#endif
