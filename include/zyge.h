@@ -37,6 +37,8 @@
 #include "zyge_knot_vector.h"
 #include "zyge_imp_spline.h"
 #include "zyge_imp_polyline.h"
+#include "zyge_nurb_eval.h"
+#include "zyge_imp_nurb.h"
 #include "zyge_imp_composite.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_curve_intersection.h"

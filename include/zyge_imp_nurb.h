@@ -1,0 +1,261 @@
+// ZyGeImpNurbCurve3d: non-uniform rational B-spline curves of any degree up
+// to kMaxDegree, clamped or periodic, rational or not.
+//
+// Storage forms:
+// - clamped: knots = control points + degree + 1, the end knots repeated
+//   more than degree times; domain [knot[degree], knot[m - 1 - degree]];
+// - periodic: knots = control points + 1; control point i + N is control
+//   point i, knot[N + j] = knot[j] + P and knot[-j] = knot[N - j] - P with
+//   the period P = last knot - first knot; domain [first knot, last knot];
+// - unclamped long form (knots = points + degree + 1, ends not repeated):
+//   only inside the conversions between the two forms.
+// A rational curve stores each control point multiplied by its weight;
+// everything that hands points out divides by the weight again.
+//
+// Evaluation goes through a span evaluator (ZyGeEvalDataNurbCrv) that the
+// curve keeps as its cache; every change of the definition drops it. The
+// const evaluation operations change that cache, so one curve object is
+// evaluated by one thread at a time.
+#ifndef ZYGE_IMP_NURB_H
+#define ZYGE_IMP_NURB_H
+
+#include "zyge_array.h"
+#include "zyge_entity_id.h"
+#include "zyge_export.h"
+#include "zyge_fwd.h"
+#include "zyge_imp_spline.h"
+#include "zyge_interval.h"
+#include "zyge_knot_vector.h"
+#include "zyge_nurb_eval.h"
+#include "zyge_point3d.h"
+#include "zyge_tol.h"
+
+class ZyGeImpFitData3d;
+
+class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
+ public:
+  // The highest degree a curve may have (the span evaluator's limit).
+  static constexpr int kMaxDegree = ZyGeEvalDataNurbCrv::kMaxOrder - 1;
+
+  // The storage form that setPeriodicity converts to.
+  enum PeriodicFormat : int { kNonPeriodicFormat = 0, kPeriodicFormat = 1 };
+
+  // ---- Construction (none of these notifies) -------------------------------------------
+  // Degree 1 from (0,0,0) to (1,0,0) over knots [0, 0, 1, 1]; flag word 0x600.
+  ZyGeImpNurbCurve3d();
+  // The degree and rationality only: no knots, no control points, interval
+  // [0, 0]. Such a curve evaluates to the origin until it gets a definition.
+  ZyGeImpNurbCurve3d(int degree, bool rational);
+  // Spline base, degree and weights; evaluation mode off, no cache.
+  ZyGeImpNurbCurve3d(const ZyGeImpNurbCurve3d& other);
+  // An empty curve completed by setDefinitionData; the periodic flag has no
+  // effect (the counts decide). Input that fits no form leaves the empty curve.
+  ZyGeImpNurbCurve3d(int degree, const ZyGeKnotVector& knots, const ZyArray<ZyGePoint3d>& points,
+                     const ZyArray<double>* weights, bool periodic);
+  // A NURBS curve that follows another curve within tol.
+  // TODO(conversion): polylines, arcs and lines exactly, other curves by a
+  // cubic through fit points within tol. Until then a NURBS source is copied
+  // and any other curve gives the empty curve of degree 1.
+  ZyGeImpNurbCurve3d(const ZyGeImpCurve3d& curve, double tol);
+  ~ZyGeImpNurbCurve3d() override;
+  // Spline base, degree, weights; evaluation mode off, cache dropped, fit
+  // data replaced by a copy of the source's; notifies.
+  ZyGeImpNurbCurve3d& operator=(const ZyGeImpNurbCurve3d& other);
+
+  // ---- Definition data ------------------------------------------------------------------
+  // Degree, the rational and periodic bits, the knots (with their
+  // tolerance), the control points divided by their weights, the weights.
+  void getDefinitionData(int& degree, bool& rational, bool& periodic, ZyGeKnotVector& knots,
+                         ZyArray<ZyGePoint3d>& points, ZyArray<double>& weights) const;
+  // Replaces the whole definition; the form follows from the counts (n
+  // points, m knots): n = m - 1 periodic; n = m periodic with a closing point
+  // (the last point and weight are dropped); m = n + degree + 1 clamped, or
+  // unclamped and then converted to the clamped equivalent. Rational exactly
+  // when weights holds n weights. The flag word becomes 0x600 (with the
+  // periodic and rational bits), the fit data and the cache go, the
+  // evaluation mode goes off, the natural interval is set; notifies.
+  // Refused (false, the curve unchanged) for a degree outside 1..kMaxDegree,
+  // counts that fit no form, fewer than degree + 1 points (degree and at
+  // least 2 for the periodic form), decreasing or non-finite knots, an empty
+  // domain, non-finite points, or weights that are not finite and positive.
+  [[nodiscard]] bool setDefinitionData(int degree, ZyGeKnotVector knots,
+                                       ZyArray<ZyGePoint3d> points, const ZyArray<double>* weights,
+                                       bool periodic = false);
+  // The periodic bit.
+  bool getPeriodicity() const noexcept { return isPeriodic(); }
+  int numWeights() const noexcept { return m_weights.length(); }
+  // Weight i; 1 for an index without a stored weight.
+  double weightAt(int i) const;
+  const ZyArray<double>& weights() const noexcept { return m_weights; }
+
+  // false: points by de Boor on the cached span where possible; true: always
+  // through the span's power basis. A change rebuilds the cache first.
+  bool evalMode() const noexcept { return m_evalMode; }
+  ZyGeImpNurbCurve3d& setEvalMode(bool mode);
+
+  // Drops the fit data (the cache with it) and notifies; false when there
+  // was none.
+  bool purgeFitData();
+
+  // ---- Knots and storage forms -----------------------------------------------------------
+  // Inserts t count times without changing the shape; the multiplicity never
+  // exceeds the order (reaching it splits the curve with a doubled point), a
+  // knot already above the degree is left alone, and so is a t outside the
+  // domain of a non-periodic curve. A periodic curve whose knot would exceed
+  // the degree in multiplicity is made non-periodic first. Does not notify.
+  ZyGeImpNurbCurve3d& insertKnot(double t, int count);
+  // Fills the curve, whose knots, points and weights are empty, with the
+  // clamped equivalent of the unclamped long-form data (points in stored
+  // form); rational when weights is given.
+  void setFromUnclampedLongFormat(int degree, const ZyGeKnotVector& knots,
+                                  const ZyArray<ZyGePoint3d>& points,
+                                  const ZyArray<double>* weights);
+  // Unclamps both ends of a clamped curve in place (same curve over the
+  // domain); false, unchanged, for a curve too short to unclamp.
+  bool unclampedCurveToLongFormat();
+  // Long form whose first degree points repeat at its end -> periodic short
+  // form (the caller sets the periodic bit); false, unchanged, when the
+  // counts do not allow it.
+  bool convertUnclampedLongToShort();
+  // kPeriodicFormat: makes a curve whose long form closes on itself periodic
+  // (false, unchanged, otherwise); kNonPeriodicFormat: the clamped
+  // equivalent of a periodic curve. Any other value only drops the cache and
+  // notifies.
+  bool setPeriodicity(PeriodicFormat format);
+  // setPeriodicity(kNonPeriodicFormat).
+  ZyGeImpNurbCurve3d& makeNonPeriodic();
+  // At least 2 * degree + 2 knots, both end knots of multiplicity > degree.
+  static bool isClamped(const ZyGeKnotVector& knots, int degree);
+  // Sets knot i (nothing for an index outside), drops the cache, notifies.
+  ZyGeImpNurbCurve3d& setKnotAt(int i, double k);
+
+  // ---- Evaluation ---------------------------------------------------------------------------
+  // The cache: delete and make a new one / rebuild / delete.
+  void setCurrentStorage() const;
+  void resetCurrentStorage();
+  void freeCurrentStorage();
+  const ZyGeEvalDataNurbCrv* evalCache() const noexcept { return m_pCache; }
+  // Loads the span holding t into the cache (made when missing) or into e;
+  // false, nothing loaded, when the definition cannot be evaluated.
+  [[nodiscard]] bool setCurrentData(double t) const;
+  [[nodiscard]] bool setCurrentData(double t, ZyGeEvalDataNurbCrv& e) const;
+  // As setCurrentData, but a t on a knot loads the span ending there.
+  [[nodiscard]] bool setCurrentDataLeft(double t, ZyGeEvalDataNurbCrv& e) const;
+  // A periodic curve moves t into its domain by whole periods.
+  double bringParamToBounds(double t) const;
+  // The parameter at which the span is chosen: t inside the domain (start
+  // included), else a point just inside the domain.
+  double intervalParam(double t) const;
+  // The curve point; *w receives the homogeneous weight (1 when not
+  // rational). Outside a non-periodic domain the end span is extrapolated.
+  ZyGePoint3d evalPoint(double t) const override;
+  ZyGePoint3d evalPoint(double t, double* w) const;
+  // The point and derivatives 1 .. n (any n >= 0).
+  ZyGePoint3d evalPoint(double t, int n, ZyArray<ZyGeVector3d>& derivs) const override;
+  using ZyGeImpCurve3d::evalPointOnLeft;
+  using ZyGeImpCurve3d::evalPointOnRight;
+  // The point from the power basis; derivs (room for n) gets derivatives 1..n.
+  ZyGePoint3d evalPntDerivInPowerBasis(double t, int n, ZyGeVector3d* derivs, double* w) const;
+  // The point by forward differencing from the power-basis origin.
+  ZyGePoint3d evalPntInForwardDiffBasis(double t) const;
+  // The point as the sum of basis functions times control points.
+  ZyGePoint3d evalCannonPoint(double t) const;
+  // Derivative k (0 = point, up to 3) at the record's parameter, through the
+  // record's own evaluator and transformation.
+  void evaluate(int k, ZyGePointOnCurve3dData& data, bool flag) const override;
+
+  // ---- Overrides ------------------------------------------------------------------------------
+  // 42 (not asPublic) or the public kind (asPublic), else the spline base.
+  bool isKindOf(ZyGe::EntityId id, bool asPublic) const override;
+  // 42, or the absolute tag for the public kind (36 under a 2D handle).
+  ZyGe::EntityId type(bool asPublic) const override;
+  ZyGeImpNurbCurve3d* copy() const override;
+  // The spline base's equality, equal degrees and weights within pointTol.
+  bool isEqualTo(const ZyGeImpEntity3d& other, const ZyGeTol& tol) const override;
+  // Positions transformed (weights kept); cache dropped; notifyTransformed.
+  ZyGeImpEntity3d& transformBy(const ZyGeMatrix3d& matrix) override;
+  ZyGeImpEntity3d& translateBy(const ZyGeVector3d& vector) override;
+  // Knots reflected, points (and weights) reversed; a periodic curve rotates
+  // its points so that point i goes with knot i again; a trimmed interval is
+  // mapped onto the same piece. Notifies.
+  ZyGeImpCurve3d& reverseParam() override;
+  // The cached spline tests on the positions (points divided by weights).
+  bool isPlanar(ZyGeImpPlanarEnt& plane, const ZyGeTol& tol) const override;
+  bool isLinear(ZyGeImpLinearEnt3d& line, const ZyGeTol& tol) const override;
+  // A copy when the curve has no definition, a vanishing first derivative
+  // at a knot, or a control polygon too short or folded for its degree; a
+  // position when its interval has shrunk to a point.
+  bool isDegenerate(ZyGeImpEntity3d*& entity, const ZyGeTol& tol) const override;
+  bool isDegenerate(ZyGe::EntityId& kind, const ZyGeTol& tol) const override;
+  // The axis-aligned block tightened by the box of the positions.
+  ZyGeImpBoundBlock3d boundBlock(int dim, const ZyGeImpInterval& range,
+                                 bool keepOriented) const override;
+  // A degenerate curve: the block of its control points (or its point).
+  ZyGeImpBoundBlock3d boundBlock(int dim, bool keepOriented) const override;
+  // A periodic curve given a range other than its domain is made clamped
+  // first; then the range is stored (notifying the change when asked).
+  bool setInterval(const ZyGeImpInterval& interval, bool notify) override;
+  using ZyGeImpSplineEnt3d::setInterval;
+  // A copy transformed by the parallel projection onto the plane along the
+  // direction: exact, since a NURBS curve maps through its control points.
+  ZyGeImpEntity3d* project(const ZyGeImpPlanarEnt& plane, const ZyGeVector3d& direction,
+                           const ZyGeTol& tol) const override;
+  // The generic adaptive sampling, with the evaluation mode switched to the
+  // power basis for good (the spline base's degree-1 shortcut would hand out
+  // the weighted points of a rational curve).
+  void getSamplePoints(double from, double to, double approxEps, ZyGeImpPointOnCurve3d& cursor,
+                       ZyArray<ZyGePoint3d>& points, ZyArray<double>& params,
+                       ZyArray<ZyGeVector3d>* d1, ZyArray<ZyGeVector3d>* d2) const override;
+  using ZyGeImpCurve3d::getSamplePoints;
+  // TODO(split): two new curves either side of param. Until then both null.
+  void getSplitCurves(double param, ZyGeImpCurve3d*& first, ZyGeImpCurve3d*& second) const override;
+
+  int degree() const override;
+  int order() const override;
+  ZyGePoint3d startPoint() const override;
+  ZyGePoint3d endPoint() const override;
+  bool hasFitData() const override;
+  // Control point i divided by its weight; the origin for an index outside.
+  ZyGePoint3d controlPointAt(int i) const override;
+  // Stores p (times weight i when rational), drops the cache, notifies;
+  // nothing for an index outside.
+  ZyGeImpNurbCurve3d& setControlPointAt(int i, const ZyGePoint3d& p) override;
+
+ private:
+  // Whether knots, points and weights form a clamped or periodic definition
+  // of the degree that the span evaluator can load without reading outside
+  // the arrays.
+  bool isEvaluable() const noexcept;
+  // The positions (stored points divided by their weights).
+  void positions(ZyArray<ZyGePoint3d>& out) const;
+  // Deletes the cache (const: the cache is not part of the value).
+  void dropCache() const;
+
+  int m_degree;
+  ZyArray<double> m_weights;
+  ZyGeImpFitData3d* m_pFitData;
+  mutable bool m_evalMode;  // sampling switches it on
+  mutable ZyGeEvalDataNurbCrv* m_pCache;
+};
+
+static_assert(sizeof(ZyGeImpNurbCurve3d) == sizeof(ZyGeImpSplineEnt3d) + sizeof(void*) +
+                                                sizeof(ZyArray<double>) + 2 * sizeof(void*) +
+                                                sizeof(void*),
+              "degree (padded), weights, fit data, evaluation mode (padded), cache");
+
+// Selects the older rules for making curves periodic, closed and open (0 at
+// load); set through zygeiSetPeriodicSplineVersion: version 0 -> 1, else 0.
+ZYGE_API extern unsigned char gGeOldPeriodicBehavior;
+ZYGE_API void zygeiSetPeriodicSplineVersion(int version);
+
+// out = the averages of degree consecutive knots, K[i] .. K[i + d - 1] for
+// i = 1 .. m - 1 - d (the Greville abscissae); out keeps its tolerance.
+// Nothing for a degree below 1.
+ZYGE_API void zygeiGetBlossomAverage(const ZyGeKnotVector& knots, int degree, ZyGeKnotVector& out);
+// The indices of the knots enclosing t (exact comparisons): lo = hi = 0 at or
+// before the first knot, m - 1 at or after the last, lo = hi = i on knot i,
+// else lo = i - 1 and hi = i for the first knot i above t.
+ZYGE_API void zygeiGetContainingIntervalIndices(const ZyGeKnotVector& knots, double t, int& lo,
+                                                int& hi);
+
+#endif

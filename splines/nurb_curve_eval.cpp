@@ -1,0 +1,254 @@
+// NURBS curve evaluation: the cached span evaluator, periodic wrap-around,
+// the end rule that moves parameters into a proper span, de Boor or the
+// power basis for points, and the cursor's evaluate slot.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+#include "zyge_imp_nurb.h"
+#include "zyge_matrix3d.h"
+
+static_assert(sizeof(ZyGePoint3d) == 3 * sizeof(double) && std::is_standard_layout_v<ZyGePoint3d>,
+              "control points are handed to the span evaluator as packed doubles");
+static_assert(sizeof(ZyGeVector3d) == 3 * sizeof(double) && std::is_standard_layout_v<ZyGeVector3d>,
+              "derivatives are written as packed doubles");
+
+namespace {
+
+// A parameter this many ulps beyond a periodic domain end still counts as on it.
+constexpr double kPeriodicEndSlack = 5.0 * std::numeric_limits<double>::epsilon();
+// How far inside the domain an end parameter chooses its span.
+constexpr double kEndInset = 1e-8;
+
+}  // namespace
+
+// ---- The cache -------------------------------------------------------------------------
+
+void ZyGeImpNurbCurve3d::setCurrentStorage() const {
+  delete m_pCache;
+  m_pCache = new ZyGeEvalDataNurbCrv(isRational() ? 4 : 3, order(), isPeriodic(), isRational());
+}
+
+void ZyGeImpNurbCurve3d::resetCurrentStorage() { setCurrentStorage(); }
+
+void ZyGeImpNurbCurve3d::freeCurrentStorage() { dropCache(); }
+
+bool ZyGeImpNurbCurve3d::setCurrentData(double t) const {
+  if (m_pCache == nullptr || m_pCache->order() != order() ||
+      m_pCache->isRational() != isRational() || m_pCache->isPeriodic() != isPeriodic()) {
+    setCurrentStorage();
+  }
+  return setCurrentData(t, *m_pCache);
+}
+
+bool ZyGeImpNurbCurve3d::setCurrentData(double t, ZyGeEvalDataNurbCrv& e) const {
+  e.invalidate();
+  const bool periodic = isPeriodic();
+  if (!isEvaluable() || !e.isUsable() || e.order() != order() ||
+      e.dimension() != (isRational() ? 4 : 3) || e.isPeriodic() != periodic) {
+    return false;
+  }
+  const double t1 = bringParamToBounds(t);
+  const int o = periodic ? 1 : order();
+  int span = m_knots.getInterval(o, t1, e.spanInterval());
+  // The search may end on the degenerate span at the last knot (or anywhere
+  // for a NaN); the span's points must stay inside the arrays.
+  const int n = m_controlPoints.length();
+  span = periodic ? std::clamp(span, 0, n - 1) : std::clamp(span, m_degree, n - 1);
+  const double* knots = &const_cast<ZyGeKnotVector&>(m_knots)[0];
+  const double* points = reinterpret_cast<const double*>(m_controlPoints.asArrayPtr());
+  const double* weights = isRational() ? m_weights.asArrayPtr() : nullptr;
+  e.setNurbCurrentData(knots, points, weights, span - m_degree, m_knots.length() - 1);
+  e.setSpanIndex(span);
+  return true;
+}
+
+bool ZyGeImpNurbCurve3d::setCurrentDataLeft(double t, ZyGeEvalDataNurbCrv& e) const {
+  if (!setCurrentData(t, e)) return false;
+  const double t1 = bringParamToBounds(t);
+  int span = e.spanIndex();
+  const int mult = m_knots.multiplicityAt(span);
+  if (std::fabs(t1 - m_knots[span]) < m_knots.tolerance() && span >= mult) {
+    span -= mult;
+    if (!isPeriodic()) span = std::max(span, m_degree);
+    const double* knots = &const_cast<ZyGeKnotVector&>(m_knots)[0];
+    const double* points = reinterpret_cast<const double*>(m_controlPoints.asArrayPtr());
+    const double* weights = isRational() ? m_weights.asArrayPtr() : nullptr;
+    e.setNurbCurrentData(knots, points, weights, span - m_degree, m_knots.length() - 1);
+    e.setSpanIndex(span);
+  }
+  return true;
+}
+
+// ---- Parameters ---------------------------------------------------------------------------
+
+double ZyGeImpNurbCurve3d::bringParamToBounds(double t) const {
+  double period = 0.0;
+  if (!isPeriodic(period, false) || m_knots.isEmpty()) return t;
+  if (!std::isfinite(t) || !std::isfinite(period) || !(period > 0.0)) return t;
+  const double s = startDomain();
+  const double e = endDomain();
+  const double hiEnd = e + kPeriodicEndSlack * std::fabs(e);
+  const double loEnd = s - kPeriodicEndSlack * std::fabs(s);
+  // Far from the domain, whole periods go at once: stepping one period at a
+  // time would take unbounded time.
+  if (t > hiEnd + period || t < loEnd - period) t -= std::floor((t - s) / period) * period;
+  for (int step = 0; step < 4 && t > hiEnd; ++step) t -= period;
+  for (int step = 0; step < 4 && t < loEnd; ++step) t += period;
+  // Rounding of a huge parameter can still leave it outside.
+  if (s <= e) t = std::min(std::max(t, s), e);
+  return t;
+}
+
+double ZyGeImpNurbCurve3d::intervalParam(double t) const {
+  const int n = m_knots.length();
+  if (n == 0) return t;
+  const int o = order();
+  int si = 0, ei = n - 1;
+  if (!isPeriodic() && o >= 1) {
+    si = std::min(o - 1, n - 1);
+    ei = std::max(n - o, 0);
+  }
+  const double s = m_knots[si];
+  const double e = m_knots[ei];
+  const double d = std::min((e - s) * 0.5, kEndInset);
+  if (t < s) {
+    const double r = s + d;
+    if (!(r == s)) return r;
+    // d too small to move s: the middle of the first proper span.
+    for (int j = si + 1; j < n; ++j) {
+      if (m_knots[j] != s) return 0.5 * (s + m_knots[j]);
+    }
+    return s;
+  }
+  if (t >= e) {
+    const double r = e - d;
+    if (!(r == e)) return r;
+    for (int j = ei - 1; j >= 0; --j) {
+      if (m_knots[j] != e) return 0.5 * (e + m_knots[j]);
+    }
+    return e;
+  }
+  return t;
+}
+
+// ---- Points and derivatives ------------------------------------------------------------------
+
+ZyGePoint3d ZyGeImpNurbCurve3d::evalPoint(double t) const { return evalPoint(t, nullptr); }
+
+ZyGePoint3d ZyGeImpNurbCurve3d::evalPoint(double t, double* w) const {
+  if (w != nullptr) *w = 1.0;
+  const double t1 = bringParamToBounds(t);
+  const double t2 = intervalParam(t1);
+  if (m_pCache == nullptr || !m_pCache->isValidFor(t2)) {
+    if (!setCurrentData(t2)) return ZyGePoint3d::kOrigin;
+  }
+  if (!m_evalMode && t1 == t2) {
+    m_pCache->deBoorEvalPointFromColumn(0, t1);
+    double xyz[3];
+    m_pCache->getDeBoorPoint(xyz, w);
+    return ZyGePoint3d(xyz[0], xyz[1], xyz[2]);
+  }
+  return evalPntDerivInPowerBasis(t1, 0, nullptr, w);
+}
+
+ZyGePoint3d ZyGeImpNurbCurve3d::evalPntDerivInPowerBasis(double t, int n, ZyGeVector3d* derivs,
+                                                         double* w) const {
+  n = std::max(n, 0);
+  if (derivs != nullptr) {
+    for (int k = 0; k < n; ++k) derivs[k] = ZyGeVector3d::kIdentity;
+  }
+  if (w != nullptr) *w = 1.0;
+  const double t1 = bringParamToBounds(t);
+  const double t2 = intervalParam(t1);
+  if (m_pCache == nullptr || !m_pCache->isValidFor(t2)) {
+    if (!setCurrentData(t2)) return ZyGePoint3d::kOrigin;
+  }
+  // Any valid power basis of the span serves, whatever its origin.
+  if (!m_pCache->isPowerBasisValid()) m_pCache->evalPowerBasis(t2);
+  double xyz[3];
+  m_pCache->evalPntDerivInPowerBasis(t1, derivs != nullptr ? n : 0, xyz,
+                                     reinterpret_cast<double*>(derivs), isRational(), w);
+  return ZyGePoint3d(xyz[0], xyz[1], xyz[2]);
+}
+
+ZyGePoint3d ZyGeImpNurbCurve3d::evalPoint(double t, int n, ZyArray<ZyGeVector3d>& derivs) const {
+  n = std::max(n, 0);
+  derivs.setLogicalLength(n);
+  return evalPntDerivInPowerBasis(bringParamToBounds(t), n, n > 0 ? derivs.asArrayPtr() : nullptr,
+                                  nullptr);
+}
+
+ZyGePoint3d ZyGeImpNurbCurve3d::evalPntInForwardDiffBasis(double t) const {
+  const double t1 = bringParamToBounds(t);
+  const double t2 = intervalParam(t1);
+  if (m_pCache == nullptr || !m_pCache->isValidFor(t2)) {
+    if (!setCurrentData(t2)) return ZyGePoint3d::kOrigin;
+  }
+  if (!m_pCache->isForwardDiffValid()) m_pCache->evalForwardDiffBasis(t2);
+  const double t0 = m_pCache->powerBasisOrigin();
+  m_pCache->evalForwardDiffsAtOrigin((t1 - t0) / m_degree);
+  double xyz[3];
+  m_pCache->evalPntInForwardDiffBasis(m_degree, xyz, isRational());
+  // The differences replaced the loaded control points.
+  m_pCache->setSpanIndex(-1);
+  return ZyGePoint3d(xyz[0], xyz[1], xyz[2]);
+}
+
+ZyGePoint3d ZyGeImpNurbCurve3d::evalCannonPoint(double t) const {
+  const double t1 = bringParamToBounds(t);
+  if (m_pCache == nullptr || !m_pCache->isValidFor(t1)) {
+    if (!setCurrentData(t1)) return ZyGePoint3d::kOrigin;
+  }
+  double xyz[3];
+  m_pCache->getCannonEvaledPoint(t1, xyz, nullptr);
+  return ZyGePoint3d(xyz[0], xyz[1], xyz[2]);
+}
+
+void ZyGeImpNurbCurve3d::evaluate(int k, ZyGePointOnCurve3dData& data, bool /*flag*/) const {
+  k = std::max(k, 0);
+  // The record holds the point and derivatives 1 to 3.
+  if (k > 3) return;
+  const double t1 = bringParamToBounds(data.parameter());
+  const int dim = isRational() ? 4 : 3;
+  auto* e = dynamic_cast<ZyGeEvalDataNurbCrv*>(data.evalData());
+  if (e == nullptr || e->order() != order() || e->dimension() != dim ||
+      e->isPeriodic() != isPeriodic()) {
+    e = new ZyGeEvalDataNurbCrv(dim, order(), isPeriodic(), isRational());
+    data.setEvalData(e);
+  }
+  const double t2 = intervalParam(t1);
+  double v[3] = {0.0, 0.0, 0.0};
+  if (e->isValidFor(t2) || setCurrentData(t2, *e)) {
+    if (!e->isPowerBasisValid()) e->evalPowerBasis(t2);
+    e->powerBasisEvaluator(k, t1, v);
+  }
+  const ZyGeMatrix3d* m = data.transform();
+  if (k == 0) {
+    ZyGePoint3d p(v[0], v[1], v[2]);
+    if (m != nullptr) p.transformBy(*m);
+    data.setPoint(p);
+  } else {
+    ZyGeVector3d d(v[0], v[1], v[2]);
+    if (m != nullptr) d.transformBy(*m);
+    data.setDeriv(k, d);
+  }
+}
+
+void ZyGeImpNurbCurve3d::getSamplePoints(double from, double to, double approxEps,
+                                         ZyGeImpPointOnCurve3d& cursor,
+                                         ZyArray<ZyGePoint3d>& points, ZyArray<double>& params,
+                                         ZyArray<ZyGeVector3d>* d1,
+                                         ZyArray<ZyGeVector3d>* d2) const {
+  // Sampling evaluates many nearby parameters per span: the power basis,
+  // once built, serves them all by Horner's rule.
+  if (!m_evalMode) {
+    dropCache();
+    m_evalMode = true;
+  }
+  dropCache();
+  ZyGeImpCurve3d::getSamplePoints(from, to, approxEps, cursor, points, params, d1, d2);
+}
