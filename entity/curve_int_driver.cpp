@@ -360,53 +360,6 @@ class SegmentSearch {
   ZyGeImpInterval m_openRange;
 };
 
-// TODO(coplanarity): the curve base's coplanarity test. Until it exists this
-// follows the same rules through the virtual planarity and linearity tests:
-// two 2D curves lie in the XY plane; two lines in the plane they span, when
-// they meet or are parallel; a line and a planar curve in the curve's plane
-// when both of two line points lie on it; two planar curves when their planes
-// coincide.
-bool findCommonPlane(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
-                     ZyGeImpPlanarEnt& plane, const ZyGeTol& tol) {
-  if (curve1.isKindOf(ZyGe::kCurve2d, true) && curve2.isKindOf(ZyGe::kCurve2d, true)) {
-    plane.set(ZyGePoint3d::kOrigin, ZyGeVector3d::kZAxis);
-    return true;
-  }
-  ZyGeImpLinearEnt3d line1, line2;
-  const bool linear1 = curve1.isLinear(line1, tol);
-  const bool linear2 = curve2.isLinear(line2, tol);
-  if (linear1 && linear2) {
-    const ZyGePoint3d p1 = line1.pointOnLine();
-    const ZyGeVector3d d1 = line1.direction();
-    const ZyGeVector3d d2 = line2.direction();
-    const ZyGeVector3d n = d1.crossProduct(d2);
-    const ZyGeVector3d w = line2.pointOnLine() - p1;
-    if (n.length() < tol.pointTol) {
-      if (w.length() >= tol.pointTol && !d1.isParallelTo(w, tol)) {
-        plane.set(p1, w.crossProduct(d1));
-      } else {
-        plane.set(p1, d1.perpVector());
-      }
-      return true;
-    }
-    if (std::fabs(n.dotProduct(w)) < tol.pointTol) {
-      plane.set(p1, n);
-      return true;
-    }
-    return false;
-  }
-  if (linear1 || linear2) {
-    const ZyGeImpLinearEnt3d& line = linear1 ? line1 : line2;
-    const ZyGeImpCurve3d& other = linear1 ? curve2 : curve1;
-    if (!other.isPlanar(plane, tol)) return false;
-    const ZyGePoint3d p = line.pointOnLine();
-    return plane.isOn(p, tol) && plane.isOn(p + line.direction(), tol);
-  }
-  ZyGeImpPlanarEnt scratch;
-  return curve1.isPlanar(plane, tol) && curve2.isPlanar(scratch, tol) &&
-         plane.isCoplanarTo(scratch, tol);
-}
-
 // Narrows [lo, hi] of a straight curve (the cursor's, in the working frame)
 // to the parameters whose points project into the extent of the box along
 // the line, with a margin. The segment solver measures positions on the
@@ -525,7 +478,7 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
   double zOffset = 0.0;
   ZyGeVector3d frameNormal = normal;
   ZyGeImpPlanarEnt plane;
-  if (findCommonPlane(curve1, curve2, plane, tol)) {
+  if (curve1.isCoplanarWith(curve2, plane, tol)) {
     dim = 2;
     ZyGeVector3d m = plane.normal();
     if (m.dotProduct(normal) < 0.0) m.negate();

@@ -325,28 +325,7 @@ ZyGePoint3d ZyGeImpCurve3d::evalPointOnRight(double param, int n,
 
 // ---- Intersections --------------------------------------------------------------
 
-bool ZyGeImpCurve3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVector3d& normal,
-                                   ZyGeCurveIntData& record, const ZyGeTol& tol) const {
-  // TODO(intersection): the partner's class first (order-reversed flag
-  // toggled), then the overlap test and the intersection engine.
-  static_cast<void>(curve);
-  static_cast<void>(normal);
-  static_cast<void>(record);
-  static_cast<void>(tol);
-  return false;
-}
-
-bool ZyGeImpCurve3d::intersectWith(const ZyGeImpInterval& range1, const ZyGeImpInterval& range2,
-                                   const ZyGeVector3d& normal, ZyGeCurveIntData& record,
-                                   const ZyGeTol& tol) const {
-  // TODO(intersection): the engine on two ranges of this curve.
-  static_cast<void>(range1);
-  static_cast<void>(range2);
-  static_cast<void>(normal);
-  static_cast<void>(record);
-  static_cast<void>(tol);
-  return false;
-}
+// The intersection slots (65, 66) are in curve_intersect_generic.cpp.
 
 bool ZyGeImpCurve3d::intersectSelf(ZyGeCurveIntData& record, const ZyGeVector3d& normal,
                                    double distance, const ZyGeTol& tol) const {

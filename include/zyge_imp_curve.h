@@ -215,6 +215,31 @@ class ZYGE_API ZyGeImpCurve3d : public ZyGeImpEntity3d {
                       const ZyGeImpPlanarEnt& plane, const ZyGeVector3d& direction,
                       ZyGeImpPointOnCurve3d& cursor, const ZyGeTol& tol) const;
 
+  // Coincident stretches of two curves whose carriers coincide
+  // (unboundedOverlap): the record is reset, then receives the overlaps and
+  // the touching points (configuration kXInOverlapOutOverlap on both curves)
+  // of the two ranges. True when it holds anything.
+  bool overlap(const ZyGeImpCurve3d& curve, ZyGeCurveIntData& record, const ZyGeTol& tol) const;
+  // The parameters on this curve of the other curve's start (p0) and end
+  // (p1), snapped onto this curve's ends; an open end of the other curve
+  // gives -1e50 / +1e50 (exchanged for opposite directions).
+  void getOverlapParams(const ZyGeImpCurve3d& curve, bool sameDirection, double& p0, double& p1,
+                        const ZyGeTol& tol) const;
+  // Snaps t, found for the other curve's point at s (its start when
+  // atStart), onto this curve's lower or upper bound when its point is this
+  // curve's start or end; on a closed curve the directions decide which.
+  void snapOverlapParam(const ZyGeImpCurve3d& curve, double& t, double s, bool atStart,
+                        const ZyGeTol& tol) const;
+  // Refines a crossing from (s, t) in dim 2 or 3; on success s and t are its
+  // parameters and point the midpoint of the two curve points.
+  [[nodiscard]] bool intersectLocal(const ZyGeImpCurve3d& curve, double& s, double& t, int dim,
+                                    ZyGePoint3d& point, const ZyGeTol& tol) const;
+  // Extends this curve's upper end and the other curve's lower end to the
+  // nearest intersection beyond s on this curve and before t on the other;
+  // both intervals change only when true is returned.
+  [[nodiscard]] bool extendCurves(ZyGeImpCurve3d& curve, double s, double t,
+                                  const ZyGeVector3d& normal, const ZyGeTol& tol);
+
   // The adaptive samples of [from, to] within eps, kept as a sample polyline
   // linked to this curve (kind 7) and reused by later calls for the same
   // range (ends within 1e-10) whose eps lies between the polyline's
