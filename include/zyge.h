@@ -40,6 +40,7 @@
 #include "zyge_nurb_eval.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_imp_composite.h"
+#include "zyge_clip.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_curve_intersection.h"
 #include "zyge_curve_sample_data.h"

@@ -120,6 +120,109 @@ class ZYGE_API ZyGeImpLinearEnt3d : public ZyGeImpCurve3d {
   // start point to point.
   bool tweak(bool atStart, const ZyGePoint3d& point) override;
 
+  // ---- Queries (closed forms; curves/linear_queries.cpp) ------------------------
+  using ZyGeImpCurve3d::boundBlock;
+  using ZyGeImpCurve3d::closestPointTo;
+  using ZyGeImpCurve3d::getClosestPointTo;
+  using ZyGeImpCurve3d::intersectWith;
+  using ZyGeImpCurve3d::isOn;
+  using ZyGeImpCurve3d::isWithinBounds;
+
+  // t = ((P - B)·d)/(d·d) (0 for a zero direction), clamped to the bounded
+  // ends; the point at t goes to `closest`.
+  double closestParamTo(const ZyGePoint3d& point, ZyGePoint3d& closest, const ZyGeTol& tol) const;
+  ZyGePoint3d closestPointTo(const ZyGePoint3d& point, const ZyGeTol& tol) const override;
+  ZyGePoint3d closestPointTo(const ZyGePoint3d& point, double& param,
+                             const ZyGeTol& tol) const override;
+  // Linear partner: closestPointToLine; otherwise the partner answers.
+  ZyGePoint3d closestPointTo(const ZyGeImpCurve3d& curve, ZyGePoint3d& pointOnOther,
+                             const ZyGeTol& tol) const override;
+  void getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
+                         const ZyGeTol& tol) const override;
+  void getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPointOnCurve3d& onThis,
+                         ZyGeImpPointOnCurve3d& onOther, const ZyGeTol& tol) const override;
+  // False when the foot of the perpendicular lies outside the bounds.
+  bool getNormalPoint(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
+                      const ZyGeTol& tol) const override;
+  // The closest pair of two bounded lines; the point on this line is
+  // returned, the partner written out.
+  ZyGePoint3d closestPointToLine(const ZyGeImpLinearEnt3d& other, ZyGePoint3d& pointOnOther,
+                                 const ZyGeTol& tol) const;
+
+  // Unclamped ((P - B)·d)/(d·d); not finite for a zero direction.
+  double paramOf(const ZyGePoint3d& point, const ZyGeTol& tol) const override;
+  bool isOn(const ZyGePoint3d& point, const ZyGeTol& tol) const override;
+  bool isOn(const ZyGePoint3d& point, double& param, const ZyGeTol& tol) const override;
+  bool isOn(double param, const ZyGeTol& tol) const override;
+  // Lies in the plane (unbounded): base on it, direction across its normal.
+  bool isOn(const ZyGeImpPlanarEnt& plane, const ZyGeTol& tol) const;
+  bool isWithinBounds(const ZyGePoint3d& point, const ZyGeTol& tol) const override;
+  bool isClosed(const ZyGeTol& tol) const override;  // false
+
+  // Pair with a linear partner in closed form (overlaps and touching ends
+  // for parallel lines); other partners answer with the order reversed.
+  bool intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVector3d& normal,
+                     ZyGeCurveIntData& record, const ZyGeTol& tol) const override;
+  bool intersectWith(const ZyGeImpInterval& range1, const ZyGeImpInterval& range2,
+                     const ZyGeVector3d& normal, ZyGeCurveIntData& record,
+                     const ZyGeTol& tol) const override;
+  bool intersectSelf(ZyGeCurveIntData& record, const ZyGeVector3d& normal, double distance,
+                     const ZyGeTol& tol) const override;
+  bool isSelfIntersecting(const ZyGeTol& tol) const override;  // false
+  [[nodiscard]] bool intersectNonParallel(const ZyGeImpLinearEnt3d& other, ZyGePoint3d& point,
+                                          const ZyGeTol& tol) const;
+  [[nodiscard]] bool intersectWithLine(const ZyGeImpLinearEnt3d& other, ZyGePoint3d& point,
+                                       const ZyGeTol& tol) const;
+  [[nodiscard]] bool intersectWithPlane(const ZyGeImpPlanarEnt& plane, ZyGePoint3d& point,
+                                        const ZyGeTol& tol) const;
+  // Where the lines meet seen along `viewDir`: p1 on this line, p2 on the other.
+  [[nodiscard]] bool projIntersectWith(const ZyGeImpLinearEnt3d& other, const ZyGeVector3d& viewDir,
+                                       ZyGePoint3d& p1, ZyGePoint3d& p2, const ZyGeTol& tol) const;
+  // The common part of two colinear lines as a new copy of this line (owned
+  // by the caller) bounded to this line's range of it; null and false when
+  // they do not overlap.
+  [[nodiscard]] bool overlap(const ZyGeImpLinearEnt3d& other, ZyGeImpLinearEnt3d*& result,
+                             const ZyGeTol& tol) const;
+  bool unboundedOverlap(const ZyGeImpCurve3d& curve, bool& sameDirection,
+                        const ZyGeTol& tol) const override;
+
+  bool isParallelTo(const ZyGeImpLinearEnt3d& other, const ZyGeTol& tol) const;
+  bool isPerpendicularTo(const ZyGeImpLinearEnt3d& other, const ZyGeTol& tol) const;
+  bool isParallelTo(const ZyGeImpPlanarEnt& plane, const ZyGeTol& tol) const;
+  bool isPerpendicularTo(const ZyGeImpPlanarEnt& plane, const ZyGeTol& tol) const;
+  bool isColinearTo(const ZyGeImpLinearEnt3d& other, const ZyGeTol& tol) const;
+  void getPerpPlane(const ZyGePoint3d& point, ZyGeImpPlanarEnt& plane) const;
+  void getBisector(ZyGeImpPlanarEnt& plane) const;
+  bool isPlanar(ZyGeImpPlanarEnt& plane, const ZyGeTol& tol) const override;
+  bool isLinear(ZyGeImpLinearEnt3d& line, const ZyGeTol& tol) const override;
+
+  double length(double from, double to, double tol) const override;
+  double paramAtLength(double datum, double length, bool forward, double tol) const override;
+  bool area(double from, double to, double& result, const ZyGeTol& tol) const override;
+  bool getFarthestPoint(const ZyGeVector3d& direction, double& param) override;
+  // Open sides reach to +-1e12; swollen by 1e-8.
+  ZyGeImpBoundBlock3d boundBlock(int dim, const ZyGeImpInterval& range,
+                                 bool keepOriented) const override;
+  // The parameter range of the block's eight corners' closest points.
+  void projectBlockTo(const ZyGeImpBoundBlock3d& block, ZyGeImpInterval& range) const;
+
+  // A position when the direction runs along the projection, else a line
+  // bounded on the same sides (owned by the caller); null for a projection
+  // direction lying in the plane.
+  ZyGeImpEntity3d* project(const ZyGeImpPlanarEnt& plane, const ZyGeVector3d& direction,
+                           const ZyGeTol& tol) const override;
+  bool reverseProject(const ZyGeImpPointOnCurve3d& pointOnProjection, const ZyGeImpPlanarEnt& plane,
+                      const ZyGeVector3d& direction, ZyGeImpPointOnCurve3d& cursor,
+                      const ZyGeTol& tol) const override;
+  ZyGeImpEntity3d* exactOffset(double distance, const ZyGeVector3d& normal, ZyArray<double>* lowers,
+                               ZyArray<double>* uppers, ZyGe::OffsetCrvExtType extType,
+                               const ZyGeTol& tol) const override;
+  void getTrimmedOffset(double distance, const ZyGeVector3d& normal, ZyArray<void*>& curves,
+                        ZyGe::OffsetCrvExtType extType, const ZyGeTol& tol) const override;
+  // Becomes the segment from its start to the following colinear line's end.
+  bool joinWith(ZyGeImpCurve3d* other, const ZyGeTol& tol);
+  ZyGeImpCurve3d* join(ZyGeImpCurve3d* curve, const ZyGeTol& tol) const override;
+
  private:
   ZyGePoint3d m_base;
   ZyGeVector3d m_direction;

@@ -19,10 +19,13 @@
 #ifndef ZYGE_IMP_NURB_H
 #define ZYGE_IMP_NURB_H
 
+#include <cstdint>
+
 #include "zyge_array.h"
 #include "zyge_entity_id.h"
 #include "zyge_export.h"
 #include "zyge_fwd.h"
+#include "zyge_imp_point.h"
 #include "zyge_imp_spline.h"
 #include "zyge_interval.h"
 #include "zyge_knot_vector.h"
@@ -207,6 +210,20 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
                        ZyArray<ZyGePoint3d>& points, ZyArray<double>& params,
                        ZyArray<ZyGeVector3d>* d1, ZyArray<ZyGeVector3d>* d2) const override;
   using ZyGeImpCurve3d::getSamplePoints;
+  // Nearest point: a coarse pass over sample polylines span by span, then
+  // the local minimisation inside the polyline segments that come close.
+  // Switches the evaluation mode on for good.
+  void getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
+                         const ZyGeTol& tol) const override;
+  using ZyGeImpCurve3d::getClosestPointTo;
+  // true with the parameter when the point lies on the curve within tol.
+  bool isOn(const ZyGePoint3d& point, double& param, const ZyGeTol& tol) const override;
+  using ZyGeImpCurve3d::isOn;
+  // Arc length span by span (negative when to < from); tol the quadrature's.
+  double length(double from, double to, double tol) const override;
+  // Newton on the arc length inside a bracket with halving as fallback;
+  // 0.0 for a length beyond reach or on a user break.
+  double paramAtLength(double datum, double length, bool forward, double tol) const override;
   // TODO(split): two new curves either side of param. Until then both null.
   void getSplitCurves(double param, ZyGeImpCurve3d*& first, ZyGeImpCurve3d*& second) const override;
 
@@ -242,6 +259,54 @@ static_assert(sizeof(ZyGeImpNurbCurve3d) == sizeof(ZyGeImpSplineEnt3d) + sizeof(
                                                 sizeof(ZyArray<double>) + 2 * sizeof(void*) +
                                                 sizeof(void*),
               "degree (padded), weights, fit data, evaluation mode (padded), cache");
+
+// An n-dimensional polyline view over a block of coordinates (dimension
+// doubles per point). Segment k runs from point k to point k + 1; a position
+// is (segment, fraction in [0, 1]). Only pointTol of a tolerance is read.
+class ZYGE_API ZyGeEvalDataPolyline : public ZyGeEvaluatorDataCurve {
+ public:
+  ZyGeEvalDataPolyline() noexcept;
+  // No copy: the view must not outlive the block unless it owns it.
+  ZyGeEvalDataPolyline(int dimension, int count, double* coords, bool owns) noexcept;
+  ZyGeEvalDataPolyline(const ZyGeEvalDataPolyline&) = delete;
+  ZyGeEvalDataPolyline& operator=(const ZyGeEvalDataPolyline&) = delete;
+  ~ZyGeEvalDataPolyline() override;
+
+  int dimension() const noexcept { return m_dim; }
+  int count() const noexcept { return m_count; }
+  const double* coords() const noexcept { return m_coords; }
+
+  bool isEqualTo(const ZyGeEvalDataPolyline& other, const ZyGeTol& tol) const;
+  // The next segment after seg that carries the point within pointTol.
+  bool isOn(const double* p, int& seg, double& t, const ZyGeTol& tol) const;
+  // Distance to the polyline and the nearest position.
+  double getClosestPointTo(const double* p, int& seg, double& t, const ZyGeTol& tol) const;
+  // Not provided: -1.
+  double getClosestPointTo(int n, const double* pts, int& seg, double& t, int& idx, double& d,
+                           const ZyGeTol& tol) const;
+  double getClosestVertices(int n, const double* pts, int& vertex, int& query) const;
+  double getClosestVertexTo(const double* p, int& vertex) const;
+  double getClosestVertexToHyperPlane(const double* origin, const double* normal,
+                                      int& vertex) const;
+  bool getFirstXingWithHyperPlane(const double* origin, const double* normal, int& seg, double& t,
+                                  const ZyGeTol& tol) const;
+
+ private:
+  const double* pt(int k) const noexcept { return m_coords + static_cast<long>(k) * m_dim; }
+
+  std::int32_t m_dim;
+  std::int32_t m_count;
+  double* m_coords;
+  bool m_owns;
+};
+
+// Squared distance from p to the segment a-b (dim coordinates), t the
+// fraction of the nearest position.
+ZYGE_API double getClosestPointFromLinSegToPoint(int dim, const double* p, const double* a,
+                                                 const double* b, double& t, const ZyGeTol& tol);
+// Not provided: -1.
+ZYGE_API double getClosestPointsBetweenLinSegs(int dim, double* a0, double* a1, double* b0,
+                                               double* b1, double* s, double* t, double tol);
 
 // Selects the older rules for making curves periodic, closed and open (0 at
 // load); set through zygeiSetPeriodicSplineVersion: version 0 -> 1, else 0.

@@ -252,10 +252,11 @@ TEST(CurveHandleEval, ThreeDimensionalForwardingMatchesTheImplementation) {
   ZyGePlane plane;
   EXPECT_TRUE(seg.isPlanar(plane));
   EXPECT_NEAR(plane.signedDistanceTo(ZyGePoint3d(1.0, 2.0, 2.0)), 0.0, 1e-9);
-  // The generic curve has no projection: null stays null.
+  // A segment projects onto a plane as a segment in that plane.
   std::unique_ptr<ZyGeEntity3d> projection(
       seg.project(ZyGePlane::kXYPlane, ZyGeVector3d(0.0, 0.0, 1.0)));
-  EXPECT_EQ(projection, nullptr);
+  ASSERT_NE(projection, nullptr);
+  EXPECT_EQ(projection->type(), ZyGe::kLineSeg3d);
 }
 
 // ---- New entities in new handles ------------------------------------------------------

@@ -1,0 +1,301 @@
+// NURBS closest point and on-curve test against independent truth: the
+// rational quadratic circle (distance |p| - r in closed form), dense
+// sampling of curves with several local minima (never farther than any
+// sample), the generic closest-point body of the curve core; and the
+// polyline view that the coarse pass runs on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "zyge_imp_nurb.h"
+#include "zyge_imp_point.h"
+#include "zyge_interval.h"
+#include "zyge_knot_vector.h"
+#include "zyge_tol.h"
+
+namespace {
+
+using P3 = ZyGePoint3d;
+using V3 = ZyGeVector3d;
+
+ZyArray<P3> arr(const std::vector<P3>& v) {
+  ZyArray<P3> a;
+  for (const P3& p : v) a.append(p);
+  return a;
+}
+ZyArray<double> arr(const std::vector<double>& v) {
+  ZyArray<double> a;
+  for (double x : v) a.append(x);
+  return a;
+}
+
+// Full circle of radius r about c in the xy-plane: nine control points,
+// weights 1 and sqrt(2)/2, parameter 0..4 (a quarter per span).
+ZyGeImpNurbCurve3d circle(double r, const V3& c) {
+  const double w = std::sqrt(0.5);
+  const std::vector<P3> unit = {{1, 0, 0},   {1, 1, 0},  {0, 1, 0},  {-1, 1, 0}, {-1, 0, 0},
+                                {-1, -1, 0}, {0, -1, 0}, {1, -1, 0}, {1, 0, 0}};
+  std::vector<P3> pts;
+  for (const P3& p : unit) pts.push_back(P3(p.x * r, p.y * r, p.z * r) + c);
+  const std::vector<double> kv = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
+  const ZyArray<double> ws = arr(std::vector<double>{1, w, 1, w, 1, w, 1, w, 1});
+  return ZyGeImpNurbCurve3d(2, ZyGeKnotVector(arr(kv), 1e-9), arr(pts), &ws, false);
+}
+
+// A wavy clamped cubic: several local minima of the distance to most points.
+ZyGeImpNurbCurve3d wavy(double s, const V3& c) {
+  const std::vector<P3> base = {{0, 0, 0},  {1, 2, 0},    {2, -2, 0.5}, {3, 2, 0},
+                                {4, -2, 0}, {5, 2, -0.5}, {6, 0, 0}};
+  std::vector<P3> pts;
+  for (const P3& p : base) pts.push_back(P3(p.x * s, p.y * s, p.z * s) + c);
+  const std::vector<double> kv = {0, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4};
+  return ZyGeImpNurbCurve3d(3, ZyGeKnotVector(arr(kv), 1e-9), arr(pts), nullptr, false);
+}
+
+double nearestSample(const ZyGeImpNurbCurve3d& c, const P3& p, double a, double b, int n) {
+  double best = std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= n; ++i) {
+    best = std::min(best, (p - c.evalPoint(a + (b - a) * i / n)).length());
+  }
+  return best;
+}
+
+struct Frame {
+  double scale;
+  V3 shift;
+};
+const Frame kFrames[] = {{1.0, V3(0, 0, 0)}, {1000.0, V3(250, -75, 30)}, {1e-3, V3(5, 5, 5)}};
+
+// A closest point that is only a local minimum (a wrong span chosen, or the
+// start candidate never replaced) lies on the circle at a distance above
+// |p| - r.
+TEST(NurbClosest, CircleDistanceIsRadialGap) {
+  for (const Frame& f : kFrames) {
+    const double r = 2.0 * f.scale;
+    const ZyGeImpNurbCurve3d c = circle(r, f.shift);
+    ZyGeTol tol;
+    tol.pointTol = 1e-10 * f.scale;
+    for (double ang : {0.1, 1.0, 2.5, 3.3, 4.9, 6.0}) {
+      for (double rad : {0.3, 1.0, 1.7, 3.0, 10.0}) {
+        const P3 p =
+            P3(rad * f.scale * std::cos(ang), rad * f.scale * std::sin(ang), 0.4 * f.scale) +
+            f.shift;
+        ZyGeImpPointOnCurve3d cur;
+        c.getClosestPointTo(p, cur, tol);
+        const V3 rel = p - (P3(0, 0, 0) + f.shift);
+        const double planar = std::hypot(rel.x, rel.y);
+        const double truth = std::hypot(planar - r, rel.z);
+        EXPECT_NEAR((p - cur.point()).length(), truth, 1e-8 * f.scale)
+            << f.scale << " " << ang << " " << rad;
+        EXPECT_GE(cur.parameter(), 0.0);
+        EXPECT_LE(cur.parameter(), 4.0);
+        EXPECT_EQ(cur.curve(), &c);
+      }
+    }
+  }
+}
+
+// Never farther than any of 4000 samples, and no farther than the generic
+// body's answer: a coarse pass that skipped a span would lose to both.
+TEST(NurbClosest, WavyCubicBeatsSamplingAndGeneric) {
+  for (const Frame& f : kFrames) {
+    const ZyGeImpNurbCurve3d c = wavy(f.scale, f.shift);
+    ZyGeTol tol;
+    tol.pointTol = 1e-10 * f.scale;
+    for (double x = -1.0; x <= 7.0; x += 0.7) {
+      for (double y : {-3.0, -0.4, 0.0, 0.9, 3.5}) {
+        const P3 p = P3(x * f.scale, y * f.scale, 0.2 * f.scale) + f.shift;
+        ZyGeImpPointOnCurve3d cur;
+        c.getClosestPointTo(p, cur, tol);
+        const double d = (p - cur.point()).length();
+        EXPECT_LE(d, nearestSample(c, p, 0.0, 4.0, 4000) + 1e-9 * f.scale) << x << " " << y;
+        ZyGeImpPointOnCurve3d gen(c, true);
+        c.ZyGeImpCurve3d::getClosestPointTo(p, gen, tol);
+        EXPECT_LE(d, (p - gen.point()).length() + 1e-8 * f.scale) << x << " " << y;
+        // The public query routes through the override.
+        EXPECT_NEAR(c.distanceTo(p, tol), d, 1e-9 * f.scale);
+      }
+    }
+  }
+}
+
+// The start point wins over later equal candidates; the evaluation mode
+// stays on afterwards.
+TEST(NurbClosest, StartPointAndEvalMode) {
+  ZyGeImpNurbCurve3d c = wavy(1.0, V3(0, 0, 0));
+  c.setEvalMode(false);
+  ZyGeImpPointOnCurve3d cur;
+  c.getClosestPointTo(P3(-1, -1, 0), cur, ZyGeTol());
+  EXPECT_EQ(cur.parameter(), 0.0);
+  EXPECT_TRUE(c.evalMode());
+  // A point exactly on an interior knot is found at that knot.
+  const P3 onKnot = c.evalPoint(2.0);
+  c.getClosestPointTo(onKnot, cur, ZyGeTol());
+  EXPECT_NEAR(cur.parameter(), 2.0, 1e-7);
+}
+
+// NaN input terminates and reports a parameter inside the domain.
+TEST(NurbClosest, NanPointTerminates) {
+  const ZyGeImpNurbCurve3d c = wavy(1.0, V3(0, 0, 0));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  ZyGeImpPointOnCurve3d cur;
+  c.getClosestPointTo(P3(nan, 0, 0), cur, ZyGeTol());
+  EXPECT_GE(cur.parameter(), 0.0);
+  EXPECT_LE(cur.parameter(), 4.0);
+  double t = 17.0;
+  EXPECT_FALSE(c.isOn(P3(nan, nan, nan), t, ZyGeTol()));
+}
+
+// Points on the curve are found at their parameter; points a little off
+// are refused (a tolerance taken from the sampling step would accept them).
+TEST(NurbClosest, IsOnAndOff) {
+  for (const Frame& f : kFrames) {
+    const ZyGeImpNurbCurve3d c = wavy(f.scale, f.shift);
+    const ZyGeImpNurbCurve3d circ = circle(f.scale, f.shift);
+    ZyGeTol tol;
+    tol.pointTol = 1e-9 * f.scale;
+    for (double u : {0.0, 0.37, 1.0, 1.5, 2.0, 2.999, 3.6, 4.0}) {
+      double t = -1.0;
+      EXPECT_TRUE(c.isOn(c.evalPoint(u), t, tol)) << u;
+      EXPECT_LT((c.evalPoint(t) - c.evalPoint(u)).length(), tol.pointTol) << u;
+      EXPECT_NEAR(t, u, 1e-6) << u;
+      EXPECT_TRUE(circ.isOn(circ.evalPoint(u), t, tol)) << u;
+      EXPECT_LT((circ.evalPoint(t) - circ.evalPoint(u)).length(), tol.pointTol) << u;
+      const P3 off = c.evalPoint(u) + V3(0, 0, 1e-5 * f.scale);
+      EXPECT_FALSE(c.isOn(off, t, tol)) << u;
+      EXPECT_FALSE(c.ZyGeImpCurve3d::isOn(off, tol)) << u;
+      EXPECT_TRUE(c.ZyGeImpCurve3d::isOn(c.evalPoint(u), tol)) << u;
+    }
+    double t = 5.0;
+    EXPECT_FALSE(circ.isOn(P3(0, 0, 0) + f.shift, t, tol));
+  }
+}
+
+// ---- Polyline view -------------------------------------------------------------
+
+TEST(EvalDataPolyline, ClosestAndIsOn) {
+  double xy[] = {0, 0, 0, 1, 0, 0, 1, 1, 0};
+  const ZyGeEvalDataPolyline v(3, 3, xy, false);
+  ZyGeTol tol;
+  int seg = 0;
+  double t = 0.0;
+  const double p[3] = {0.5, -2.0, 0.0};
+  EXPECT_DOUBLE_EQ(v.getClosestPointTo(p, seg, t, tol), 2.0);
+  EXPECT_EQ(seg, 0);
+  EXPECT_DOUBLE_EQ(t, 0.5);
+  const double q[3] = {3.0, 2.0, 0.0};  // nearest the last vertex
+  EXPECT_NEAR(v.getClosestPointTo(q, seg, t, tol), std::sqrt(5.0), 1e-15);
+  EXPECT_EQ(seg, 1);
+  EXPECT_EQ(t, 1.0);
+
+  // isOn walks segments after the given one; the last vertex is taken as
+  // (count - 2, 1) and a second call from there answers false at once.
+  const double on[3] = {1.0, 0.25, 0.0};
+  seg = -5;
+  EXPECT_TRUE(v.isOn(on, seg, t, tol));
+  EXPECT_EQ(seg, 1);
+  EXPECT_FALSE(v.isOn(on, seg, t, tol));
+  const double end[3] = {1.0, 1.0, 0.0};
+  seg = 1;
+  EXPECT_FALSE(v.isOn(end, seg, t, tol));
+  const double off[3] = {0.5, 0.1, 0.0};
+  seg = -1;
+  EXPECT_FALSE(v.isOn(off, seg, t, tol));
+
+  // One point: its distance, position (0, 0).
+  const ZyGeEvalDataPolyline one(3, 1, xy + 3, false);
+  EXPECT_DOUBLE_EQ(one.getClosestPointTo(p, seg, t, tol), std::sqrt(0.25 + 4.0));
+  EXPECT_EQ(seg, 0);
+  EXPECT_EQ(t, 0.0);
+}
+
+TEST(EvalDataPolyline, VerticesHyperplanesEquality) {
+  double a[] = {0, 0, 2, 0, 2, 2, 0, 2};  // 2D square path
+  const ZyGeEvalDataPolyline v(2, 4, a, false);
+  ZyGeTol tol;
+  int k = -1;
+  const double p[2] = {1.9, 2.3};
+  EXPECT_NEAR(v.getClosestVertexTo(p, k), std::hypot(0.1, 0.3), 1e-15);
+  EXPECT_EQ(k, 2);
+  const double origin[2] = {0.0, 1.0};
+  const double normal[2] = {0.0, 1.0};
+  EXPECT_DOUBLE_EQ(v.getClosestVertexToHyperPlane(origin, normal, k), -1.0);
+  EXPECT_EQ(k, 0);  // lowest index among |d| = 1
+  int seg = -1;
+  double t = -1.0;
+  EXPECT_TRUE(v.getFirstXingWithHyperPlane(origin, normal, seg, t, tol));
+  EXPECT_EQ(seg, 1);
+  EXPECT_DOUBLE_EQ(t, 0.5);
+  const double far[2] = {0.0, 5.0};
+  EXPECT_FALSE(v.getFirstXingWithHyperPlane(far, normal, seg, t, tol));
+
+  const double qs[4] = {5, 5, 2.1, 0.1};
+  int vert = -1;
+  int query = -1;
+  EXPECT_NEAR(v.getClosestVertices(2, qs, vert, query), std::hypot(0.1, 0.1), 1e-15);
+  EXPECT_EQ(vert, 1);
+  EXPECT_EQ(query, 1);
+
+  double b[] = {0, 0, 2, 0, 2, 2, 0, 2 + 1e-12};
+  EXPECT_TRUE(v.isEqualTo(ZyGeEvalDataPolyline(2, 4, b, false), tol));
+  b[7] = 2.1;
+  EXPECT_FALSE(v.isEqualTo(ZyGeEvalDataPolyline(2, 4, b, false), tol));
+  EXPECT_FALSE(v.isEqualTo(ZyGeEvalDataPolyline(2, 3, b, false), tol));
+  EXPECT_TRUE(ZyGeEvalDataPolyline().isEqualTo(ZyGeEvalDataPolyline(), tol));
+
+  // An owning view frees its block (ASan would report a leak otherwise).
+  auto* block = static_cast<double*>(::operator new(4 * sizeof(double)));
+  { const ZyGeEvalDataPolyline owner(2, 2, block, true); }
+}
+
+TEST(EvalDataPolyline, SegmentDistance) {
+  const double a[3] = {0, 0, 0};
+  const double b[3] = {2, 0, 0};
+  ZyGeTol tol;
+  double t = -1;
+  const double mid[3] = {1, 3, 0};
+  EXPECT_DOUBLE_EQ(getClosestPointFromLinSegToPoint(3, mid, a, b, t, tol), 9.0);
+  EXPECT_DOUBLE_EQ(t, 0.5);
+  const double before[3] = {-1, 1, 0};
+  EXPECT_DOUBLE_EQ(getClosestPointFromLinSegToPoint(3, before, a, b, t, tol), 2.0);
+  EXPECT_EQ(t, 0.0);
+  const double after[3] = {3, 1, 0};
+  EXPECT_DOUBLE_EQ(getClosestPointFromLinSegToPoint(3, after, a, b, t, tol), 2.0);
+  EXPECT_EQ(t, 1.0);
+  // A degenerate segment measures to b.
+  EXPECT_DOUBLE_EQ(getClosestPointFromLinSegToPoint(3, mid, b, b, t, tol), 10.0);
+  EXPECT_EQ(t, 1.0);
+  EXPECT_EQ(getClosestPointFromLinSegToPoint(0, mid, a, b, t, tol), 0.0);
+  EXPECT_EQ(
+      getClosestPointsBetweenLinSegs(3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0.0),
+      -1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A trimmed curve answers within its interval: a walk over all knots would
+// return the untrimmed start for a point beside it.
+TEST(NurbClosest, TrimmedCurveStaysInInterval) {
+  ZyGeImpNurbCurve3d c = wavy(1.0, V3(0, 0, 0));
+  ASSERT_TRUE(c.setInterval(ZyGeImpInterval(1.0, 3.0, 1e-12), false));
+  ZyGeImpPointOnCurve3d cur;
+  c.getClosestPointTo(P3(-1, -1, 0), cur, ZyGeTol());
+  EXPECT_GE(cur.parameter(), 1.0);
+  EXPECT_LE(cur.parameter(), 3.0);
+  const P3 p(2.2, 0.7, 0.1);
+  c.getClosestPointTo(p, cur, ZyGeTol());
+  double best = 1e300;
+  for (int i = 0; i <= 4000; ++i)
+    best = std::min(best, (p - c.evalPoint(1.0 + i / 2000.0)).length());
+  EXPECT_LE((p - cur.point()).length(), best + 1e-9);
+  double t = 0.0;
+  EXPECT_FALSE(c.isOn(c.evalPoint(0.5), t, ZyGeTol()));
+  EXPECT_TRUE(c.isOn(c.evalPoint(2.5), t, ZyGeTol()));
+  EXPECT_NEAR(t, 2.5, 1e-6);
+}
+
+}  // namespace
