@@ -41,6 +41,8 @@
 #include "zyge_imp_nurb.h"
 #include "zyge_imp_composite.h"
 #include "zyge_clip.h"
+#include "zyge_planar_subdivision.h"
+#include "zyge_junction.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_curve_intersection.h"
 #include "zyge_curve_sample_data.h"
