@@ -2,13 +2,19 @@
 // 2D mapping at z = 0, and the wrapping of new curves in owning handles.
 #include "zyge_curve_handles.h"
 
+#include <cstdint>
+
 #include "handles/handle_detail.h"
+#include "zyge_bound_handles.h"
+#include "zyge_imp_bound_block.h"
 #include "zyge_imp_curve.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"
+#include "zyge_imp_point.h"
 #include "zyge_interval.h"
 #include "zyge_linear_handles.h"
 #include "zyge_plane_handles.h"
+#include "zyge_point_handles.h"
 
 using zyge_handle_detail::newCurveHandle2d;
 using zyge_handle_detail::newCurveHandle3d;
@@ -463,4 +469,127 @@ void ZyGeCurve2d::getSamplePoints(int numSample, ZyArray<ZyGePoint2d>& pointArra
   ZyArray<ZyGePoint3d> points3d;
   curveOf(*this)->getSamplePoints(numSample, points3d, nullptr);
   to2d(points3d, pointArray);
+}
+
+// ---------------------------------------------------------------------------
+// Closest points into cursors and bound blocks
+
+namespace {
+
+ZyGeImpPointOnCurve3d& cursorOf(const ZyGeEntity3d& h) {
+  return *objectOf<ZyGeImpPointOnCurve3d>(h);
+}
+ZyGeImpPointOnCurve3d& cursorOf(const ZyGeEntity2d& h) {
+  return *objectOf<ZyGeImpPointOnCurve3d>(h);
+}
+const ZyGeImpInterval* intervalOf(const ZyGeInterval* interval) {
+  return interval == nullptr ? nullptr : &interval->impInterval();
+}
+
+// The block's contents go into the handle's own block; the handle keeps its
+// tag (the content assignment would carry the 3D tag of the curve's result
+// into a 2D handle).
+template <class Handle>
+Handle blockHandle(const ZyGeImpBoundBlock3d& contents) {
+  Handle block;
+  ZyGeImpBoundBlock3d& own = *objectOf<ZyGeImpBoundBlock3d>(block);
+  const std::int16_t tag = own.entityTag;
+  own = contents;
+  own.entityTag = tag;
+  return block;
+}
+
+}  // namespace
+
+void ZyGeCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGePointOnCurve3d& pntOnCrv,
+                                    const ZyGeTol& tol) const {
+  curveOf(*this)->getClosestPointTo(point, cursorOf(pntOnCrv), tol);
+}
+void ZyGeCurve3d::getClosestPointTo(const ZyGeCurve3d& curve, ZyGePointOnCurve3d& pntOnThisCrv,
+                                    ZyGePointOnCurve3d& pntOnOtherCrv, const ZyGeTol& tol) const {
+  curveOf(*this)->getClosestPointTo(*curveOf(curve), cursorOf(pntOnThisCrv),
+                                    cursorOf(pntOnOtherCrv), tol);
+}
+void ZyGeCurve3d::getProjClosestPointTo(const ZyGePoint3d& point,
+                                        const ZyGeVector3d& projectDirection,
+                                        ZyGePointOnCurve3d& pntOnCrv, const ZyGeTol& tol) const {
+  curveOf(*this)->getProjClosestPointTo(point, projectDirection, cursorOf(pntOnCrv), tol);
+}
+void ZyGeCurve3d::getProjClosestPointTo(const ZyGeCurve3d& curve,
+                                        const ZyGeVector3d& projectDirection,
+                                        ZyGePointOnCurve3d& pntOnThisCrv,
+                                        ZyGePointOnCurve3d& pntOnOtherCrv,
+                                        const ZyGeTol& tol) const {
+  curveOf(*this)->getProjClosestPointTo(*curveOf(curve), projectDirection, cursorOf(pntOnThisCrv),
+                                        cursorOf(pntOnOtherCrv), tol);
+}
+bool ZyGeCurve3d::getNormalPoint(const ZyGePoint3d& point, ZyGePointOnCurve3d& pntOnCrv,
+                                 const ZyGeTol& tol) const {
+  return curveOf(*this)->getNormalPoint(point, cursorOf(pntOnCrv), tol);
+}
+void ZyGeCurve3d::getLocalClosestPoints(const ZyGePoint3d& point, ZyGePointOnCurve3d& approxPnt,
+                                        const ZyGeInterval* nbhd, const ZyGeTol& tol) const {
+  curveOf(*this)->getLocalClosestPoints(point, cursorOf(approxPnt), intervalOf(nbhd), tol);
+}
+void ZyGeCurve3d::getLocalClosestPoints(const ZyGeCurve3d& curve,
+                                        ZyGePointOnCurve3d& approxPntOnThisCrv,
+                                        ZyGePointOnCurve3d& approxPntOnOtherCrv,
+                                        const ZyGeInterval* nbhd1, const ZyGeInterval* nbhd2,
+                                        const ZyGeTol& tol) const {
+  curveOf(*this)->getLocalClosestPoints(*curveOf(curve), cursorOf(approxPntOnThisCrv),
+                                        cursorOf(approxPntOnOtherCrv), intervalOf(nbhd1),
+                                        intervalOf(nbhd2), tol);
+}
+
+ZyGeBoundBlock3d ZyGeCurve3d::boundBlock() const {
+  return blockHandle<ZyGeBoundBlock3d>(curveOf(*this)->boundBlock(3, true));
+}
+ZyGeBoundBlock3d ZyGeCurve3d::boundBlock(const ZyGeInterval& range) const {
+  return blockHandle<ZyGeBoundBlock3d>(curveOf(*this)->boundBlock(3, range.impInterval(), true));
+}
+ZyGeBoundBlock3d ZyGeCurve3d::orthoBoundBlock() const {
+  return blockHandle<ZyGeBoundBlock3d>(curveOf(*this)->boundBlock(3, false));
+}
+ZyGeBoundBlock3d ZyGeCurve3d::orthoBoundBlock(const ZyGeInterval& range) const {
+  return blockHandle<ZyGeBoundBlock3d>(curveOf(*this)->boundBlock(3, range.impInterval(), false));
+}
+
+void ZyGeCurve2d::getClosestPointTo(const ZyGePoint2d& point, ZyGePointOnCurve2d& pntOnCrv,
+                                    const ZyGeTol& tol) const {
+  curveOf(*this)->getClosestPointTo(to3d(point), cursorOf(pntOnCrv), tol);
+}
+void ZyGeCurve2d::getClosestPointTo(const ZyGeCurve2d& curve, ZyGePointOnCurve2d& pntOnThisCrv,
+                                    ZyGePointOnCurve2d& pntOnOtherCrv, const ZyGeTol& tol) const {
+  curveOf(*this)->getClosestPointTo(*curveOf(curve), cursorOf(pntOnThisCrv),
+                                    cursorOf(pntOnOtherCrv), tol);
+}
+bool ZyGeCurve2d::getNormalPoint(const ZyGePoint2d& point, ZyGePointOnCurve2d& pntOnCrv,
+                                 const ZyGeTol& tol) const {
+  return curveOf(*this)->getNormalPoint(to3d(point), cursorOf(pntOnCrv), tol);
+}
+void ZyGeCurve2d::getLocalClosestPoints(const ZyGePoint2d& point, ZyGePointOnCurve2d& approxPnt,
+                                        const ZyGeInterval* nbhd, const ZyGeTol& tol) const {
+  curveOf(*this)->getLocalClosestPoints(to3d(point), cursorOf(approxPnt), intervalOf(nbhd), tol);
+}
+void ZyGeCurve2d::getLocalClosestPoints(const ZyGeCurve2d& curve,
+                                        ZyGePointOnCurve2d& approxPntOnThisCrv,
+                                        ZyGePointOnCurve2d& approxPntOnOtherCrv,
+                                        const ZyGeInterval* nbhd1, const ZyGeInterval* nbhd2,
+                                        const ZyGeTol& tol) const {
+  curveOf(*this)->getLocalClosestPoints(*curveOf(curve), cursorOf(approxPntOnThisCrv),
+                                        cursorOf(approxPntOnOtherCrv), intervalOf(nbhd1),
+                                        intervalOf(nbhd2), tol);
+}
+
+ZyGeBoundBlock2d ZyGeCurve2d::boundBlock() const {
+  return blockHandle<ZyGeBoundBlock2d>(curveOf(*this)->boundBlock(2, true));
+}
+ZyGeBoundBlock2d ZyGeCurve2d::boundBlock(const ZyGeInterval& range) const {
+  return blockHandle<ZyGeBoundBlock2d>(curveOf(*this)->boundBlock(2, range.impInterval(), true));
+}
+ZyGeBoundBlock2d ZyGeCurve2d::orthoBoundBlock() const {
+  return blockHandle<ZyGeBoundBlock2d>(curveOf(*this)->boundBlock(2, false));
+}
+ZyGeBoundBlock2d ZyGeCurve2d::orthoBoundBlock(const ZyGeInterval& range) const {
+  return blockHandle<ZyGeBoundBlock2d>(curveOf(*this)->boundBlock(2, range.impInterval(), false));
 }

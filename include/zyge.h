@@ -55,6 +55,9 @@
 #include "zyge_curve_handles.h"
 #include "zyge_linear_handles.h"
 #include "zyge_plane_handles.h"
+#include "zyge_bound_handles.h"
+#include "zyge_point_handles.h"
+#include "zyge_arc_handles.h"
 #include "zyge_host_filers.h"
 #include "zyge_filer.h"
 #endif

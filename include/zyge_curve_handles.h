@@ -20,6 +20,9 @@
 #include "zyge_point3d.h"
 #include "zyge_tol.h"
 
+class ZyGePointOnCurve2d;
+class ZyGePointOnCurve3d;
+
 namespace ZyGe {
 // How the gap between two offset pieces is closed (0 arc, 1 line, 2 extend).
 enum OffsetCrvExtType : int;
@@ -59,6 +62,40 @@ class ZYGE_API ZyGeCurve3d : public ZyGeEntity3d {
   ZyGePoint3d projClosestPointTo(const ZyGeCurve3d& curve, const ZyGeVector3d& projectDirection,
                                  ZyGePoint3d& pntOnOtherCrv,
                                  const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // The same into cursors, which are put on the curves (linked).
+  void getClosestPointTo(const ZyGePoint3d& point, ZyGePointOnCurve3d& pntOnCrv,
+                         const ZyGeTol& tol = ZyGeContext::gTol) const;
+  void getClosestPointTo(const ZyGeCurve3d& curve, ZyGePointOnCurve3d& pntOnThisCrv,
+                         ZyGePointOnCurve3d& pntOnOtherCrv,
+                         const ZyGeTol& tol = ZyGeContext::gTol) const;
+  void getProjClosestPointTo(const ZyGePoint3d& point, const ZyGeVector3d& projectDirection,
+                             ZyGePointOnCurve3d& pntOnCrv,
+                             const ZyGeTol& tol = ZyGeContext::gTol) const;
+  void getProjClosestPointTo(const ZyGeCurve3d& curve, const ZyGeVector3d& projectDirection,
+                             ZyGePointOnCurve3d& pntOnThisCrv, ZyGePointOnCurve3d& pntOnOtherCrv,
+                             const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // The foot of a perpendicular from the point, nearest to the cursor's
+  // parameter; false when there is none.
+  [[nodiscard]] bool getNormalPoint(const ZyGePoint3d& point, ZyGePointOnCurve3d& pntOnCrv,
+                                    const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // Local searches from the cursors' parameters over the given intervals
+  // (the curves' own for null).
+  void getLocalClosestPoints(const ZyGePoint3d& point, ZyGePointOnCurve3d& approxPnt,
+                             const ZyGeInterval* nbhd = nullptr,
+                             const ZyGeTol& tol = ZyGeContext::gTol) const;
+  void getLocalClosestPoints(const ZyGeCurve3d& curve, ZyGePointOnCurve3d& approxPntOnThisCrv,
+                             ZyGePointOnCurve3d& approxPntOnOtherCrv,
+                             const ZyGeInterval* nbhd1 = nullptr,
+                             const ZyGeInterval* nbhd2 = nullptr,
+                             const ZyGeTol& tol = ZyGeContext::gTol) const;
+
+  // ---- Bound blocks --------------------------------------------------------------
+  // An oriented block around the curve over the range (or its interval);
+  // the ortho forms an axis-aligned box.
+  ZyGeBoundBlock3d boundBlock() const;
+  ZyGeBoundBlock3d boundBlock(const ZyGeInterval& range) const;
+  ZyGeBoundBlock3d orthoBoundBlock() const;
+  ZyGeBoundBlock3d orthoBoundBlock(const ZyGeInterval& range) const;
 
   // ---- Derived curves ------------------------------------------------------------
   // A new owning handle on the projection onto the plane along the
@@ -138,6 +175,28 @@ class ZYGE_API ZyGeCurve2d : public ZyGeEntity2d {
                              const ZyGeTol& tol = ZyGeContext::gTol) const;
   ZyGePoint2d closestPointTo(const ZyGeCurve2d& curve, ZyGePoint2d& pntOnOtherCrv,
                              const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // The same into cursors, which are put on the curves (linked).
+  void getClosestPointTo(const ZyGePoint2d& point, ZyGePointOnCurve2d& pntOnCrv,
+                         const ZyGeTol& tol = ZyGeContext::gTol) const;
+  void getClosestPointTo(const ZyGeCurve2d& curve, ZyGePointOnCurve2d& pntOnThisCrv,
+                         ZyGePointOnCurve2d& pntOnOtherCrv,
+                         const ZyGeTol& tol = ZyGeContext::gTol) const;
+  [[nodiscard]] bool getNormalPoint(const ZyGePoint2d& point, ZyGePointOnCurve2d& pntOnCrv,
+                                    const ZyGeTol& tol = ZyGeContext::gTol) const;
+  void getLocalClosestPoints(const ZyGePoint2d& point, ZyGePointOnCurve2d& approxPnt,
+                             const ZyGeInterval* nbhd = nullptr,
+                             const ZyGeTol& tol = ZyGeContext::gTol) const;
+  void getLocalClosestPoints(const ZyGeCurve2d& curve, ZyGePointOnCurve2d& approxPntOnThisCrv,
+                             ZyGePointOnCurve2d& approxPntOnOtherCrv,
+                             const ZyGeInterval* nbhd1 = nullptr,
+                             const ZyGeInterval* nbhd2 = nullptr,
+                             const ZyGeTol& tol = ZyGeContext::gTol) const;
+
+  // ---- Bound blocks --------------------------------------------------------------
+  ZyGeBoundBlock2d boundBlock() const;
+  ZyGeBoundBlock2d boundBlock(const ZyGeInterval& range) const;
+  ZyGeBoundBlock2d orthoBoundBlock() const;
+  ZyGeBoundBlock2d orthoBoundBlock(const ZyGeInterval& range) const;
 
   // ---- Derived curves ------------------------------------------------------------
   // The offset in the plane z = 0 (normal Z); entries become new owning

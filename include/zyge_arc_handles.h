@@ -1,0 +1,186 @@
+// Circular and elliptical arc handles over ZyGeImpEllipArc3d: centre, major
+// and minor axes and radii, start and end angle. A circular arc is the
+// elliptical implementation with equal radii; its reference vector is the
+// major axis and its normal majorAxis × minorAxis. A 2D circular arc's normal
+// is (0,0,1) counter-clockwise and (0,0,-1) clockwise. A default
+// ZyGeCircArc2d is lazy: the unit circle is built on its first use.
+#ifndef ZYGE_ARC_HANDLES_H
+#define ZYGE_ARC_HANDLES_H
+
+#include "zyge_curve_handles.h"
+#include "zyge_export.h"
+#include "zyge_fwd.h"
+#include "zyge_point2d.h"
+#include "zyge_point3d.h"
+#include "zyge_tol.h"
+
+class ZYGE_API ZyGeCircArc3d : public ZyGeCurve3d {
+ public:
+  ZyGeCircArc3d();  // the unit circle in the XY plane
+  ZyGeCircArc3d(const ZyGePoint3d& center, const ZyGeVector3d& normal, double radius);
+  ZyGeCircArc3d(const ZyGePoint3d& center, const ZyGeVector3d& normal, const ZyGeVector3d& refVec,
+                double radius, double startAng, double endAng);
+  // The arc from startPoint through pnt to endPoint.
+  ZyGeCircArc3d(const ZyGePoint3d& startPoint, const ZyGePoint3d& pnt, const ZyGePoint3d& endPoint);
+  ZyGeCircArc3d(const ZyGeCircArc3d&) = default;
+  ZyGeCircArc3d& operator=(const ZyGeCircArc3d&) = default;
+
+  // Status 10 for a point on the arc, 11 for one inside the circle, 9 for
+  // one at infinity; false in every case. The construction itself waits for
+  // the arc's tangent operation and reports false.
+  bool tangent(const ZyGePoint3d& point, ZyGeLine3d& line, const ZyGeTol& tol,
+               ZyGe::ErrorCondition& status) const;
+
+  ZyGePoint3d center() const;
+  double radius() const;
+  ZyGeVector3d normal() const;
+  ZyGeVector3d refVec() const;
+  double startAng() const;
+  double endAng() const;
+  ZyGePoint3d startPoint() const;
+  ZyGePoint3d endPoint() const;
+
+  ZyGeCircArc3d& setCenter(const ZyGePoint3d& center);
+  ZyGeCircArc3d& setRadius(double radius);
+  ZyGeCircArc3d& setAngles(double startAng, double endAng);
+  ZyGeCircArc3d& setAxes(const ZyGeVector3d& normal, const ZyGeVector3d& refVec);
+  ZyGeCircArc3d& set(const ZyGePoint3d& center, const ZyGeVector3d& normal, double radius);
+  ZyGeCircArc3d& set(const ZyGePoint3d& center, const ZyGeVector3d& normal,
+                     const ZyGeVector3d& refVec, double radius, double startAng, double endAng);
+  ZyGeCircArc3d& set(const ZyGePoint3d& startPoint, const ZyGePoint3d& pnt,
+                     const ZyGePoint3d& endPoint);
+  // Status 5, 6 or 7 for two equal points, 8 for colinear points (the arc
+  // then stays as it was), else 0.
+  ZyGeCircArc3d& set(const ZyGePoint3d& startPoint, const ZyGePoint3d& pnt,
+                     const ZyGePoint3d& endPoint, ZyGe::ErrorCondition& status);
+};
+
+class ZYGE_API ZyGeCircArc2d : public ZyGeCurve2d {
+ public:
+  // Lazy: the unit circle is built on first use.
+  ZyGeCircArc2d() noexcept;
+  ZyGeCircArc2d(const ZyGePoint2d& center, double radius);
+  ZyGeCircArc2d(const ZyGePoint2d& center, double radius, double startAng, double endAng,
+                const ZyGeVector2d& refVec = ZyGeVector2d::kXAxis, bool isClockWise = false);
+  ZyGeCircArc2d(const ZyGePoint2d& startPoint, const ZyGePoint2d& pnt, const ZyGePoint2d& endPoint);
+  // Bulge form: the arc from startPoint to endPoint whose middle lies
+  // bulge (bulgeFlag true) or |chord|·bulge/2 (false) to the right of the
+  // chord.
+  ZyGeCircArc2d(const ZyGePoint2d& startPoint, const ZyGePoint2d& endPoint, double bulge,
+                bool bulgeFlag);
+  ZyGeCircArc2d(const ZyGeCircArc2d&) = default;
+  ZyGeCircArc2d(ZyGeCircArc2d&&) noexcept = default;
+  ZyGeCircArc2d& operator=(const ZyGeCircArc2d&) = default;
+  ZyGeCircArc2d& operator=(ZyGeCircArc2d&&) noexcept = default;
+
+  // As the 3D form; a point is at infinity when either coordinate exceeds
+  // 1e66 in absolute value.
+  bool tangent(const ZyGePoint2d& point, ZyGeLine2d& line, const ZyGeTol& tol,
+               ZyGe::ErrorCondition& status) const;
+
+  ZyGePoint2d center() const;
+  double radius() const;
+  ZyGeVector2d refVec() const;
+  bool isClockWise() const;
+  double startAng() const;
+  double endAng() const;
+  ZyGePoint2d startPoint() const;
+  ZyGePoint2d endPoint() const;
+
+  ZyGeCircArc2d& setCenter(const ZyGePoint2d& center);
+  ZyGeCircArc2d& setRadius(double radius);
+  ZyGeCircArc2d& setAngles(double startAng, double endAng);
+  ZyGeCircArc2d& setRefVec(const ZyGeVector2d& refVec);
+  // The rest of the circle, with the opposite orientation.
+  ZyGeCircArc2d& setToComplement();
+  ZyGeCircArc2d& set(const ZyGePoint2d& startPoint, const ZyGePoint2d& endPoint, double bulge,
+                     bool bulgeFlag);
+  ZyGeCircArc2d& set(const ZyGePoint2d& center, double radius);
+  ZyGeCircArc2d& set(const ZyGePoint2d& center, double radius, double startAng, double endAng,
+                     const ZyGeVector2d& refVec = ZyGeVector2d::kXAxis, bool isClockWise = false);
+  ZyGeCircArc2d& set(const ZyGePoint2d& startPoint, const ZyGePoint2d& pnt,
+                     const ZyGePoint2d& endPoint);
+  ZyGeCircArc2d& set(const ZyGePoint2d& startPoint, const ZyGePoint2d& pnt,
+                     const ZyGePoint2d& endPoint, ZyGe::ErrorCondition& status);
+};
+
+class ZYGE_API ZyGeEllipArc3d : public ZyGeCurve3d {
+ public:
+  ZyGeEllipArc3d();  // the unit circle in the XY plane
+  explicit ZyGeEllipArc3d(const ZyGeCircArc3d& circArc);
+  ZyGeEllipArc3d(const ZyGePoint3d& center, const ZyGeVector3d& majorAxis,
+                 const ZyGeVector3d& minorAxis, double majorRadius, double minorRadius);
+  ZyGeEllipArc3d(const ZyGePoint3d& center, const ZyGeVector3d& majorAxis,
+                 const ZyGeVector3d& minorAxis, double majorRadius, double minorRadius,
+                 double startAng, double endAng);
+  ZyGeEllipArc3d(const ZyGeEllipArc3d&) = default;
+  ZyGeEllipArc3d& operator=(const ZyGeEllipArc3d&) = default;
+
+  bool isCircular(const ZyGeTol& tol = ZyGeContext::gTol) const;
+  ZyGePoint3d center() const;
+  double minorRadius() const;
+  double majorRadius() const;
+  ZyGeVector3d minorAxis() const;
+  ZyGeVector3d majorAxis() const;
+  ZyGeVector3d normal() const;
+  double startAng() const;
+  double endAng() const;
+  ZyGePoint3d startPoint() const;
+  ZyGePoint3d endPoint() const;
+
+  ZyGeEllipArc3d& setCenter(const ZyGePoint3d& center);
+  ZyGeEllipArc3d& setMinorRadius(double radius);
+  ZyGeEllipArc3d& setMajorRadius(double radius);
+  ZyGeEllipArc3d& setAxes(const ZyGeVector3d& majorAxis, const ZyGeVector3d& minorAxis);
+  ZyGeEllipArc3d& setAngles(double startAng, double endAng);
+  ZyGeEllipArc3d& set(const ZyGePoint3d& center, const ZyGeVector3d& majorAxis,
+                      const ZyGeVector3d& minorAxis, double majorRadius, double minorRadius);
+  ZyGeEllipArc3d& set(const ZyGePoint3d& center, const ZyGeVector3d& majorAxis,
+                      const ZyGeVector3d& minorAxis, double majorRadius, double minorRadius,
+                      double startAng, double endAng);
+  ZyGeEllipArc3d& set(const ZyGeCircArc3d& circArc);
+};
+
+class ZYGE_API ZyGeEllipArc2d : public ZyGeCurve2d {
+ public:
+  ZyGeEllipArc2d();  // the unit circle
+  explicit ZyGeEllipArc2d(const ZyGeCircArc2d& circArc);
+  ZyGeEllipArc2d(const ZyGePoint2d& center, const ZyGeVector2d& majorAxis,
+                 const ZyGeVector2d& minorAxis, double majorRadius, double minorRadius);
+  ZyGeEllipArc2d(const ZyGePoint2d& center, const ZyGeVector2d& majorAxis,
+                 const ZyGeVector2d& minorAxis, double majorRadius, double minorRadius,
+                 double startAng, double endAng);
+  ZyGeEllipArc2d(const ZyGeEllipArc2d&) = default;
+  ZyGeEllipArc2d& operator=(const ZyGeEllipArc2d&) = default;
+
+  bool isCircular(const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isClockWise() const;
+  ZyGePoint2d center() const;
+  double minorRadius() const;
+  double majorRadius() const;
+  ZyGeVector2d minorAxis() const;
+  ZyGeVector2d majorAxis() const;
+  double startAng() const;
+  double endAng() const;
+  ZyGePoint2d startPoint() const;
+  ZyGePoint2d endPoint() const;
+
+  ZyGeEllipArc2d& setCenter(const ZyGePoint2d& center);
+  ZyGeEllipArc2d& setMinorRadius(double radius);
+  ZyGeEllipArc2d& setMajorRadius(double radius);
+  ZyGeEllipArc2d& setAxes(const ZyGeVector2d& majorAxis, const ZyGeVector2d& minorAxis);
+  ZyGeEllipArc2d& setAngles(double startAng, double endAng);
+  ZyGeEllipArc2d& set(const ZyGePoint2d& center, const ZyGeVector2d& majorAxis,
+                      const ZyGeVector2d& minorAxis, double majorRadius, double minorRadius);
+  ZyGeEllipArc2d& set(const ZyGePoint2d& center, const ZyGeVector2d& majorAxis,
+                      const ZyGeVector2d& minorAxis, double majorRadius, double minorRadius,
+                      double startAng, double endAng);
+  ZyGeEllipArc2d& set(const ZyGeCircArc2d& circArc);
+};
+
+static_assert(sizeof(ZyGeCircArc3d) == 16 && sizeof(ZyGeCircArc2d) == 16,
+              "a handle is the frame's two fields");
+static_assert(sizeof(ZyGeEllipArc3d) == 16 && sizeof(ZyGeEllipArc2d) == 16,
+              "a handle is the frame's two fields");
+
+#endif
