@@ -18,82 +18,46 @@
 #include "zyge_matrix3d.h"
 #include "zyge_util.h"
 
+#include "curve_int_common.h"
+
 namespace {
 
 using Tree = ZyGeObjBinTree<ZyGeBoundData>;
 using Node = Tree::Node;
 
-constexpr double kPi = 3.141592653589793;
 // A piece range narrower than this ends the search: nothing meaningful can
 // be resolved below it.
 constexpr double kMinPieceRange = 1e-20;
 // Below this range width a piece is split by range length, not cone width.
 constexpr double kNarrowPieceRange = 1e-8;
-// Tangent cones narrower than this are handed to the tangential solver; a
-// piece pair with an unbounded (invalid) cone needs the narrower threshold.
-constexpr double kTangentSpan = 0.2;
+// A piece pair with an unbounded (invalid) cone needs a narrower threshold
+// than kTangentSpan to go to the tangential solver.
 constexpr double kInvalidConeSpan = 0.1;
-// Bound blocks are lengthened by this fraction of each edge at both ends.
-constexpr double kBoxSwell = 1e-7;
 // The parameter rule of duplicate crossings.
 constexpr double kDuplicateParam = 1e-6;
 // An open side of a straight partner reaches out to this parameter.
 constexpr double kLinearReach = 1e6;
-// Every recursion level halves one of the ranges, so a genuine search stops
-// well before this (about 70 levels per curve from a unit range down to
-// 1e-20, fewer where the midpoint stops moving); only absurdly wide
-// parameter ranges could reach it. A level takes about 1 KB of stack.
-constexpr int kMaxSearchDepth = 256;
-// A box fit that fails is retried on denser samples. Beyond 1000 samples
-// getBoundBlock accepts every fit it can compute, so a piece still failing
-// then (non-finite samples, a failed eigen-decomposition) cannot be bounded
-// at all; the retry cap bounds the work on the way there.
-constexpr int kMaxBoxRetries = 12;
-constexpr int kAcceptAllSamples = 1000;
-
-bool userBreak() { return ZyGeUtil::gBreakFunc != nullptr && ZyGeUtil::gBreakFunc(); }
-
-// Cone span as the search reads it: a cone that could not be built at all
-// (dimension 0) counts as open to every direction.
-double spanOf(const NmBoundCone& cone) { return cone.dim() == 0 ? kPi : cone.span(); }
-
-enum class PieceState {
-  kReady,      // box (and cone) available
-  kTiny,       // the piece is smaller than the tolerance
-  kUnbounded,  // no box can be fitted to the samples
-};
+using zyge_curve_int_detail::enterPlaneFrame;
+using zyge_curve_int_detail::fitPieceBox;
+using zyge_curve_int_detail::fitPieceCone;
+using zyge_curve_int_detail::kMaxSearchDepth;
+using zyge_curve_int_detail::kTangentSpan;
+using zyge_curve_int_detail::PieceState;
+using zyge_curve_int_detail::spanOf;
+using zyge_curve_int_detail::userBreak;
 
 // Box and cone of one piece (a local copy d of the tree's current node),
 // refining the samples as needed. A newly computed box and cone are written
 // back into the node.
 PieceState boundPiece(ZyGeImpPointOnCurve3d& cursor, int dim, NmList& list, Tree& tree,
                       ZyGeBoundData& d, double tol) {
-  const double a = d.range.lowerBound();
-  const double b = d.range.upperBound();
   bool computed = false;
-  if (d.first < 0 || d.last < 0) return PieceState::kUnbounded;
-  if (!d.boxValid) {
-    for (int retry = 0;; ++retry) {
-      int n = list.count(d.first, d.last);
-      double step = (b - a) / (n - 1);
-      if (n < 5) {
-        ZyGeCurveIntersection::getSampleList(cursor, a, b, dim, list, d.first, d.last, d.middle);
-        step *= 0.5;
-      }
-      if (getBoundBlock(list, dim, d.first, d.last, step, d.box, kBoxSwell)) break;
-      n = list.count(d.first, d.last);
-      if (retry >= kMaxBoxRetries || n > kAcceptAllSamples) return PieceState::kUnbounded;
-      ZyGeCurveIntersection::getSampleList(cursor, a, b, dim, list, d.first, d.last, d.middle);
-    }
-    d.boxValid = true;
-    computed = true;
-  }
+  if (!fitPieceBox(cursor, dim, list, d, computed)) return PieceState::kUnbounded;
   // A NaN span (NaN samples) fails the test and is not taken as small.
   const double span2 = d.box.spanSquared();
   if (span2 < tol * tol) return PieceState::kTiny;
   if (computed) {
-    d.coneValid = getBoundCone(list, dim, d.first, d.last, d.cone);
-    if (d.middle == -1) d.middle = list.middle(d.first, d.last);
+    fitPieceCone(dim, list, d);
     tree = d;
   }
   return PieceState::kReady;
@@ -480,27 +444,7 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
   ZyGeImpPlanarEnt plane;
   if (curve1.isCoplanarWith(curve2, plane, tol)) {
     dim = 2;
-    ZyGeVector3d m = plane.normal();
-    if (m.dotProduct(normal) < 0.0) m.negate();
-    const ZyGePoint3d p0 = plane.pointOnPlane();
-    if (m.isEqualTo(ZyGeVector3d::kZAxis, tol) || m.isEqualTo(-ZyGeVector3d::kZAxis, tol)) {
-      zOffset = p0.z;
-    } else {
-      const ZyGeVector3d x = m.perpVector().normalize(ZyGeContext::gTol);
-      const ZyGeVector3d y = m.crossProduct(x);
-      const ZyGeVector3d* rows[3] = {&x, &y, &m};
-      const double shift[3] = {-p0.x, -p0.y, -p0.z};
-      for (int r = 0; r < 3; ++r) {
-        frame.entry[r][0] = rows[r]->x;
-        frame.entry[r][1] = rows[r]->y;
-        frame.entry[r][2] = rows[r]->z;
-        frame.entry[r][3] = shift[r];
-      }
-      zOffset = m.dotProduct(p0.asVector()) - p0.z;
-      cursor1.transformBy(frame);
-      cursor2.transformBy(frame);
-      frameNormal.transformBy(frame);
-    }
+    enterPlaneFrame(plane, normal, tol, frame, zOffset, cursor1, cursor2, frameNormal);
   }
 
   ZyArray<double> params1;

@@ -23,21 +23,17 @@
 #include "zyge_matrix3d.h"
 #include "zyge_util.h"
 
+#include "curve_int_common.h"
+
 namespace {
 
 using Tree = ZyGeObjBinTree<ZyGeBoundData>;
 using Node = Tree::Node;
 
-constexpr double kPi = 3.141592653589793;
-// Bound blocks are lengthened by this fraction of each edge at both ends.
-constexpr double kBoxSwell = 1e-7;
 // A piece whose tangents turn less than this (radians) cannot cross itself;
 // with a cone that could not be fitted, only a nearly straight one is safe.
 constexpr double kNoLoopSpan = 1.0;
 constexpr double kStraightSpan = 0.1;
-// Cones narrower than this go to the tangential solver when they are not
-// separable, as in the curve/curve search.
-constexpr double kTangentSpan = 0.2;
 // The minimum piece length grows tenfold for every this many samples in the
 // curve's list, so that a search that keeps refining coarsens itself.
 constexpr int kSamplesPerCoarsening = 10000;
@@ -45,57 +41,25 @@ constexpr int kSamplesPerCoarsening = 10000;
 // candidates this close to both of its ends.
 constexpr double kSeamPeriodTol = 1.1102230246251565e-15;
 constexpr double kSeamParamTol = 1e-7;
-// Every recursion level halves one piece, so a genuine search stays far
-// below this (some 45 halvings per piece from a range of 2 pi down to a
-// parameter tolerance of 1e-11); it guards against absurd ranges.
-constexpr int kMaxSearchDepth = 256;
-// A box fit that fails is retried on denser samples, as in the curve/curve
-// search: beyond 1000 samples getBoundBlock accepts every fit it can
-// compute, so a piece still failing then cannot be bounded at all.
-constexpr int kMaxBoxRetries = 12;
-constexpr int kAcceptAllSamples = 1000;
-
-bool userBreak() { return ZyGeUtil::gBreakFunc != nullptr && ZyGeUtil::gBreakFunc(); }
-
-// A cone that could not be built at all (dimension 0) is open to every
-// direction.
-double spanOf(const NmBoundCone& cone) { return cone.dim() == 0 ? kPi : cone.span(); }
-
-enum class PieceState {
-  kReady,      // box (and cone) available
-  kTiny,       // the piece is below the minimum length
-  kUnbounded,  // no box can be fitted to the samples
-};
+using zyge_curve_int_detail::enterPlaneFrame;
+using zyge_curve_int_detail::fitPieceBox;
+using zyge_curve_int_detail::fitPieceCone;
+using zyge_curve_int_detail::kMaxSearchDepth;
+using zyge_curve_int_detail::kTangentSpan;
+using zyge_curve_int_detail::PieceState;
+using zyge_curve_int_detail::spanOf;
+using zyge_curve_int_detail::userBreak;
 
 // Box and cone of one piece (d, a copy of node's data), refining the samples
 // as needed. Newly computed bounds are written back into the node.
 PieceState boundPiece(ZyGeImpPointOnCurve3d& cursor, int dim, NmList& list, Tree& tree, Node* node,
                       ZyGeBoundData& d, double minLen) {
-  const double a = d.range.lowerBound();
-  const double b = d.range.upperBound();
-  if (d.first < 0 || d.last < 0) return PieceState::kUnbounded;
   bool computed = false;
-  if (!d.boxValid) {
-    for (int retry = 0;; ++retry) {
-      int n = list.count(d.first, d.last);
-      double step = (b - a) / (n - 1);
-      if (n < 5) {
-        ZyGeCurveIntersection::getSampleList(cursor, a, b, dim, list, d.first, d.last, d.middle);
-        step *= 0.5;
-      }
-      if (getBoundBlock(list, dim, d.first, d.last, step, d.box, kBoxSwell)) break;
-      n = list.count(d.first, d.last);
-      if (retry >= kMaxBoxRetries || n > kAcceptAllSamples) return PieceState::kUnbounded;
-      ZyGeCurveIntersection::getSampleList(cursor, a, b, dim, list, d.first, d.last, d.middle);
-    }
-    d.boxValid = true;
-    computed = true;
-  }
+  if (!fitPieceBox(cursor, dim, list, d, computed)) return PieceState::kUnbounded;
   // A NaN span fails the test and is not taken as small.
   if (d.box.spanSquared() < minLen * minLen) return PieceState::kTiny;
   if (computed) {
-    d.coneValid = getBoundCone(list, dim, d.first, d.last, d.cone);
-    if (d.middle == -1) d.middle = list.middle(d.first, d.last);
+    fitPieceCone(dim, list, d);
     tree.setCurrent(node);
     tree = d;
   }
@@ -396,27 +360,7 @@ bool ZyGeCurveIntersection::intersect3dSelf(const ZyGeImpCurve3d& curve,
   ZyGeImpPlanarEnt plane;
   if (curve.isPlanar(plane, tol)) {
     dim = 2;
-    ZyGeVector3d m = plane.normal();
-    if (m.dotProduct(normal) < 0.0) m.negate();
-    const ZyGePoint3d p0 = plane.pointOnPlane();
-    if (m.isEqualTo(ZyGeVector3d::kZAxis, tol) || m.isEqualTo(-ZyGeVector3d::kZAxis, tol)) {
-      zOffset = p0.z;
-    } else {
-      const ZyGeVector3d x = m.perpVector().normalize(ZyGeContext::gTol);
-      const ZyGeVector3d y = m.crossProduct(x);
-      const ZyGeVector3d* rows[3] = {&x, &y, &m};
-      const double shift[3] = {-p0.x, -p0.y, -p0.z};
-      for (int r = 0; r < 3; ++r) {
-        frame.entry[r][0] = rows[r]->x;
-        frame.entry[r][1] = rows[r]->y;
-        frame.entry[r][2] = rows[r]->z;
-        frame.entry[r][3] = shift[r];
-      }
-      zOffset = m.dotProduct(p0.asVector()) - p0.z;
-      cursor1.transformBy(frame);
-      cursor2.transformBy(frame);
-      frameNormal.transformBy(frame);
-    }
+    enterPlaneFrame(plane, normal, tol, frame, zOffset, cursor1, cursor2, frameNormal);
   }
 
   ZyGeCurveSampleData* sample = nullptr;

@@ -1,0 +1,117 @@
+// Machinery shared by the curve/curve and the self-intersection searches:
+// the constants both searches agree on, the box fit of one piece of a
+// sample tree, and the working frame of a common plane.
+#ifndef ZYGE_ENTITY_CURVE_INT_COMMON_H
+#define ZYGE_ENTITY_CURVE_INT_COMMON_H
+
+#include "nm_bound.h"
+#include "nm_list.h"
+#include "zyge_curve_int_data.h"
+#include "zyge_curve_intersection.h"
+#include "zyge_curve_sample_data.h"
+#include "zyge_imp_planar.h"
+#include "zyge_imp_point.h"
+#include "zyge_matrix3d.h"
+#include "zyge_util.h"
+
+namespace zyge_curve_int_detail {
+
+constexpr double kPi = 3.141592653589793;
+// Bound blocks are lengthened by this fraction of each edge at both ends.
+constexpr double kBoxSwell = 1e-7;
+// Tangent cones narrower than this are handed to the tangential solver
+// (when they are not separable).
+constexpr double kTangentSpan = 0.2;
+// Every recursion level halves one of the ranges, so a genuine search stops
+// well before this (about 70 levels per curve from a unit range down to
+// 1e-20, some 45 halvings per piece of a self search from a range of 2 pi
+// down to a parameter tolerance of 1e-11, fewer where the midpoint stops
+// moving); only absurdly wide parameter ranges could reach it. A level
+// takes about 1 KB of stack.
+constexpr int kMaxSearchDepth = 256;
+// A box fit that fails is retried on denser samples. Beyond 1000 samples
+// getBoundBlock accepts every fit it can compute, so a piece still failing
+// then (non-finite samples, a failed eigen-decomposition) cannot be bounded
+// at all; the retry cap bounds the work on the way there.
+constexpr int kMaxBoxRetries = 12;
+constexpr int kAcceptAllSamples = 1000;
+
+inline bool userBreak() { return ZyGeUtil::gBreakFunc != nullptr && ZyGeUtil::gBreakFunc(); }
+
+// Cone span as the searches read it: a cone that could not be built at all
+// (dimension 0) counts as open to every direction.
+inline double spanOf(const NmBoundCone& cone) { return cone.dim() == 0 ? kPi : cone.span(); }
+
+enum class PieceState {
+  kReady,      // box (and cone) available
+  kTiny,       // the piece is below the search's minimum size
+  kUnbounded,  // no box can be fitted to the samples
+};
+
+// Fits the box of one piece (d, a local copy of a tree node's data) if it
+// has none yet, refining the samples as needed. False when no box can be
+// fitted; computed tells whether a new box was fitted here.
+inline bool fitPieceBox(ZyGeImpPointOnCurve3d& cursor, int dim, NmList& list, ZyGeBoundData& d,
+                        bool& computed) {
+  const double a = d.range.lowerBound();
+  const double b = d.range.upperBound();
+  computed = false;
+  if (d.first < 0 || d.last < 0) return false;
+  if (!d.boxValid) {
+    for (int retry = 0;; ++retry) {
+      int n = list.count(d.first, d.last);
+      double step = (b - a) / (n - 1);
+      if (n < 5) {
+        ZyGeCurveIntersection::getSampleList(cursor, a, b, dim, list, d.first, d.last, d.middle);
+        step *= 0.5;
+      }
+      if (getBoundBlock(list, dim, d.first, d.last, step, d.box, kBoxSwell)) break;
+      n = list.count(d.first, d.last);
+      if (retry >= kMaxBoxRetries || n > kAcceptAllSamples) return false;
+      ZyGeCurveIntersection::getSampleList(cursor, a, b, dim, list, d.first, d.last, d.middle);
+    }
+    d.boxValid = true;
+    computed = true;
+  }
+  return true;
+}
+
+// Cone and middle sample of a piece whose box was just fitted.
+inline void fitPieceCone(int dim, NmList& list, ZyGeBoundData& d) {
+  d.coneValid = getBoundCone(list, dim, d.first, d.last, d.cone);
+  if (d.middle == -1) d.middle = list.middle(d.first, d.last);
+}
+
+// The 2D working frame of a plane, its normal turned towards the caller's
+// normal: the z axis plane only needs the offset; any other plane is mapped
+// onto z = 0, and the cursors and frameNormal are moved into the frame.
+inline void enterPlaneFrame(const ZyGeImpPlanarEnt& plane, const ZyGeVector3d& normal,
+                            const ZyGeTol& tol, ZyGeMatrix3d& frame, double& zOffset,
+                            ZyGeImpPointOnCurve3d& cursor1, ZyGeImpPointOnCurve3d& cursor2,
+                            ZyGeVector3d& frameNormal) {
+  ZyGeVector3d m = plane.normal();
+  if (m.dotProduct(normal) < 0.0) m.negate();
+  const ZyGePoint3d p0 = plane.pointOnPlane();
+  if (m.isEqualTo(ZyGeVector3d::kZAxis, tol) || m.isEqualTo(-ZyGeVector3d::kZAxis, tol)) {
+    zOffset = p0.z;
+  } else {
+    const ZyGeVector3d x = m.perpVector().normalize(ZyGeContext::gTol);
+    const ZyGeVector3d y = m.crossProduct(x);
+    const ZyGeVector3d* rows[3] = {&x, &y, &m};
+    const double shift[3] = {-p0.x, -p0.y, -p0.z};
+    for (int r = 0; r < 3; ++r) {
+      frame.entry[r][0] = rows[r]->x;
+      frame.entry[r][1] = rows[r]->y;
+      frame.entry[r][2] = rows[r]->z;
+      frame.entry[r][3] = shift[r];
+    }
+    zOffset = m.dotProduct(p0.asVector()) - p0.z;
+    cursor1.transformBy(frame);
+    cursor2.transformBy(frame);
+    frameNormal.transformBy(frame);
+  }
+}
+
+}  // namespace zyge_curve_int_detail
+
+#endif  // ZYGE_ENTITY_CURVE_INT_COMMON_H
