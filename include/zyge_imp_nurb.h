@@ -189,7 +189,8 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // at a knot, or a control polygon too short or folded for its degree; a
   // position when its interval has shrunk to a point.
   bool isDegenerate(ZyGeImpEntity3d*& entity, const ZyGeTol& tol) const override;
-  bool isDegenerate(ZyGe::EntityId& kind, const ZyGeTol& tol) const override;
+  // The kind form is the spline base's, which asks the entity form above.
+  using ZyGeImpSplineEnt3d::isDegenerate;
   // The axis-aligned block tightened by the box of the positions.
   ZyGeImpBoundBlock3d boundBlock(int dim, const ZyGeImpInterval& range,
                                  bool keepOriented) const override;

@@ -200,16 +200,6 @@ bool ZyGeImpNurbCurve3d::isDegenerate(ZyGeImpEntity3d*& entity, const ZyGeTol& t
   return false;
 }
 
-bool ZyGeImpNurbCurve3d::isDegenerate(ZyGe::EntityId& kind, const ZyGeTol& tol) const {
-  ZyGeImpEntity3d* entity = nullptr;
-  if (!isDegenerate(entity, tol)) return false;
-  if (entity != nullptr) {
-    kind = entity->type(true);
-    delete entity;
-  }
-  return true;
-}
-
 // ---- Bound blocks
 // ------------------------------------------------------------------------------------
 
