@@ -301,14 +301,6 @@ class ZYGE_API ZyGeEvalDataPolyline : public ZyGeEvaluatorDataCurve {
   bool m_owns;
 };
 
-// Squared distance from p to the segment a-b (dim coordinates), t the
-// fraction of the nearest position.
-ZYGE_API double getClosestPointFromLinSegToPoint(int dim, const double* p, const double* a,
-                                                 const double* b, double& t, const ZyGeTol& tol);
-// Not provided: -1.
-ZYGE_API double getClosestPointsBetweenLinSegs(int dim, double* a0, double* a1, double* b0,
-                                               double* b1, double* s, double* t, double tol);
-
 // Selects the older rules for making curves periodic, closed and open (0 at
 // load); set through zygeiSetPeriodicSplineVersion: version 0 -> 1, else 0.
 ZYGE_API extern unsigned char gGeOldPeriodicBehavior;

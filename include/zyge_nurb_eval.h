@@ -202,7 +202,4 @@ class ZYGE_API ZyGeEvalDataNurbCrv : public ZyGeEvaluatorDataCurve {
   double* m_knotWindow;       // 2 x order - 1 unwrapped knots
 };
 
-// The largest |q0 + q1 s + q2 s^2| over s in [0, h].
-ZYGE_API double maxOfPolynomialDeg2(const double* q, double h);
-
 #endif

@@ -4,6 +4,8 @@
 // the cells.
 #include "zyge_nurb_eval.h"
 
+#include "splines/nurb_helpers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>

@@ -9,6 +9,8 @@
 
 #include "zyge_nurb_eval.h"
 
+#include "splines/nurb_helpers.h"
+
 namespace {
 
 struct Lcg {
