@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/slot_probe.h"
 #include "zyge_imp_curve.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_object.h"
@@ -1175,30 +1176,8 @@ TEST(SurfaceBase, SetPointBindsAndStoresWithoutEvaluating) {
 
 namespace {
 
-// The 0-based vtable slot of a pointer to a virtual member function (Itanium
-// ABI: 1 + byte offset; the ARM variant flags virtual in the adjustment).
-template <class F>
-long slotOf(F f) {
-  struct Rep {
-    std::uintptr_t ptr;
-    std::ptrdiff_t adj;
-  };
-  static_assert(sizeof(F) == sizeof(Rep), "member pointers are two words");
-  Rep r;
-  std::memcpy(&r, &f, sizeof r);
-#if defined(__aarch64__) || defined(__arm__)
-  if ((r.adj & 1) == 0) return -1;
-  return static_cast<long>(r.ptr / sizeof(void*));
-#else
-  if ((r.ptr & 1) == 0) return -1;
-  return static_cast<long>((r.ptr - 1) / sizeof(void*));
-#endif
-}
-
-template <class Sig>
-constexpr Sig pick(Sig f) {
-  return f;
-}
+using zyge_test::pick;
+using zyge_test::slotOf;
 
 // 1-based as the slots are counted (1 and 2: the destructors).
 #define EXPECT_SURFACE_SLOT(number, pmf) EXPECT_EQ(slotOf(pmf), (number)-1) << #pmf

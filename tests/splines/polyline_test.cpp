@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/slot_probe.h"
 #include "support/test_curves.h"
 #include "zyge_imp_bound_block.h"
 #include "zyge_imp_linear.h"
@@ -1016,28 +1017,8 @@ TEST(SplineBase, ConvertArrays) {
 // ---------------------------------------------------------------------------
 // Slot order: classes built against the library rely on it.
 
-template <class F>
-long slotOf(F f) {
-  struct Rep {
-    std::uintptr_t ptr;
-    std::ptrdiff_t adj;
-  };
-  static_assert(sizeof(F) == sizeof(Rep), "member pointers are two words");
-  Rep r;
-  std::memcpy(&r, &f, sizeof r);
-#if defined(__aarch64__) || defined(__arm__)
-  if ((r.adj & 1) == 0) return -1;
-  return static_cast<long>(r.ptr / sizeof(void*));
-#else
-  if ((r.ptr & 1) == 0) return -1;
-  return static_cast<long>((r.ptr - 1) / sizeof(void*));
-#endif
-}
-
-template <class Sig>
-constexpr Sig pick(Sig f) {
-  return f;
-}
+using zyge_test::pick;
+using zyge_test::slotOf;
 
 #define EXPECT_SLOT(number, pmf) EXPECT_EQ(slotOf(pmf), (number)-1) << #pmf
 
