@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/geom_compare.h"
 #include "support/slot_probe.h"
 #include "support/test_curves.h"
 #include "zyge_imp_bound_block.h"
@@ -40,16 +41,7 @@ ZyGeKnotVector knots(std::initializer_list<double> list) {
   return ZyGeKnotVector(static_cast<int>(v.size()), v.data(), 1e-9);
 }
 
-::testing::AssertionResult near(const P3& a, const P3& b, double eps) {
-  const double d = a.distanceTo(b);
-  if (d <= eps) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << "): " << d;
-}
-
-::testing::AssertionResult near(const V3& a, const V3& b, double eps) {
-  return near(P3::kOrigin + a, P3::kOrigin + b, eps);
-}
+using zyge_test::by_distance::near;
 
 bool finite(const P3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
