@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/geom_compare.h"
 #include "zyge_array.h"
 #include "zyge_entity_id.h"
 #include "zyge_imp_ellip_arc.h"
@@ -27,17 +28,8 @@ constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-void expectPoint(const ZyGePoint3d& p, const ZyGePoint3d& q, double eps = 1e-12) {
-  EXPECT_NEAR(p.x, q.x, eps);
-  EXPECT_NEAR(p.y, q.y, eps);
-  EXPECT_NEAR(p.z, q.z, eps);
-}
-
-void expectVector(const ZyGeVector3d& v, const ZyGeVector3d& w, double eps = 1e-12) {
-  EXPECT_NEAR(v.x, w.x, eps);
-  EXPECT_NEAR(v.y, w.y, eps);
-  EXPECT_NEAR(v.z, w.z, eps);
-}
+using zyge_test::expectPoint;
+using zyge_test::expectVector;
 
 ZyGeImpInterval rangeOf(const ZyGeImpEllipArc3d& arc) {
   ZyGeImpInterval iv;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "support/geom_compare.h"
 #include "zyge_array.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_object.h"
@@ -17,17 +18,8 @@ namespace {
 
 constexpr double kEps = 1e-12;
 
-void expectPoint(const ZyGePoint3d& p, const ZyGePoint3d& q, double eps = kEps) {
-  EXPECT_NEAR(p.x, q.x, eps);
-  EXPECT_NEAR(p.y, q.y, eps);
-  EXPECT_NEAR(p.z, q.z, eps);
-}
-
-void expectVector(const ZyGeVector3d& v, const ZyGeVector3d& w, double eps = kEps) {
-  EXPECT_NEAR(v.x, w.x, eps);
-  EXPECT_NEAR(v.y, w.y, eps);
-  EXPECT_NEAR(v.z, w.z, eps);
-}
+using zyge_test::expectPoint;
+using zyge_test::expectVector;
 
 // The stored direction, read through the derivative array of evalPoint.
 ZyGeVector3d dirOf(const ZyGeImpLinearEnt3d& line) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/geom_compare.h"
 #include "support/slot_probe.h"
 #include "zyge_imp_curve.h"
 #include "zyge_imp_linear.h"
@@ -25,17 +26,8 @@ constexpr double kEps = 1e-12;
 constexpr double kTwoPi = 6.283185307179586;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-void expectPoint(const ZyGePoint3d& p, const ZyGePoint3d& q, double eps = kEps) {
-  EXPECT_NEAR(p.x, q.x, eps);
-  EXPECT_NEAR(p.y, q.y, eps);
-  EXPECT_NEAR(p.z, q.z, eps);
-}
-
-void expectVector(const ZyGeVector3d& v, const ZyGeVector3d& w, double eps = kEps) {
-  EXPECT_NEAR(v.x, w.x, eps);
-  EXPECT_NEAR(v.y, w.y, eps);
-  EXPECT_NEAR(v.z, w.z, eps);
-}
+using zyge_test::expectPoint;
+using zyge_test::expectVector;
 
 struct Frame {
   ZyGePoint3d origin;

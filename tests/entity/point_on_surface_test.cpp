@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "support/geom_compare.h"
 #include "zyge_imp_object.h"
 #include "zyge_imp_planar.h"
 #include "zyge_imp_surface.h"
@@ -16,17 +17,8 @@ namespace {
 
 constexpr double kEps = 1e-12;
 
-void expectPoint(const ZyGePoint3d& p, const ZyGePoint3d& q, double eps = kEps) {
-  EXPECT_NEAR(p.x, q.x, eps);
-  EXPECT_NEAR(p.y, q.y, eps);
-  EXPECT_NEAR(p.z, q.z, eps);
-}
-
-void expectVector(const ZyGeVector3d& v, const ZyGeVector3d& w, double eps = kEps) {
-  EXPECT_NEAR(v.x, w.x, eps);
-  EXPECT_NEAR(v.y, w.y, eps);
-  EXPECT_NEAR(v.z, w.z, eps);
-}
+using zyge_test::expectPoint;
+using zyge_test::expectVector;
 
 // A plane that counts what the cursor asks of it: evaluate calls per order,
 // evalNormal calls and the evaluator caches it had to make (a record without

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "support/geom_compare.h"
 #include "support/test_curves.h"
 #include "support/test_curves_more.h"
 
@@ -15,11 +16,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-void expectNear(const ZyGePoint3d& a, const ZyGePoint3d& b, double tol, const char* what = "") {
-  EXPECT_NEAR(a.x, b.x, tol) << what;
-  EXPECT_NEAR(a.y, b.y, tol) << what;
-  EXPECT_NEAR(a.z, b.z, tol) << what;
-}
+using zyge_test::expectNear;
 
 ZyArray<void*> listOf(std::initializer_list<ZyGeImpCurve3d*> curves) {
   ZyArray<void*> list;
