@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/event_recorder.h"
 #include "support/geom_compare.h"
 #include "zyge_array.h"
 #include "zyge_entity_id.h"
@@ -59,23 +60,7 @@ void expectUnitOrthonormal(const ZyGeImpEllipArc3d& arc, double eps = 1e-12) {
   EXPECT_NEAR(arc.majorAxis().dotProduct(arc.minorAxis()), 0.0, eps);
 }
 
-// Records the events that reach it as the owner of a link.
-class Observer : public ZyGeImpObject {
- public:
-  ZyGe::EntityId type(bool) const override { return ZyGe::kImpObject; }
-  ZyGeImpObject* copy() const override { return new Observer(*this); }
-  void eventModified(const ZyGeLink&) override { ++modified; }
-  void eventTransformed(const ZyGeLink&, const ZyGeMatrix3d& m) override {
-    ++transformed;
-    lastMatrix = m;
-  }
-  void eventSetInterval(const ZyGeLink&) override { ++setInterval; }
-  int total() const { return modified + transformed + setInterval; }
-  int modified = 0;
-  int transformed = 0;
-  int setInterval = 0;
-  ZyGeMatrix3d lastMatrix;
-};
+using Observer = zyge_test::EventRecorder;
 
 // Similarity frames in which the geometric tables are repeated: a point p of
 // a case becomes m·p, lengths scale by k.

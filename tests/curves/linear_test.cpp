@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "support/event_recorder.h"
 #include "support/geom_compare.h"
 #include "zyge_array.h"
 #include "zyge_imp_linear.h"
@@ -54,22 +55,7 @@ void expectInterval(const ZyGeImpInterval& iv, Sides sides, double lo, double hi
   }
 }
 
-// Records the events that reach it as the owner of a link.
-class Observer : public ZyGeImpObject {
- public:
-  ZyGe::EntityId type(bool) const override { return ZyGe::kImpObject; }
-  ZyGeImpObject* copy() const override { return new Observer(*this); }
-  void eventModified(const ZyGeLink&) override { ++modified; }
-  void eventTransformed(const ZyGeLink&, const ZyGeMatrix3d& m) override {
-    ++transformed;
-    lastMatrix = m;
-  }
-  void eventSetInterval(const ZyGeLink&) override { ++setInterval; }
-  int modified = 0;
-  int transformed = 0;
-  int setInterval = 0;
-  ZyGeMatrix3d lastMatrix;
-};
+using Observer = zyge_test::EventRecorder;
 
 // A general affine map: rotation, non-uniform scale and translation.
 ZyGeMatrix3d generalMatrix() {

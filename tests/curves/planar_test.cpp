@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/event_recorder.h"
 #include "support/geom_compare.h"
 #include "support/slot_probe.h"
 #include "zyge_imp_curve.h"
@@ -61,23 +62,7 @@ Envelope envelopeOf(const ZyGeImpSurface& s) {
 }
 
 // Hears the events of the object it links as owner (kind 2 notifies owners).
-class Listener : public ZyGeImpObject {
- public:
-  ZyGe::EntityId type(bool) const override { return ZyGe::kImpObject; }
-  ZyGeImpObject* copy() const override { return new Listener(*this); }
-  void eventModified(const ZyGeLink&) override { ++modified; }
-  void eventTransformed(const ZyGeLink&, const ZyGeMatrix3d& m) override {
-    ++transformed;
-    lastMatrix = m;
-  }
-  void eventSetInterval(const ZyGeLink&) override { ++setInterval; }
-  void eventDeleted(const ZyGeLink&) override { ++deleted; }
-  int modified = 0;
-  int transformed = 0;
-  int setInterval = 0;
-  int deleted = 0;
-  ZyGeMatrix3d lastMatrix;
-};
+using Listener = zyge_test::EventRecorder;
 
 // The placements every geometric table runs under: as given, translated far
 // from the origin, and scaled down and up (with the tolerance of the check

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "support/event_recorder.h"
 #include "support/geom_compare.h"
 #include "zyge_imp_object.h"
 #include "zyge_imp_planar.h"
@@ -50,19 +51,7 @@ class CountingPlane : public ZyGeImpPlanarEnt {
 };
 
 // Hears the events of the object it links as owner (kind 1 notifies owners).
-class Listener : public ZyGeImpObject {
- public:
-  ZyGe::EntityId type(bool) const override { return ZyGe::kImpObject; }
-  ZyGeImpObject* copy() const override { return new Listener(*this); }
-  void eventModified(const ZyGeLink&) override { ++modified; }
-  void eventTransformed(const ZyGeLink&, const ZyGeMatrix3d& m) override {
-    ++transformed;
-    lastMatrix = m;
-  }
-  int modified = 0;
-  int transformed = 0;
-  ZyGeMatrix3d lastMatrix;
-};
+using Listener = zyge_test::EventRecorder;
 
 // A skew frame, so that mixing up u and v or the axes' roles shows.
 const ZyGePoint3d kOrigin(1.0, -2.0, 3.0);
