@@ -84,6 +84,15 @@ inline ::testing::AssertionResult near(const ZyGeVector2d& a, const ZyGeVector2d
 
 }  // namespace by_distance
 
+// Distance from p to the segment a-b (to a when the two coincide).
+inline double distanceToSegment(const ZyGePoint3d& p, const ZyGePoint3d& a, const ZyGePoint3d& b) {
+  const ZyGeVector3d ab = b - a;
+  const double len2 = ab.dotProduct(ab);
+  double s = len2 > 0.0 ? (p - a).dotProduct(ab) / len2 : 0.0;
+  s = s < 0.0 ? 0.0 : (s > 1.0 ? 1.0 : s);
+  return p.distanceTo(a + ab * s);
+}
+
 inline void expectPoint(const ZyGePoint3d& p, const ZyGePoint3d& q, double eps = 1e-12,
                         const char* what = "") {
   EXPECT_NEAR(p.x, q.x, eps) << what;

@@ -4,7 +4,8 @@
 //   TestEntity   - a point-like entity with its own id, for the entity base;
 //   TestParabola - (t, t^2, 0) over [-2, 2];
 //   TestCircle   - the unit circle (cos t, sin t, 0) over [0, 2 pi], periodic,
-//                  built without the arc classes.
+//                  built without the arc classes;
+//   TestSegment  - the straight segment (1 + 2t, 3 - t, t / 2) over [0, 1].
 // Each curve carries a placement matrix (applied by transformBy) and a
 // direction flag (flipped by reverseParam), so transformed and reversed
 // copies can be checked against the same closed forms.
@@ -245,6 +246,19 @@ class TestCircle : public TestCurveT<TestCircle> {
     d[1].set(-s, c, 0.0);
     d[2].set(-c, -s, 0.0);
     d[3].set(s, -c, 0.0);
+  }
+};
+
+class TestSegment : public TestCurveT<TestSegment> {
+ public:
+  static constexpr double kLower = 0.0;
+  static constexpr double kUpper = 1.0;
+  static constexpr bool kPeriodic = false;
+  static void local(double u, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+    p.set(1.0 + 2.0 * u, 3.0 - u, 0.5 * u);
+    d[1].set(2.0, -1.0, 0.5);
+    d[2].set(0.0, 0.0, 0.0);
+    d[3].set(0.0, 0.0, 0.0);
   }
 };
 
