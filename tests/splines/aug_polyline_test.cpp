@@ -12,6 +12,7 @@
 
 #include "support/geom_compare.h"
 #include "support/test_curves.h"
+#include "support/test_data.h"
 #include "zyge_imp_object.h"
 #include "zyge_imp_planar.h"
 #include "zyge_imp_point.h"
@@ -27,17 +28,8 @@ using V3 = ZyGeVector3d;
 
 using zyge_test::by_distance::near;
 
-ZyArray<P3> pts(std::initializer_list<P3> list) {
-  ZyArray<P3> a;
-  for (const P3& p : list) a.append(p);
-  return a;
-}
-
-ZyArray<V3> vecs(std::initializer_list<V3> list) {
-  ZyArray<V3> a;
-  for (const V3& v : list) a.append(v);
-  return a;
-}
+using zyge_test::pts;
+using zyge_test::vecs;
 
 // The parabola (t, t^2, 0) on [-2, 2], sampled evenly at nine parameters by
 // its own getSamplePoints (in place of the generic adaptive sampling); it

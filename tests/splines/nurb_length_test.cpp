@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/test_data.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_knot_vector.h"
 #include "zyge_util.h"
@@ -17,16 +18,7 @@ namespace {
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
 
-ZyArray<P3> arr(const std::vector<P3>& v) {
-  ZyArray<P3> a;
-  for (const P3& p : v) a.append(p);
-  return a;
-}
-ZyArray<double> arr(const std::vector<double>& v) {
-  ZyArray<double> a;
-  for (double x : v) a.append(x);
-  return a;
-}
+using zyge_test::arr;
 
 struct Frame {
   double scale;

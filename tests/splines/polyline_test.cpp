@@ -15,6 +15,7 @@
 #include "support/geom_compare.h"
 #include "support/slot_probe.h"
 #include "support/test_curves.h"
+#include "support/test_data.h"
 #include "zyge_imp_bound_block.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"
@@ -30,11 +31,8 @@ namespace {
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
 
-ZyArray<P3> pts(std::initializer_list<P3> list) {
-  ZyArray<P3> a;
-  for (const P3& p : list) a.append(p);
-  return a;
-}
+using zyge_test::Lcg;
+using zyge_test::pts;
 
 ZyGeKnotVector knots(std::initializer_list<double> list) {
   const std::vector<double> v(list);
@@ -44,16 +42,6 @@ ZyGeKnotVector knots(std::initializer_list<double> list) {
 using zyge_test::by_distance::near;
 
 bool finite(const P3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-struct Lcg {
-  unsigned long long s;
-  double next() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>((s >> 11) & ((1ULL << 53) - 1)) / 9007199254740992.0;
-  }
-  double in(double lo, double hi) { return lo + (hi - lo) * next(); }
-  P3 point(double r) { return P3(in(-r, r), in(-r, r), in(-r, r)); }
-};
 
 // Placements under which the geometric tables run again: the identity, a
 // far translation, a large and a small uniform scaling, and a rigid motion.
