@@ -31,29 +31,6 @@ using zyge_test::by_distance::near;
 using zyge_test::pts;
 using zyge_test::vecs;
 
-// The parabola (t, t^2, 0) on [-2, 2], sampled evenly at nine parameters by
-// its own getSamplePoints (in place of the generic adaptive sampling); it
-// counts the samplings so that tests can see whether a cache was rebuilt.
-class SampledParabola : public TestParabola {
- public:
-  void getSamplePoints(double from, double to, double /*eps*/, ZyGeImpPointOnCurve3d& cursor,
-                       ZyArray<P3>& points, ZyArray<double>& params, ZyArray<V3>* d1,
-                       ZyArray<V3>* d2) const override {
-    ++samplings;
-    points.setLogicalLength(0);
-    params.setLogicalLength(0);
-    cursor.setCurve(*this, true);
-    for (int i = 0; i <= 8; ++i) {
-      const double t = from + (to - from) * i / 8.0;
-      points.append(cursor.point(t));
-      params.append(t);
-      if (d1 != nullptr) d1->append(cursor.deriv(1));
-      if (d2 != nullptr) d2->append(cursor.deriv(2));
-    }
-  }
-  mutable int samplings = 0;
-};
-
 // Closed forms of the parabola under its placement matrix.
 P3 parabolaPoint(const ZyGeMatrix3d& m, double t) { return m * P3(t, t * t, 0); }
 V3 parabolaD1(const ZyGeMatrix3d& m, double t) { return m * V3(1, 2 * t, 0); }

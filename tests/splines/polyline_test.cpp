@@ -70,27 +70,6 @@ ZyArray<P3> placed(const ZyArray<P3>& in, const ZyGeMatrix3d& m) {
   return out;
 }
 
-// The parabola whose adaptive sampling is replaced by nine even samples
-// (taken through the cursor, derivatives included), standing in for the
-// generic sampling when a polyline is built from a curve.
-class SampledParabola : public TestParabola {
- public:
-  void getSamplePoints(double from, double to, double /*eps*/, ZyGeImpPointOnCurve3d& cursor,
-                       ZyArray<P3>& points, ZyArray<double>& params, ZyArray<V3>* d1,
-                       ZyArray<V3>* d2) const override {
-    points.setLogicalLength(0);
-    params.setLogicalLength(0);
-    cursor.setCurve(*this, true);
-    for (int i = 0; i <= 8; ++i) {
-      const double t = from + (to - from) * i / 8.0;
-      points.append(cursor.point(t));
-      params.append(t);
-      if (d1 != nullptr) d1->append(cursor.deriv(1));
-      if (d2 != nullptr) d2->append(cursor.deriv(2));
-    }
-  }
-};
-
 // Counts the events an owner announces to its members.
 class Listener : public TestEntity {
  public:

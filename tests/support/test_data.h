@@ -4,11 +4,13 @@
 #ifndef ZYGE_TESTS_SUPPORT_TEST_DATA_H
 #define ZYGE_TESTS_SUPPORT_TEST_DATA_H
 
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
 #include "zyge_array.h"
 #include "zyge_knot_vector.h"
+#include "zyge_point2d.h"
 #include "zyge_point3d.h"
 
 namespace zyge_test {
@@ -25,6 +27,35 @@ struct Lcg {
   int below(int n) { return static_cast<int>(next() * n); }
   ZyGePoint3d point(double r) { return ZyGePoint3d(in(-r, r), in(-r, r), in(-r, r)); }
 };
+
+// Deterministic uniform numbers in [-1, 1) (splitmix64), the same on every
+// platform and standard library.
+class Noise {
+ public:
+  explicit Noise(std::uint64_t seed) : m_state(seed) {}
+  double next() {
+    std::uint64_t z = (m_state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) / 4503599627370496.0 - 1.0;  // 2^52
+  }
+  ZyGePoint3d point(double r) { return ZyGePoint3d(r * next(), r * next(), r * next()); }
+
+ private:
+  std::uint64_t m_state;
+};
+
+inline ZyArray<ZyGePoint3d> pts3(std::initializer_list<ZyGePoint3d> list) {
+  ZyArray<ZyGePoint3d> a;
+  for (const ZyGePoint3d& p : list) a.append(p);
+  return a;
+}
+inline ZyArray<ZyGePoint2d> pts2(std::initializer_list<ZyGePoint2d> list) {
+  ZyArray<ZyGePoint2d> a;
+  for (const ZyGePoint2d& p : list) a.append(p);
+  return a;
+}
 
 inline ZyArray<ZyGePoint3d> pts(std::initializer_list<ZyGePoint3d> list) {
   ZyArray<ZyGePoint3d> a;
