@@ -11,6 +11,7 @@
 
 #include "support/geom_compare.h"
 #include "support/test_curves.h"
+#include "support/test_curves_int.h"
 #include "zyge_imp_bound_block.h"
 #include "zyge_imp_curve.h"
 #include "zyge_imp_point.h"
@@ -60,17 +61,7 @@ class TestCornerLoop : public TestCurveT<TestCornerLoop> {
   }
 };
 
-// Evaluates to NaN everywhere.
-class TestNaNCurve : public TestCurveT<TestNaNCurve> {
- public:
-  static constexpr double kLower = -2.0;
-  static constexpr double kUpper = 2.0;
-  static constexpr bool kPeriodic = false;
-  static void local(double, ZyGePoint3d& p, ZyGeVector3d d[4]) {
-    p.set(kNaN, kNaN, kNaN);
-    for (int k = 1; k < 4; ++k) d[k].set(kNaN, kNaN, kNaN);
-  }
-};
+// TestNaNCurve (NaN everywhere) comes from test_curves_int.h.
 
 // The parabola of TestParabola for u <= 0 and NaN beyond.
 class TestHalfNaNParabola : public TestCurveT<TestHalfNaNParabola> {

@@ -19,10 +19,7 @@ constexpr double kPi = 3.141592653589793;
 
 using zyge_test::expectNear;
 
-using zyge_test::listOf;
-using zyge_test::segParams;
-using Seg = zyge_test::ExactSeg;
-using Arc = zyge_test::ExactArc;
+using namespace zyge_test::composite;  // listOf, segParams, Seg, Arc
 
 // Where a chain is placed: coordinates scaled by k, then shifted.
 struct Placement {

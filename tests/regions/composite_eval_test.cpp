@@ -19,10 +19,7 @@ constexpr double kPi = 3.141592653589793;
 
 using zyge_test::expectNear;
 
-using zyge_test::listOf;
-using zyge_test::segParams;
-using Seg = zyge_test::ExactSeg;
-using Arc = zyge_test::ExactArc;
+using namespace zyge_test::composite;  // listOf, segParams, Seg, Arc
 
 // Segment (0,0)-(2,0), quarter circle about (2,1) from -pi/2 to 0, segment
 // (3,1)-(3,4), all tangent at their joints, then the parabola (u, u^2)

@@ -17,10 +17,7 @@ constexpr double kPi = 3.141592653589793;
 
 using zyge_test::expectNear;
 
-using zyge_test::listOf;
-using zyge_test::segParams;
-using Seg = zyge_test::ExactSeg;
-using Arc = zyge_test::ExactArc;
+using namespace zyge_test::composite;  // listOf, segParams, Seg, Arc
 
 // Placements for the tables: a rigid motion and a uniform scale.
 struct Placement {

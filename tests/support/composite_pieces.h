@@ -21,6 +21,7 @@
 #include "zyge_point3d.h"
 
 namespace zyge_test {
+namespace composite {
 
 // The piece list a composite is built from.
 inline ZyArray<void*> listOf(std::initializer_list<ZyGeImpCurve3d*> curves) {
@@ -65,6 +66,11 @@ class ExactArc : public ZyGeImpEllipArc3d {
   }
 };
 
+// The short names the composite tests use.
+using Seg = ExactSeg;
+using Arc = ExactArc;
+
+}  // namespace composite
 }  // namespace zyge_test
 
 #endif
