@@ -56,6 +56,13 @@ ZyGeImpInterval makeRange(double lo, double hi) {
 
 double ZyGeImpLinearEnt3d::closestParamTo(const ZyGePoint3d& point, ZyGePoint3d& closest,
                                           const ZyGeTol& tol) const {
+  // A point that is not finite has no foot: the clamping below would turn
+  // an infinite parameter into a confident end point.
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    closest.set(nan, nan, nan);
+    return nan;
+  }
   double t = 0.0;
   if (!m_direction.isZeroLength(tol))
     t = (point - m_base).dotProduct(m_direction) / m_direction.dotProduct(m_direction);
