@@ -2,6 +2,7 @@
 // search over the two curves' sample trees (or one tree against a straight
 // segment), and the reporting of the solver's candidates into the record.
 #include <cmath>
+#include <vector>
 
 #include "nm_bound.h"
 #include "nm_list.h"
@@ -19,6 +20,7 @@
 #include "zyge_util.h"
 
 #include "curve_int_common.h"
+#include "curve_int_overlap.h"
 
 namespace {
 
@@ -405,14 +407,16 @@ struct Seam {
 
 // The configuration of the subject against the reference at a point the
 // search found. A tangential contact comes out of the solver with its
-// parameters good to some 1e-12, where the tangents already differ by more
-// than the vector tolerance, and the plain classification calls it a
-// crossing. Near a contact the subject's offset from the reference runs as
-// theta s + (kS - kR) s^2 / 2: a crossing at angle theta comes with a second
-// one 2 theta / |kS - kR| along. When that second crossing lies within the
-// point tolerance the two are one point, the subject stays on one side and
-// the contact is tangential; the side is that of the more strongly curved
-// curve, as for parallel tangents.
+// parameters good to some 1e-12 or worse (the curves stay within the
+// tolerance over a stretch about the contact), where the tangents already
+// differ by more than the vector tolerance, and the plain classification
+// calls it a crossing. Near a contact the subject's offset from the
+// reference runs as theta s + (kS - kR) s^2 / 2: a crossing at angle theta
+// comes with a second one 2 theta / |kS - kR| along, and between the two the
+// curves part by at most theta^2 / (2 |kS - kR|). When that is within the
+// point tolerance the two crossings are one tangential contact (the subject
+// stays on one side under the tolerance); the side is that of the more
+// strongly curved curve, as for parallel tangents.
 int classify(const ZyGeImpPointOnCurve3d& reference, const ZyGeImpPointOnCurve3d& subject,
              const ZyGeVector3d& normal, const ZyGeTol& tol) {
   const int plain = ZyGeCurveIntersection::config(reference, subject, normal, tol);
@@ -429,7 +433,7 @@ int classify(const ZyGeImpPointOnCurve3d& reference, const ZyGeImpPointOnCurve3d
   const double kR = reference.deriv(2).dotProduct(w) / lenR2;
   const double kS = subject.deriv(2).dotProduct(w) / lenS2;
   const double dk = kR - kS;
-  if (!(2.0 * sinTheta < tol.pointTol * std::fabs(dk))) return plain;
+  if (!(sinTheta * sinTheta <= 2.0 * tol.pointTol * std::fabs(dk))) return plain;
   return dk > 0.0 ? ZyGe::kXInRightOutRight : ZyGe::kXInLeftOutLeft;
 }
 
@@ -547,6 +551,14 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
   }
 
   const int n = params1.length() < params2.length() ? params1.length() : params2.length();
+  // Where the curves coincide the search returns a run of points along the
+  // common stretch: each such stretch is one overlap, and no point of it
+  // (its ends included) is reported on its own.
+  std::vector<zyge_curve_int_detail::CoincidentStretch> stretches;
+  if (n > 0) {
+    stretches = zyge_curve_int_detail::coincidentStretches(curve1, curve2, range1, range2, params1,
+                                                           params2, tol);
+  }
   const Seam seam1(curve1, range1, tol);
   const Seam seam2(curve2, range2, tol);
   for (int i = 0; i < n; ++i) {
@@ -562,6 +574,33 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
       point = curve1.evalPoint(p1);
     }
     if (duplicateIntPoint(point, p1, p2, data, tol)) continue;
+    if (zyge_curve_int_detail::inStretch(stretches, p1, point, tol)) continue;
+    // Two points of one tangential contact become the one in the middle.
+    bool merged = false;
+    for (int j = 0; j < data.numIntPoints() && !merged; ++j) {
+      double r1 = 0.0, r2 = 0.0, m1 = 0.0, m2 = 0.0;
+      data.getIntParams(j, r1, r2);
+      if (!zyge_curve_int_detail::oneContact(curve1, curve2, range1, range2, r1, r2, p1, p2, m1, m2,
+                                             tol)) {
+        continue;
+      }
+      cursor1.setParameter(m1);
+      cursor2.setParameter(m2);
+      int config1 = ZyGe::kXNotClassified;
+      int config2 = ZyGe::kXNotClassified;
+      if (dim == 2) {
+        config1 = classify(cursor2, cursor1, frameNormal, tol);
+        config2 = classify(cursor1, cursor2, frameNormal, tol);
+      }
+      // setIntPoint stores in the record's own order.
+      if (data.orderReversed()) {
+        data.setIntPoint(j, curve1.evalPoint(m1), m2, m1, config2, config1, pointTol);
+      } else {
+        data.setIntPoint(j, curve1.evalPoint(m1), m1, m2, config1, config2, pointTol);
+      }
+      merged = true;
+    }
+    if (merged) continue;
     cursor1.setParameter(p1);
     cursor2.setParameter(p2);
     int config1 = ZyGe::kXNotClassified;
@@ -571,6 +610,11 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
       config2 = classify(cursor1, cursor2, frameNormal, tol);
     }
     data.addIntPoint(point, p1, p2, config1, config2, pointTol);
+  }
+  for (const zyge_curve_int_detail::CoincidentStretch& st : stretches) {
+    data.addOverlap(ZyGeImpInterval(st.lo1, st.hi1, range1.tolerance()),
+                    ZyGeImpInterval(st.lo2, st.hi2, range2.tolerance()), st.start, st.end,
+                    st.sameDirection);
   }
 
   // Uncached sample data ends with this run; cached data stays on its link.
