@@ -398,9 +398,13 @@ struct Seam {
     closed = point.isEqualTo(curve.evalPoint(hi), tol);
   }
   // A parameter in the upper half of the range whose point is the seam
-  // point moves to the lower bound.
-  double atLowerEnd(double t, const ZyGePoint3d& at, const ZyGeTol& tol) const {
+  // point moves to the lower bound, when the curve stays at the seam point
+  // from it to the upper bound (a curve may also pass through its own start
+  // point inside the range: such a crossing stays where it is).
+  double atLowerEnd(const ZyGeImpCurve3d& curve, double t, const ZyGePoint3d& at,
+                    const ZyGeTol& tol) const {
     if (!closed || !(t - lo > hi - t) || !at.isEqualTo(point, tol)) return t;
+    if (!curve.evalPoint(0.5 * (t + hi)).isEqualTo(point, tol)) return t;
     return lo;
   }
 };
@@ -567,8 +571,8 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
     ZyGePoint3d point = curve1.evalPoint(p1);
     // On a closed range the crossing at the seam goes in once, at the
     // lower bound, whichever end the search found it at.
-    const double q1 = seam1.atLowerEnd(p1, point, tol);
-    p2 = seam2.atLowerEnd(p2, curve2.evalPoint(p2), tol);
+    const double q1 = seam1.atLowerEnd(curve1, p1, point, tol);
+    p2 = seam2.atLowerEnd(curve2, p2, curve2.evalPoint(p2), tol);
     if (q1 != p1) {
       p1 = q1;
       point = curve1.evalPoint(p1);

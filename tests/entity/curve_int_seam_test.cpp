@@ -10,9 +10,11 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "support/test_curves.h"
+#include "support/test_curves_int.h"
 #include "support/test_curves_more.h"
 #include "support/test_nurb_curves.h"
 #include "zyge_curve_int_data.h"
@@ -214,6 +216,37 @@ TEST(CurveIntersectSeam, SeamMeetingsAreReportedOnce) {
           }
         }
       }
+    }
+  }
+}
+
+// Catches a seam rule that folds every meeting at the seam point into one:
+// a figure-eight passes through its own start point again at t = pi, and
+// the line through it meets it there twice, at t = 0 and at t = pi.
+TEST(CurveIntersectSeam, PassingThroughTheStartPointAgainIsKept) {
+  for (const Placement& pl : placements()) {
+    const ZyGeTol tol = scaledTol(pl.k);
+    const V normal = (pl.m * V(0, 0, 1)).normal();
+    const CurvePtr eight = placed(TestFigureEight(), pl.m, false);
+    const CurvePtr line =
+        placed(ZyGeImpLinearEnt3d(P(-2, -0.6, 0), V(1, 0.3, 0), false, false), pl.m, false);
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(testing::Message() << pl.name << ", order " << order);
+      ZyGeCurveIntData rec;
+      const ZyGeImpCurve3d& u = order == 0 ? *eight : *line;
+      const ZyGeImpCurve3d& v = order == 0 ? *line : *eight;
+      EXPECT_TRUE(u.intersectWith(v, normal, rec, tol));
+      ASSERT_EQ(rec.numIntPoints(), 2);
+      double t[2];
+      for (int i = 0; i < 2; ++i) {
+        double a = 0.0, b = 0.0;
+        rec.getIntParams(i, a, b);
+        t[i] = order == 0 ? a : b;
+        EXPECT_TRUE(rec.intPnt(i).isEqualTo(pl.m * P(0, 0, 0), scaledTol(100.0 * pl.k)));
+      }
+      if (t[0] > t[1]) std::swap(t[0], t[1]);
+      EXPECT_NEAR(t[0], 0.0, 1e-6);
+      EXPECT_NEAR(t[1], 3.141592653589793, 1e-6);
     }
   }
 }
