@@ -579,6 +579,17 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
     }
     if (duplicateIntPoint(point, p1, p2, data, tol)) continue;
     if (zyge_curve_int_detail::inStretch(stretches, p1, point, tol)) continue;
+    // Both configurations at (t1, t2): against each other in the plane,
+    // not classified in 3D.
+    const auto classifyAt = [&](double t1, double t2, int& config1, int& config2) {
+      config1 = ZyGe::kXNotClassified;
+      config2 = ZyGe::kXNotClassified;
+      if (dim != 2) return;
+      cursor1.setParameter(t1);
+      cursor2.setParameter(t2);
+      config1 = classify(cursor2, cursor1, frameNormal, tol);
+      config2 = classify(cursor1, cursor2, frameNormal, tol);
+    };
     // Two points of one tangential contact become the one in the middle.
     bool merged = false;
     for (int j = 0; j < data.numIntPoints() && !merged; ++j) {
@@ -588,14 +599,8 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
                                              tol)) {
         continue;
       }
-      cursor1.setParameter(m1);
-      cursor2.setParameter(m2);
-      int config1 = ZyGe::kXNotClassified;
-      int config2 = ZyGe::kXNotClassified;
-      if (dim == 2) {
-        config1 = classify(cursor2, cursor1, frameNormal, tol);
-        config2 = classify(cursor1, cursor2, frameNormal, tol);
-      }
+      int config1 = 0, config2 = 0;
+      classifyAt(m1, m2, config1, config2);
       // setIntPoint stores in the record's own order.
       if (data.orderReversed()) {
         data.setIntPoint(j, curve1.evalPoint(m1), m2, m1, config2, config1, pointTol);
@@ -605,14 +610,8 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
       merged = true;
     }
     if (merged) continue;
-    cursor1.setParameter(p1);
-    cursor2.setParameter(p2);
-    int config1 = ZyGe::kXNotClassified;
-    int config2 = ZyGe::kXNotClassified;
-    if (dim == 2) {
-      config1 = classify(cursor2, cursor1, frameNormal, tol);
-      config2 = classify(cursor1, cursor2, frameNormal, tol);
-    }
+    int config1 = 0, config2 = 0;
+    classifyAt(p1, p2, config1, config2);
     data.addIntPoint(point, p1, p2, config1, config2, pointTol);
   }
   for (const zyge_curve_int_detail::CoincidentStretch& st : stretches) {

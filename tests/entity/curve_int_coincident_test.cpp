@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/test_nurb_curves.h"
+#include "support/test_placements.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_imp_curve.h"
 #include "zyge_imp_ellip_arc.h"
@@ -30,36 +31,14 @@ using V = ZyGeVector3d;
 
 constexpr double kPi = 3.141592653589793;
 
-struct Placement {
-  const char* name;
-  ZyGeMatrix3d m;
-  double k;
-};
+using Placement = TestPlacement;
 
-std::vector<Placement> placements() {
-  return {
-      {"own frame", ZyGeMatrix3d(), 1.0},
-      {"moved and turned",
-       ZyGeMatrix3d::translation(V(7.0, -3.0, 5.0)) *
-           ZyGeMatrix3d::rotation(1.1, V(1.0, 2.0, 2.0) / 3.0, P::kOrigin),
-       1.0},
-      {"scaled",
-       ZyGeMatrix3d::translation(V(-30.0, 12.0, 4.0)) * ZyGeMatrix3d::scaling(300.0, P::kOrigin) *
-           ZyGeMatrix3d::rotation(0.3, V(0, 0, 1), P::kOrigin),
-       300.0},
-  };
-}
+std::vector<Placement> placements() { return testPlacements(300.0); }
 
-ZyGeTol scaledTol(double k) {
-  ZyGeTol tol;
-  tol.pointTol = 1e-10 * k;
-  return tol;
-}
+ZyGeTol scaledTol(double k) { return testScaledTol(k); }
 
-CurvePtr placed(const ZyGeImpCurve3d& curve, const ZyGeMatrix3d& m) {
-  CurvePtr c(static_cast<ZyGeImpCurve3d*>(curve.copy()));
-  c->transformBy(m);
-  return c;
+CurvePtr placed(const ZyGeImpCurve3d& curve, const ZyGeMatrix3d& m, bool reversed = false) {
+  return testPlaced(curve, m, reversed);
 }
 
 Maker nurbs(std::function<ZyGeImpNurbCurve3d()> f) {

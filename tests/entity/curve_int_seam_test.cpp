@@ -17,6 +17,7 @@
 #include "support/test_curves_int.h"
 #include "support/test_curves_more.h"
 #include "support/test_nurb_curves.h"
+#include "support/test_placements.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_imp_curve.h"
 #include "zyge_imp_ellip_arc.h"
@@ -32,37 +33,14 @@ using Maker = std::function<CurvePtr()>;
 using P = ZyGePoint3d;
 using V = ZyGeVector3d;
 
-struct Placement {
-  const char* name;
-  ZyGeMatrix3d m;
-  double k;  // scale
-};
+using Placement = TestPlacement;
 
-std::vector<Placement> placements() {
-  const V axis = V(1.0, 2.0, 2.0) / 3.0;
-  return {
-      {"own frame", ZyGeMatrix3d(), 1.0},
-      {"moved and turned",
-       ZyGeMatrix3d::translation(V(7.0, -3.0, 5.0)) * ZyGeMatrix3d::rotation(1.1, axis, P::kOrigin),
-       1.0},
-      {"scaled",
-       ZyGeMatrix3d::translation(V(40.0, 25.0, -8.0)) * ZyGeMatrix3d::scaling(250.0, P::kOrigin) *
-           ZyGeMatrix3d::rotation(0.4, V(0, 0, 1), P::kOrigin),
-       250.0},
-  };
-}
+std::vector<Placement> placements() { return testPlacements(250.0); }
 
-ZyGeTol scaledTol(double k) {
-  ZyGeTol tol;
-  tol.pointTol = 1e-10 * k;
-  return tol;
-}
+ZyGeTol scaledTol(double k) { return testScaledTol(k); }
 
-CurvePtr placed(const ZyGeImpCurve3d& curve, const ZyGeMatrix3d& m, bool reversed) {
-  CurvePtr c(static_cast<ZyGeImpCurve3d*>(curve.copy()));
-  c->transformBy(m);
-  if (reversed) c->reverseParam();
-  return c;
+CurvePtr placed(const ZyGeImpCurve3d& curve, const ZyGeMatrix3d& m, bool reversed = false) {
+  return testPlaced(curve, m, reversed);
 }
 
 void rangeOf(const ZyGeImpCurve3d& c, double& lo, double& hi) {
