@@ -109,7 +109,9 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   ZyGeImpNurbCurve3d& insertKnot(double t, int count);
   // Fills the curve, whose knots, points and weights are empty, with the
   // clamped equivalent of the unclamped long-form data (points in stored
-  // form); rational when weights is given.
+  // form); rational when weights is given. Counts that do not match, a
+  // non-finite point or a weight that is not finite and positive leave the
+  // curve unchanged.
   void setFromUnclampedLongFormat(int degree, const ZyGeKnotVector& knots,
                                   const ZyArray<ZyGePoint3d>& points,
                                   const ZyArray<double>* weights);
