@@ -180,7 +180,9 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // `from` lies in a later piece than `to`, or without pieces).
   double length(double from, double to, double tol) const override;
   // Walks the pieces from `start`; p_n beyond the end, `start` before the
-  // beginning or without pieces.
+  // beginning or without pieces. A length that ends within the point
+  // tolerance of gTol of a piece's end answers that end; a piece that fails
+  // makes the answer `start`.
   double paramAtLength(double start, double length, bool forward, double tol) const override;
   // Degenerate when every piece is (and without pieces); as an entity, a
   // position at the start point.

@@ -243,7 +243,16 @@ double ZyGeImpCompositeCurve3d::paramAtLength(double start, double length, bool 
     const ZyGeImpCurve3d* c = curve(k);
     const double part = c->length(std::min(f, g), std::max(f, g), tol);
     if (remaining - part <= pointTol) {
-      return localToGlobalParam(c->paramAtLength(f, remaining, forward, tol), k);
+      // Within the point tolerance of the piece's end (either side) the end
+      // is the answer: the piece, asked under the caller's tolerance, could
+      // refuse a length that just overshoots it.
+      if (remaining >= part - pointTol) return localToGlobalParam(g, k);
+      const double t = c->paramAtLength(f, remaining, forward, tol);
+      // A piece answers its datum when it fails (the length left is above
+      // the point tolerance, so the datum is no answer): the composite
+      // fails likewise, with its start, rather than map it as a parameter.
+      if (t == f || !std::isfinite(t)) return start;
+      return localToGlobalParam(t, k);
     }
     remaining -= part;
   }

@@ -231,6 +231,38 @@ TEST(CompositeQueries, ParamAtLengthRoundTrips) {
   EXPECT_EQ(c.paramAtLength(0.4, 0.0, true, 1e-12), 0.4);
 }
 
+// Through a NURBS piece (which measures and inverts by its own quadrature):
+// a length ending within the point tolerance either side of the end answers
+// the end, not the joint a failure value mapped as a parameter gives, and
+// inner lengths land on the point at that distance (the straight cubic's
+// uneven speed makes parameter and length differ).
+TEST(CompositeQueries, ParamAtLengthThroughANurbsPiece) {
+  for (const Placement& pl : placements()) {
+    Seg a(ZyGePoint3d(0, 0, 0), ZyGePoint3d(1, 0, 0));
+    ZyArray<ZyGePoint3d> cps;
+    for (double x : {1.0, 1.05, 1.9, 2.0}) cps.append(ZyGePoint3d(x, 0, 0));
+    const double kn[] = {0, 0, 0, 0, 1, 1, 1, 1};
+    ZyGeImpNurbCurve3d n(3, ZyGeKnotVector(8, kn, 1e-9), cps, nullptr, false);
+    a.transformBy(pl.m);
+    n.transformBy(pl.m);
+    ZyGeImpCompositeCurve3d c(listOf({&a, &n}), true);
+    const std::vector<double> p = segParams(c);
+    const ZyGePoint3d end = c.evalPoint(p[2]);
+    for (double over : {5e-11, 0.0, -5e-11}) {
+      const double t = c.paramAtLength(p[0], 2.0 * pl.k + over, true, 1e-12);
+      expectNear(c.evalPoint(t), end, 1e-9 * pl.k, "end");
+      const double tb = c.paramAtLength(p[2], 2.0 * pl.k + over, false, 1e-12);
+      EXPECT_EQ(tb, p[0]) << over;
+    }
+    for (double len : {0.3, 1.2, 1.5, 1.97}) {
+      const double t = c.paramAtLength(p[0], len * pl.k, true, 1e-12);
+      ZyGePoint3d expect(len, 0, 0);
+      expect.transformBy(pl.m);
+      expectNear(c.evalPoint(t), expect, 1e-8 * pl.k, "inner");
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Degeneracy and equality
 
