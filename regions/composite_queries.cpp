@@ -77,6 +77,25 @@ bool ZyGeImpCompositeCurve3d::getIntervalCurves(const ZyGeImpInterval& range, in
   const int n = numCurves();
   if (n == 0) return false;
 
+  // A degenerate range lies on one piece, the one its parameter finds (a
+  // joint goes to the lower piece): stepping its ends apart would have it
+  // cover the pieces on either side.
+  if (range.isSingleton()) {
+    double s = 1.0;
+    int i = -1;
+    const double u = globalToLocalParam(range.lowerBound(), i, s, false);
+    if (i < 0 || i >= n) return false;
+    ZyGeImpCurve3d* pi = curve(i);
+    startPoint = pi->evalPoint(u);
+    endPoint = startPoint;
+    pi->getInterval(firstRange, firstStart, lastEnd);
+    firstRange.set(u, u);
+    lastRange.set(u, u);
+    first = i;
+    last = i;
+    return true;
+  }
+
   // Lower end. A range that begins at the end of piece i (where a joint
   // parameter lands) begins with the next piece. The parameter decides
   // which end it is, so that a closed piece is not skipped at its start.
@@ -88,9 +107,11 @@ bool ZyGeImpCompositeCurve3d::getIntervalCurves(const ZyGeImpInterval& range, in
   startPoint = pi->evalPoint(u);
   ZyGePoint3d e;
   pi->getInterval(firstRange, firstStart, e);
-  if (startPoint.isEqualTo(e, tol) &&
+  // The chain's parameters do not wrap: a range starting at the end of the
+  // last piece stays on it.
+  if (i + 1 < n && startPoint.isEqualTo(e, tol) &&
       std::fabs(u - firstRange.upperBound()) <= std::fabs(u - firstRange.lowerBound())) {
-    i = i + 1 < n ? i + 1 : 0;
+    i = i + 1;
     curve(i)->getInterval(firstRange, false, false);
     firstStart = startPoint;
   } else {
@@ -105,9 +126,9 @@ bool ZyGeImpCompositeCurve3d::getIntervalCurves(const ZyGeImpInterval& range, in
   endPoint = pj->evalPoint(v);
   ZyGePoint3d st;
   pj->getInterval(lastRange, st, lastEnd);
-  if (endPoint.isEqualTo(st, tol) &&
+  if (j > 0 && endPoint.isEqualTo(st, tol) &&
       std::fabs(v - lastRange.lowerBound()) <= std::fabs(v - lastRange.upperBound())) {
-    j = j > 0 ? j - 1 : n - 1;
+    j = j - 1;
     curve(j)->getInterval(lastRange, false, false);
     lastEnd = endPoint;
   } else {

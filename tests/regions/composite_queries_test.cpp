@@ -433,6 +433,51 @@ TEST(CompositeQueries, IntervalCurves) {
   EXPECT_NEAR(r0.lowerBound(), 0.25, 1e-15);
   EXPECT_NEAR(r0.upperBound(), 0.75, 1e-15);
   EXPECT_NEAR(r1.lowerBound(), 0.25, 1e-15);
+  // Degenerate ranges, at the chain's ends, at a joint and inside a piece,
+  // lie on one piece with a degenerate local range at the right point; the
+  // chain's ends do not wrap to the other end (a range at p_n taken to piece
+  // 0 covers the whole chain). Checked by the point at the local range.
+  struct Degenerate {
+    double t;
+    int piece;
+    ZyGePoint3d at;
+  };
+  const Degenerate degenerate[] = {{0.0, 0, ZyGePoint3d(0, 0, 0)},
+                                   {7.0, 2, ZyGePoint3d(0, 3, 0)},
+                                   {2.0, 0, ZyGePoint3d(2, 0, 0)},
+                                   {3.5, 1, ZyGePoint3d(2, 1.5, 0)}};
+  for (const Degenerate& row : degenerate) {
+    ASSERT_TRUE(c.getIntervalCurves(ZyGeImpInterval(row.t, row.t, 1e-12), first, last, r0, r1, sp,
+                                    fs, ep, le, tol));
+    EXPECT_EQ(first, row.piece) << row.t;
+    EXPECT_EQ(last, row.piece) << row.t;
+    EXPECT_EQ(r0.lowerBound(), r0.upperBound()) << row.t;
+    EXPECT_EQ(r1.lowerBound(), r0.lowerBound()) << row.t;
+    EXPECT_EQ(r1.upperBound(), r0.upperBound()) << row.t;
+    expectNear(c.curve(row.piece)->evalPoint(r0.lowerBound()), row.at, 1e-15);
+    expectNear(sp, row.at, 1e-15);
+    expectNear(ep, row.at, 1e-15);
+  }
+  // Ranges that touch the chain's ends stay on the end pieces.
+  ASSERT_TRUE(c.getIntervalCurves(ZyGeImpInterval(7.0, 7.5, 1e-12), first, last, r0, r1, sp, fs, ep,
+                                  le, tol));
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(last, 2);
+  ASSERT_TRUE(c.getIntervalCurves(ZyGeImpInterval(-0.5, 0.0, 1e-12), first, last, r0, r1, sp, fs,
+                                  ep, le, tol));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 0);
+  // The block of a point range of the L is that point, not the whole L.
+  Seg l0(ZyGePoint3d(0, 0, 0), ZyGePoint3d(3, 0, 0));
+  Seg l1(ZyGePoint3d(3, 0, 0), ZyGePoint3d(3, 4, 0));
+  ZyGeImpCompositeCurve3d ell(listOf({&l0, &l1}), true);
+  for (const double t : {0.0, 3.0, 7.0}) {
+    ZyGePoint3d lo, hi;
+    ell.boundBlock(3, ZyGeImpInterval(t, t, 1e-12), false).getMinMaxPoints(lo, hi);
+    EXPECT_LT(lo.distanceTo(hi), 1e-7) << t;
+    expectNear(lo, ell.evalPoint(t), 1e-7);
+  }
+
   ZyGeImpCompositeCurve3d none(ZyArray<void*>(), true);
   EXPECT_FALSE(none.getIntervalCurves(ZyGeImpInterval(0.0, 1.0, 1e-12), first, last, r0, r1, sp, fs,
                                       ep, le, tol));
