@@ -183,6 +183,14 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // The sum of the pieces' lengths between two global parameters (0 when
   // `from` lies in a later piece than `to`, or without pieces).
   double length(double from, double to, double tol) const override;
+  // The signed area between the chain from `from` to `to` and the chord
+  // closing it, about the normal of isPlanar's plane (negated when
+  // from > to): the swept area from the chord's midpoint, integrated piece by
+  // piece and, on spline pieces, knot span by knot span, so that no
+  // quadrature crosses a kink; each to tol's point tolerance relative to the
+  // span's size. False (result untouched) without pieces, for a chain that
+  // is not planar, an end outside the interval or a quadrature that fails.
+  bool area(double from, double to, double& result, const ZyGeTol& tol) const override;
   // Walks the pieces from `start`; p_n beyond the end, `start` before the
   // beginning or without pieces. A length that ends within the point
   // tolerance of gTol of a piece's end answers that end; a piece that fails

@@ -264,6 +264,75 @@ TEST(CompositeQueries, ParamAtLengthThroughANurbsPiece) {
 }
 
 // ---------------------------------------------------------------------------
+// Area
+
+// Areas against closed forms, to the asked tolerance: the slot (two
+// segments and a half circle, 8 + pi/2), the unit square closed on itself
+// (its first and last segments pass through the base point, so a quadrature
+// relative to their zero area never settles) and a chain with a polyline
+// and a degree-1 NURBS piece whose kinks lie inside the pieces (one
+// quadrature across them misses). The sign follows the normal of the plane
+// isPlanar reports; exchanging the ends flips it. Placed rigidly and scaled.
+TEST(CompositeQueries, AreaToTheAskedTolerance) {
+  for (const Placement& pl : placements()) {
+    const auto place = [&](double x, double y) {
+      ZyGePoint3d q(x, y, 0);
+      q.transformBy(pl.m);
+      return q;
+    };
+    ZyGeVector3d up = pl.m * ZyGeVector3d(0, 0, 1);
+    up.normalize();
+    struct Shape {
+      std::vector<ZyGeImpCurve3d*> pieces;
+      double area;
+    };
+    ZyArray<ZyGePoint3d> poly;
+    for (const auto& v : {std::make_pair(1.0, 0.0), {2.0, 0.0}, {2.0, 1.0}, {1.0, 1.0}}) {
+      poly.append(place(v.first, v.second));
+    }
+    ZyArray<ZyGePoint3d> nurbPts;
+    for (const auto& v : {std::make_pair(1.0, 1.0), {0.0, 1.0}, {0.0, 0.0}}) {
+      nurbPts.append(place(v.first, v.second));
+    }
+    const double kn[] = {0, 0, 1, 2, 2};
+    ZyGeImpPolyline3d polyline(poly, false);
+    ZyGeImpNurbCurve3d nurb(1, ZyGeKnotVector(5, kn, 1e-9), nurbPts, nullptr, false);
+    Seg a0(place(0, 0), place(4, 0));
+    Arc half(place(4, 1), pl.k, -kPi / 2, kPi / 2, pl.m * ZyGeVector3d::kXAxis / pl.k,
+             pl.m * ZyGeVector3d::kYAxis / pl.k);
+    Seg a1(place(4, 2), place(0, 2));
+    Seg s0(place(0, 0), place(1, 0)), s1(place(1, 0), place(1, 1)), s2(place(1, 1), place(0, 1)),
+        s3(place(0, 1), place(0, 0));
+    Seg lead(place(0, 0), place(1, 0));
+    const Shape shapes[] = {{{&a0, &half, &a1}, 8.0 + kPi / 2},
+                            {{&s0, &s1, &s2, &s3}, 1.0},
+                            {{&lead, &polyline, &nurb}, 2.0}};
+    for (const Shape& shape : shapes) {
+      ZyArray<void*> list;
+      for (ZyGeImpCurve3d* c : shape.pieces) list.append(c);
+      ZyGeImpCompositeCurve3d c(list, true);
+      const std::vector<double> p = segParams(c);
+      ZyGeImpPlanarEnt plane;
+      ASSERT_TRUE(c.isPlanar(plane, ZyGeContext::gTol));
+      const double sign = plane.normal().dotProduct(up) > 0.0 ? 1.0 : -1.0;
+      const double expect = sign * shape.area * pl.k * pl.k;
+      for (double rel : {1e-6, 1e-10, 1e-13}) {
+        ZyGeTol tol;
+        tol.pointTol = rel;
+        double area = 0.0;
+        ASSERT_TRUE(c.area(p.front(), p.back(), area, tol)) << rel;
+        EXPECT_NEAR(area, expect, std::max(1e-14, 10 * rel) * std::fabs(expect)) << rel;
+        ASSERT_TRUE(c.area(p.back(), p.front(), area, tol)) << rel;
+        EXPECT_NEAR(area, -expect, std::max(1e-14, 10 * rel) * std::fabs(expect)) << rel;
+      }
+      double untouched = 3.0;
+      EXPECT_FALSE(c.area(p.front() - 1.0, p.back(), untouched, ZyGeContext::gTol));
+      EXPECT_EQ(untouched, 3.0);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Degeneracy and equality
 
 TEST(CompositeQueries, DegenerateOnlyWhenEveryPieceIs) {
