@@ -264,8 +264,7 @@ bool sweptTwice(const ZyGeImpCurve3d& piece, const ZyGePoint3d& base, const ZyGe
     const ZyGePoint3d q0 = cursor.point(lo);
     const ZyGePoint3d q1 = cursor.point(hi);
     const ZyGePoint3d qm = cursor.point(0.5 * (lo + hi));
-    const double reach =
-        std::max({q0.distanceTo(base), q1.distanceTo(base), qm.distanceTo(base)});
+    const double reach = std::max({q0.distanceTo(base), q1.distanceTo(base), qm.distanceTo(base)});
     const double size = reach * (q0.distanceTo(qm) + qm.distanceTo(q1));
     ShiftedArea f{CurveArea(base, cursor, normal), size / (hi - lo)};
     if (!std::isfinite(f.shift)) return false;
