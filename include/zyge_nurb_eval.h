@@ -140,7 +140,9 @@ class ZYGE_API ZyGeEvalDataNurbCrv : public ZyGeEvaluatorDataCurve {
   // The point (3 doubles) at t0 + n h by Newton's forward formula.
   void evalPntInForwardDiffBasis(int n, double* out, bool rational) const;
   // An upper bound of |second derivative| over [t0, t0 + h], every coordinate
-  // (the weight included); orders 3 to 5 only, else 0.
+  // (the weight included), from the power basis about t0 (which must be
+  // current). Exact maxima for orders 3 to 5; above, the sum of the
+  // magnitudes of the terms at s = h. Orders 1 and 2 give 0.
   double d2UpperBound(double h) const;
 
   // ---- Knot editing on the curve's arrays -------------------------------------------
