@@ -123,6 +123,22 @@ void countAllocations(benchmark::State& state, long before, long perIteration) {
 // kept for the closing table.
 std::map<std::string, double> gAnswerGap;
 
+void checkEvaluation();
+void checkClosest(int spans, int queries);
+void checkLength();
+void checkIntersections(int crossings);
+
+// Runs a check of the answers once per operation, after its timed loop (so
+// that a filtered run checks only what it measures).
+template <class F>
+void checkOnce(const std::string& op, F check) {
+  static std::map<std::string, bool> done;
+  if (!done[op]) {
+    done[op] = true;
+    check();
+  }
+}
+
 void noteGap(const std::string& op, double gap) {
   double& g = gAnswerGap[op];
   g = std::max(g, gap);
@@ -151,6 +167,7 @@ void Ours_Eval(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
   countAllocations(state, before, kBatch);
+  checkOnce("Eval", [] { checkEvaluation(); });
 }
 
 void Peer_Eval(benchmark::State& state) {
@@ -217,6 +234,8 @@ void Ours_Closest(benchmark::State& state) {
     i = (i + 1) % q.size();
   }
   countAllocations(state, before, 1);
+  checkOnce("Closest/" + std::to_string(spans),
+            [spans] { checkClosest(spans, spans >= 10000 ? 8 : (spans >= 1000 ? 64 : 1024)); });
 }
 
 void Peer_Closest(benchmark::State& state) {
@@ -341,6 +360,7 @@ constexpr double kLengthTol = 1e-10;
 void Ours_Length(benchmark::State& state) {
   const ZyGeImpNurbCurve3d curve = ourCubic(kLengthSpans);
   for (auto _ : state) benchmark::DoNotOptimize(curve.length(0.0, kLengthSpans, kLengthTol));
+  checkOnce("Length", [] { checkLength(); });
 }
 
 void Peer_Length(benchmark::State& state) {
@@ -418,6 +438,9 @@ void Ours_Intersect2d(benchmark::State& state) {
   }
   countAllocations(state, before, 1);
   state.counters["roots"] = data.numIntPoints();
+  const int crossings = static_cast<int>(state.range(0));
+  checkOnce("Intersect2d/" + std::to_string(crossings),
+            [crossings] { checkIntersections(crossings); });
 }
 
 void Peer_Intersect2d(benchmark::State& state) {
@@ -466,16 +489,28 @@ void checkIntersections(int crossings) {
   noteGap("Intersect2d/" + std::to_string(crossings), gap);
 }
 
-BENCHMARK(Ours_Eval)->DenseRange(0, 2);
-BENCHMARK(Peer_Eval)->DenseRange(0, 2);
-BENCHMARK(Ours_Closest)->Arg(50)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(Peer_Closest)->Arg(50)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(Ours_ClosestFirst)->Arg(50);
-BENCHMARK(Peer_ClosestFirst)->Arg(50);
-BENCHMARK(Ours_Length);
-BENCHMARK(Peer_Length);
-BENCHMARK(Ours_Intersect2d)->Arg(5)->Arg(9);
-BENCHMARK(Peer_Intersect2d)->Arg(5)->Arg(9);
+// Each pair runs back to back, three times: the table takes the fastest
+// run of each side, which a busy machine disturbs least.
+void registerPair(const char* op, void (*ours)(benchmark::State&), void (*peer)(benchmark::State&),
+                  std::vector<long> args) {
+  if (args.empty()) args.push_back(-1);
+  for (long a : args) {
+    auto* o = benchmark::RegisterBenchmark((std::string("Ours_") + op).c_str(), ours);
+    auto* q = benchmark::RegisterBenchmark((std::string("Peer_") + op).c_str(), peer);
+    for (auto* b : {o, q}) {
+      if (a >= 0) b->Arg(a);
+      b->Repetitions(3);
+    }
+  }
+}
+
+void registerAll() {
+  registerPair("Eval", Ours_Eval, Peer_Eval, {0, 1, 2});
+  registerPair("Closest", Ours_Closest, Peer_Closest, {50, 10, 100, 1000, 10000});
+  registerPair("ClosestFirst", Ours_ClosestFirst, Peer_ClosestFirst, {50});
+  registerPair("Length", Ours_Length, Peer_Length, {});
+  registerPair("Intersect2d", Ours_Intersect2d, Peer_Intersect2d, {5, 9});
+}
 
 // ---- The ratio table ----------------------------------------------------------------------
 
@@ -484,8 +519,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      Entry& e = m_entries[r.benchmark_name()];
-      e.seconds = r.GetAdjustedRealTime();
+      const std::string& args = r.run_name.args;
+      Entry& e = m_entries[r.run_name.function_name + (args.empty() ? "" : "/" + args)];
+      const double t = r.GetAdjustedRealTime();
+      e.seconds = e.seconds > 0.0 ? std::min(e.seconds, t) : t;
       const auto a = r.counters.find("allocs/op");
       e.allocs = a != r.counters.end() ? static_cast<double>(a->second) : -1.0;
     }
@@ -520,7 +557,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("length at tolerance %g: relative error ours %.3g, peer %.3g\n", kLengthTol,
                 gOurLengthError, gPeerLengthError);
     std::printf(
-        "times in seconds per iteration (evaluation: %d parameters; closest: one query); "
+        "times in ns per iteration (evaluation: %d parameters; closest: one query); "
         "answer gap: evaluation |ours - peer|, closest our distance - peer's, "
         "intersection distance to the peer's root\n",
         kBatch);
@@ -539,12 +576,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  checkEvaluation();
-  for (int spans : {10, 50, 100, 1000, 10000})
-    checkClosest(spans, spans >= 10000 ? 8 : (spans >= 1000 ? 64 : 1024));
-  checkLength();
-  checkIntersections(5);
-  checkIntersections(9);
+  registerAll();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printTable();
