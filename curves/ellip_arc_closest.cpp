@@ -149,9 +149,11 @@ ZyGePoint3d ZyGeImpEllipArc3d::closestPointTo(const ZyGePoint3d& point, double& 
     A = m_minorRadius;
     B = m_majorRadius;
     omega = m_paramOffset + kHalfPi;
+    // The point at φ of the stored frame is (A cos φ', B sin φ') with
+    // φ' = φ + π/2: (X, Y) becomes (-Y, X).
     const double x = X;
-    X = Y;
-    Y = -x;
+    X = -Y;
+    Y = x;
   }
   const auto consider = [&](double a, double cx, double cy) {
     normalizeParam(a);
