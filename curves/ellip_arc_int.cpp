@@ -59,6 +59,19 @@ struct PointPair {
   }
 };
 
+// The sense of a crossing of tangents t1 and t2 about the normal:
+// (t1 × t2)·normal. Curves that cross out of the normal's plane (circles
+// in two planes through one line) give 0 there; the largest component of
+// t1 × t2 decides instead, which keeps the answer antisymmetric, so that
+// the two orders of a pair agree.
+double crossingSense(const ZyGeVector3d& t1, const ZyGeVector3d& t2, const ZyGeVector3d& normal) {
+  const ZyGeVector3d c = t1.crossProduct(t2);
+  const double s = c.dotProduct(normal);
+  if (std::fabs(s) > 1e-12 * c.length() * normal.length()) return s;
+  const double ax = std::fabs(c.x), ay = std::fabs(c.y), az = std::fabs(c.z);
+  return ax >= ay && ax >= az ? c.x : (ay >= az ? c.y : c.z);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -314,12 +327,11 @@ bool ZyGeImpEllipArc3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVec
   if (curve.isKindOf(ZyGe::kEllipArc3d, false)) {
     const auto& other = static_cast<const ZyGeImpEllipArc3d&>(curve);
     if (isCircular(tol) && other.isCircular(tol)) {
-      if (m_center.isEqualTo(other.m_center, tol)) {
-        const bool reversed = record.orderReversed();
-        const bool found =
-            reversed ? other.overlap(*this, record, tol) : overlap(other, record, tol);
-        return found;
-      }
+      // One centre: coincident stretches are the overlap's (stored in the
+      // caller's order by the record); circles in two planes about it meet
+      // on the planes' common line, below.
+      if (m_center.isEqualTo(other.m_center, tol) && overlap(other, record, tol)) return true;
+      record.reset();
       int k = 0;
       ZyGePoint3d q[2];
       bool tangentFlag = false;
@@ -334,8 +346,7 @@ bool ZyGeImpEllipArc3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVec
               up != isInside(other.m_center, tol) ? ZyGe::kXInRightOutRight : ZyGe::kXInLeftOutLeft;
           c1 = other.isInside(m_center, tol) != up2 ? ZyGe::kXInRightOutRight
                                                     : ZyGe::kXInLeftOutLeft;
-        } else if (tangentAt(*this, t1).crossProduct(tangentAt(other, t2)).dotProduct(normalDir) >
-                   0.0) {
+        } else if (crossingSense(tangentAt(*this, t1), tangentAt(other, t2), normalDir) > 0.0) {
           c1 = ZyGe::kXInLeftOutRight;
           c2 = ZyGe::kXInRightOutLeft;
         } else {
