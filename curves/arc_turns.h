@@ -69,7 +69,15 @@ inline void principalAxes(const ZyGeVector3d& p, const ZyGeVector3d& q, ZyGeVect
                           ZyGeVector3d& minor, double& theta0) {
   const double pq = p.dotProduct(q);
   const double diff = p.dotProduct(p) - q.dotProduct(q);
-  theta0 = (pq == 0.0 && diff >= 0.0) ? 0.0 : 0.5 * std::atan2(2.0 * pq, diff);
+  // Semi-diameters already orthogonal to rounding (a circle or ellipse
+  // under a similarity) keep their directions: θ0 = 0, or a quarter turn
+  // when the second is the longer one; an equal pair (a circle) stays.
+  const double scale = 1e-12 * (p.dotProduct(p) + q.dotProduct(q));
+  if (std::fabs(2.0 * pq) <= scale) {
+    theta0 = diff >= -scale ? 0.0 : kHalfPi;
+  } else {
+    theta0 = 0.5 * std::atan2(2.0 * pq, diff);
+  }
   const double c = std::cos(theta0), s = std::sin(theta0);
   major = p * c + q * s;
   minor = q * c - p * s;

@@ -11,7 +11,8 @@
 // offset lets a file or a caller keep the angles it stored while the
 // parameters start where the arc was built. The normal is M × N; as t grows
 // the point turns counterclockwise about it. The axes are normalised by every
-// set form but never orthogonalised (an affine transform may shear them), and
+// set form, and a transform re-expresses the arc on the principal axes of
+// its image, so they stay orthonormal unless setAxes is given skew ones;
 // every formula uses them as stored. The radii are never negative, and the
 // end parameter never lies below the start parameter.
 #ifndef ZYGE_IMP_ELLIP_ARC_H
@@ -129,7 +130,11 @@ class ZYGE_API ZyGeImpEllipArc3d : public ZyGeImpCurve3d {
   // 17, or the absolute entity tag for the public kind.
   ZyGe::EntityId type(bool asPublic) const override;
   ZyGeImpEllipArc3d* copy() const override;
-  // Every point maps exactly: the new P(t) is matrix·P(t).
+  // Every point maps exactly: the new P(t) is matrix·P(t). The mapped
+  // semi-axis vectors are conjugate semi-diameters of the image; its
+  // principal axes become the (unit, orthogonal) axes, the radii their
+  // lengths, and their angle moves into the offset. Similarities keep the
+  // axes' directions and the offset.
   ZyGeImpEntity3d& transformBy(const ZyGeMatrix3d& matrix) override;
   ZyGeImpEntity3d& translateBy(const ZyGeVector3d& vector) override;
   ZyGeImpEntity3d& scaleBy(double factor, const ZyGePoint3d& base) override;
