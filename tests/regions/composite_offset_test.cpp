@@ -417,3 +417,138 @@ TEST(CompositeOffset, FlatCornerIsBridgedByItsChord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line, a circular arc and a line; the first line meets the arc at its
+// start with its direction turned by `kink`, the second leaves its end
+// exactly tangent (or at the corner angle given).
+struct Chain {
+  ZyGeImpLinearEnt3d* line1;
+  ZyGeImpEllipArc3d* arc;
+  ZyGeImpLinearEnt3d* line2;
+  ZyGeImpCompositeCurve3d* comp;
+};
+
+Chain makeChain(double kink, double endCorner) {
+  Chain c{};
+  const ZyGeVector3d d1(std::cos(kink), -std::sin(kink), 0);
+  c.line1 =
+      new ZyGeImpLinearEnt3d(ZyGePoint3d(0, 0, 0) - d1 * 3.0, ZyGePoint3d(0, 0, 0), true, true);
+  // Quarter circle about (0, 1) from (0, 0) to (1, 1).
+  c.arc = new ZyGeImpEllipArc3d(ZyGePoint3d(0, 1, 0), ZyGeVector3d(0, -1, 0), ZyGeVector3d(1, 0, 0),
+                                1.0, 1.0, 0.0, kPi / 2);
+  const ZyGeVector3d d2(std::sin(endCorner), std::cos(endCorner), 0);
+  c.line2 =
+      new ZyGeImpLinearEnt3d(ZyGePoint3d(1, 1, 0), ZyGePoint3d(1, 1, 0) + d2 * 2.0, true, true);
+  ZyArray<void*> list;
+  list.append(c.line1);
+  list.append(c.arc);
+  list.append(c.line2);
+  c.comp = new ZyGeImpCompositeCurve3d(list, false);
+  return c;
+}
+
+void destroy(Chain& c) {
+  delete c.comp;
+  delete c.line1;
+  delete c.arc;
+  delete c.line2;
+}
+
+double lineDistance(const ZyGeImpLinearEnt3d& line, const ZyGePoint3d& p) {
+  const ZyGeVector3d u = line.direction().normal();
+  const ZyGeVector3d v = p - line.pointOnLine();
+  return (v - u * v.dotProduct(u)).length();
+}
+
+TEST(CompositeSmooth, JointTable) {
+  const ZyGeTol tol = ZyGeContext::gTol;
+  struct Row {
+    const char* name;
+    double kink, endCorner, radius;
+    bool expected;
+  };
+  const Row rows[] = {{"exactly tangent", 0.0, 0.0, 1.0, false},
+                      {"1e-8 rad kink", 1e-8, 0.0, 1.0, true},
+                      {"0.1 rad corner", 0.1, 0.0, 1.0, false},
+                      // 0.5 acts as 1: R times the kink exceeds pointTol only at R = 1.
+                      {"radius 0.5 acts as 1", 1.5e-10, 0.0, 0.5, true},
+                      {"radius -0.5 acts as 1", 1.5e-10, 0.0, -0.5, true}};
+  for (const Row& row : rows) {
+    for (bool apply : {false, true}) {
+      Chain c = makeChain(row.kink, row.endCorner);
+      ZyGeImpInterval iv1, iv2;
+      c.line1->getInterval(iv1, false, false);
+      c.line2->getInterval(iv2, false, false);
+      const bool result = c.comp->smooth(row.radius, tol, apply);
+      EXPECT_EQ(result, row.expected) << row.name << " apply " << apply;
+      ASSERT_EQ(c.comp->numCurves(), 3);
+      EXPECT_EQ(c.comp->curve(0), c.line1);
+      EXPECT_EQ(c.comp->curve(2), c.line2);
+      if (!apply || !row.expected) {
+        EXPECT_EQ(c.comp->curve(1), c.arc) << row.name;
+        ZyGeImpInterval now;
+        c.line1->getInterval(now, false, false);
+        EXPECT_EQ(now.upperBound(), iv1.upperBound());
+      } else {
+        ASSERT_NE(c.comp->curve(1), c.arc);
+        ASSERT_TRUE(c.comp->curve(1)->isKindOf(ZyGe::kEllipArc3d, false));
+        const auto* fit = static_cast<const ZyGeImpEllipArc3d*>(c.comp->curve(1));
+        EXPECT_NEAR(fit->majorRadius(), 1.0, 1e-12);
+        // Centred at radius 1 from both lines' carriers.
+        EXPECT_NEAR(lineDistance(*c.line1, fit->center()), 1.0, 1e-12);
+        EXPECT_NEAR(lineDistance(*c.line2, fit->center()), 1.0, 1e-12);
+        // Tangent at both joints, the neighbours trimmed to meet it.
+        ZyGePoint3d s, e, ls, le, ms, me;
+        ZyGeImpInterval iv;
+        fit->getInterval(iv, s, e);
+        c.line1->getInterval(iv, ls, le);
+        c.line2->getInterval(iv, ms, me);
+        EXPECT_LT((s - le).length(), 1e-12);
+        EXPECT_LT((e - ms).length(), 1e-12);
+        ZyArray<ZyGeVector3d> ds, de;
+        fit->evalPoint(fit->startAngle() - fit->paramOffset(), 1, ds);
+        ZyGeImpInterval fiv;
+        fit->getInterval(fiv, false, false);
+        fit->evalPoint(fiv.lowerBound(), 1, ds);
+        fit->evalPoint(fiv.upperBound(), 1, de);
+        EXPECT_LT(ds[0].normal().crossProduct(c.line1->direction().normal()).length(), 1e-12);
+        EXPECT_LT(de[0].normal().crossProduct(c.line2->direction().normal()).length(), 1e-12);
+      }
+      destroy(c);
+    }
+  }
+}
+
+TEST(CompositeSmooth, NothingToRefit) {
+  const ZyGeTol tol = ZyGeContext::gTol;
+  // One piece.
+  ZyGeImpEllipArc3d arc(ZyGePoint3d(0, 0, 0), ZyGeVector3d(1, 0, 0), ZyGeVector3d(0, 1, 0), 1.0,
+                        1.0, 0.0, 1.0);
+  ZyArray<void*> one;
+  one.append(&arc);
+  ZyGeImpCompositeCurve3d single(one, false);
+  EXPECT_FALSE(single.smooth(1.0, tol, true));
+  EXPECT_FALSE(single.smooth(1.0, tol, false));
+  // A line then a full circle from its end, kinked at the start: the only
+  // re-fit is the circle through the two joint points tangent to the line,
+  // and those points coincide (d . u = 0). The chain stays as it was.
+  const double kink = 1e-8;
+  ZyGeImpLinearEnt3d line(ZyGePoint3d(-2, 0, 0), ZyGePoint3d(0, 0, 0), true, true);
+  ZyGeImpEllipArc3d circle(ZyGePoint3d(-std::sin(kink), std::cos(kink), 0),
+                           ZyGeVector3d(std::sin(kink), -std::cos(kink), 0),
+                           ZyGeVector3d(std::cos(kink), std::sin(kink), 0), 1.0, 1.0, 0.0, 2 * kPi);
+  ZyArray<void*> list;
+  list.append(&line);
+  list.append(&circle);
+  ZyGeImpCompositeCurve3d comp(list, false);
+  EXPECT_TRUE(comp.smooth(1.0, tol, false));
+  EXPECT_FALSE(comp.smooth(1.0, tol, true));
+  ASSERT_EQ(comp.numCurves(), 2);
+  EXPECT_EQ(comp.curve(1), &circle);
+  const ZyGePoint3d c = circle.center();
+  EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y));
+}
+
+}  // namespace
