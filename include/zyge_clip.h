@@ -235,7 +235,9 @@ class ZYGE_API ZyGeImpPolyClipper2d : public ZyGeImpClipBoundary2d {
   void getClipBoundary(ZyArray<ZyGePoint2d>& points) const override;
 
   // The boundary ring (expected closed): 0, or 1 (no boundary) for fewer
-  // than 2 points, all points coinciding, or a point that is not finite.
+  // than 2 points, all points coinciding, a point that is not finite, or a
+  // ring that is not convex (turns of both signs under gTol, a straight turn
+  // back, or more than one revolution); collinear points are allowed.
   [[nodiscard]] int set(const ZyArray<ZyGePoint2d>& points);
   // 1 for fewer than 2 points or all coinciding, else 0 with the orientation.
   [[nodiscard]] int checkBoundary(const ZyArray<ZyGePoint2d>& points, bool& counterClockwise) const;

@@ -719,6 +719,7 @@ TEST(EllipArcEntity, TransformMapsEveryPoint) {
                          1.25, 0.2, 4.0);
   base.setParamOffset(-0.6);
   for (const ZyGeMatrix3d& m : matrices) {
+    const bool similarity = &m - matrices < 4;
     ZyGeImpEllipArc3d arc(base);
     Observer obs;
     ASSERT_TRUE(obs.createLink(arc, kLinkPointOnCurve));
@@ -730,7 +731,13 @@ TEST(EllipArcEntity, TransformMapsEveryPoint) {
     EXPECT_NEAR(arc.majorAxis().length(), 1.0, 1e-12);
     EXPECT_EQ(rangeOf(arc).lowerBound(), rangeOf(base).lowerBound());
     EXPECT_EQ(rangeOf(arc).upperBound(), rangeOf(base).upperBound());
-    EXPECT_EQ(arc.paramOffset(), base.paramOffset());
+    // A similarity keeps the axes' angles; other maps turn the principal
+    // axes, and the offset takes up the turn.
+    if (similarity) {
+      EXPECT_EQ(arc.paramOffset(), base.paramOffset());
+    }
+    EXPECT_NEAR(arc.majorAxis().dotProduct(arc.minorAxis()), 0.0, 1e-12);
+    EXPECT_GE(arc.majorRadius(), arc.minorRadius());
     for (double t = -1.0; t < 6.0; t += 0.37) {
       ZyGePoint3d expected = base.evalPoint(t);
       expected.transformBy(m);
@@ -744,14 +751,13 @@ TEST(EllipArcEntity, NonUniformScaleOfACircleIsAnEllipse) {
   ZyGeMatrix3d stretch;
   stretch.entry[0][0] = 2.0;
   arc.transformBy(stretch);
+  // The principal axes of the image: semi-axes 2 along x and 1 along y.
   expectVector(arc.majorAxis(), ZyGeVector3d(1, 0, 0));
-  expectVector(arc.minorAxis(), ZyGeVector3d(0, 0.5, 0));
+  expectVector(arc.minorAxis(), ZyGeVector3d(0, 1, 0));
   EXPECT_EQ(arc.majorRadius(), 2.0);
-  EXPECT_EQ(arc.minorRadius(), 2.0);
+  EXPECT_EQ(arc.minorRadius(), 1.0);
   expectPoint(arc.evalPoint(kHalfPi), ZyGePoint3d(0, 1, 0));
   expectPoint(arc.startPoint(), ZyGePoint3d(2, 0, 0));
-  // Equal radii over a half-length minor axis are an ellipse with semi-axes
-  // 2 and 1: not circular (the closed-form circle measures would be wrong).
   EXPECT_FALSE(arc.isCircular(ZyGeContext::gTol));
   // A shear keeps equal semi-axis lengths possible but not orthogonality.
   ZyGeImpEllipArc3d sheared;
