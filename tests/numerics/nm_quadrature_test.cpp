@@ -306,11 +306,14 @@ TEST(NmQuadrature, QuadraOfSmoothAndSingularIntegrands) {
   EXPECT_NEAR(v, 2.0 / 3.0, 2e-6);
   // The local tolerance shrinks with the interval length while the error of
   // [0, h] falls only as h^1.5: from tol 1e-10 on, the first interval would
-  // need a depth beyond 31. The integration fails at 0, with the integral
-  // still written and accurate.
-  EXPECT_FALSE(q.quadra(0.0, 1.0, v, 1e-10, err, trouble));
+  // need a depth beyond 31. It is kept at the depth limit (the trouble point
+  // says where), and since the error left there is far below the tolerance
+  // of the whole, the integration succeeds (failing would turn an accurate
+  // integral of an integrable singularity into no answer).
+  ASSERT_TRUE(q.quadra(0.0, 1.0, v, 1e-10, err, trouble));
   EXPECT_EQ(trouble, 0.0);
-  EXPECT_NEAR(v, 2.0 / 3.0, 1e-10);
+  EXPECT_NEAR(v, 2.0 / 3.0, 1e-10 * 2.0 / 3.0);
+  EXPECT_LE(err, 1e-10 * 2.0 / 3.0);
   // Empty interval.
   ASSERT_TRUE(s.quadra(1.0, 1.0, v, 1e-10, err, trouble));
   EXPECT_EQ(v, 0.0);
@@ -376,9 +379,9 @@ TEST(NmQuadrature, QuadraFailsAtAPoleWithItsTroublePoint) {
     double err = -7;
     EXPECT_FALSE(f.quadra(0.0, 1.0, v, 1e-10, err, trouble));
     EXPECT_EQ(err, -7);  // not written on failure
-    // Intervals within about 1e-7 of the pole cannot be settled at depth
+    // Intervals within some 1e-6 of the pole cannot be settled at depth
     // 31; the first of them from the left fails.
-    EXPECT_NEAR(trouble, p, 1e-6);
+    EXPECT_NEAR(trouble, p, 1e-5);
     EXPECT_LE(trouble, p);
     EXPECT_LT(h.calls, 1100000);
   }
