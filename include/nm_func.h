@@ -100,18 +100,24 @@ class ZYGE_API NmFunc {
   int simpsonAdapt(double a, double b, double step, int backward, double& s, int jmax,
                    double eps) const;
   // Romberg: trapezoid levels extrapolated to zero step by Neville's scheme
-  // until the last correction is below tol (absolute); false after 20 levels,
-  // s then holds the last trapezoid sum.
+  // until the last correction and the change from the level before are both
+  // below tol (absolute); false after 20 levels, s then holds the last
+  // trapezoid sum.
   [[nodiscard]] bool romberg(double a, double b, double tol, double& s) const;
   // Adaptive 4-point Gauss-Legendre over [a, b] (m the midpoint, coarse the
   // caller's estimate of the integral), refining against rec.
   double gauss(double a, double m, double b, double coarse, ZyGeGaussData& rec) const;
-  // Adaptive Gauss quadrature over [a, b] to the relative tolerance tol.
-  // integral and trouble are always written; error (at least |integral| x
-  // DBL_EPSILON) only on success. False when some interval still needed
-  // refining at the depth limit (31, or 7 once the budget of 500000
-  // evaluations is spent) or f was not finite at a node; trouble is the left
-  // end of the interval where a limit was met (a when none was).
+  // Adaptive Gauss quadrature over [a, b] to the relative tolerance tol: on
+  // success the estimated error, which bounds the true error wherever the
+  // integrand is resolved by the sampling, is at most tol |integral|, or,
+  // for an integral that cancels to (nearly) 0, some 64 units of roundoff of
+  // the integral of |f|. Intervals that still need refining at the depth
+  // limit (31, or 7 once the budget of 500000 evaluations is spent) are kept
+  // with their estimates; false when those leave the total error above the
+  // tolerance, or f was not finite at a node. integral and trouble are
+  // always written, error (at least |integral| x DBL_EPSILON) only on
+  // success; trouble is the left end of the first interval where a limit
+  // was met (a when none was).
   [[nodiscard]] bool quadra(double a, double b, double& integral, double tol, double& error,
                             double& trouble) const;
 

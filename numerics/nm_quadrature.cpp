@@ -165,6 +165,7 @@ int NmFunc::simpsonAdapt(double a, double b, double step, int backward, double& 
 bool NmFunc::romberg(double a, double b, double tol, double& s) const {
   double sums[kRombergLevels], steps[kRombergLevels];
   double t = 0.0, h = 1.0;
+  double prevY = std::numeric_limits<double>::infinity();
   for (int j = 1; j <= kRombergLevels; ++j) {
     trapezoid(a, b, t, j);
     sums[j - 1] = t;
@@ -174,10 +175,14 @@ bool NmFunc::romberg(double a, double b, double tol, double& s) const {
     if (j >= 3) {
       double y, dy;
       neville(steps, sums, j, 0.0, y, dy);
-      if (std::fabs(dy) < tol) {
+      // The last correction alone can be small by accident while the
+      // extrapolation still moves: the value must also agree with the one
+      // of the level before.
+      if (std::fabs(dy) < tol && std::fabs(y - prevY) < tol) {
         s = y;
         return true;
       }
+      prevY = y;
     }
     h *= 0.25;
   }
