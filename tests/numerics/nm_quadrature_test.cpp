@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <zyge.h>
 
+#include "support/reference_integrals.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -81,20 +83,11 @@ double ellipseSpeed(void* h, double t) {
   const double s = std::sin(t), c = std::cos(t);
   return std::sqrt(e->R * e->R * s * s + e->r * e->r * c * c);
 }
-// Quarter perimeter R E(k), k^2 = 1 - r^2 / R^2, from the series
-// E = pi/2 (1 - sum_{n>=1} ((2n-1)!! / (2n)!!)^2 k^(2n) / (2n - 1)), summed in
-// long double until the terms vanish.
-double quarterPerimeter(double R, double r) {
-  const long double k2 = 1.0L - static_cast<long double>(r) * r / (static_cast<long double>(R) * R);
-  long double coef = 1.0L, power = 1.0L, sum = 1.0L;
-  for (int n = 1; n < 1000000; ++n) {
-    coef *= (2.0L * n - 1) / (2.0L * n);
-    power *= k2;
-    const long double term = coef * coef * power / (2.0L * n - 1);
-    sum -= term;
-    if (term < 1e-30L) break;
-  }
-  return static_cast<double>(static_cast<long double>(R) * 1.5707963267948966192L * sum);
+// Quarter perimeter R E(k), k^2 = 1 - r^2 / R^2, from the series of E.
+double quarterPerimeter(double R, double r) { return ellipseQuarterPerimeter(R, r); }
+double countedCos(void* h, double x) {
+  ++static_cast<Counted*>(h)->calls;
+  return std::cos(x);
 }
 
 // ---------------------------------------------------------------------------
@@ -400,6 +393,25 @@ TEST(NmQuadrature, QuadraBudgetIsBounded) {
   EXPECT_LE(trouble, 1.0);
   EXPECT_TRUE(std::isfinite(v));
   EXPECT_NEAR(v, 0.5, 0.05);  // the integral is still written
+}
+
+// An integral that cancels to 0 cannot meet a tolerance relative to itself;
+// measured against the size of |f| it settles at once, with the value 0.
+// A purely relative test refines to the depth limit and fails.
+TEST(NmQuadrature, QuadraOfAZeroIntegralSucceeds) {
+  Counted cnt;
+  const NmFunc c(&cnt, countedCos);
+  for (double tol : {1e-6, 1e-10, 1e-13}) {
+    double v = 1, err, trouble;
+    cnt.calls = 0;
+    ASSERT_TRUE(c.quadra(0.0, 2 * kPi, v, tol, err, trouble)) << tol;
+    EXPECT_NEAR(v, 0.0, 1e-13) << tol;
+    EXPECT_LT(cnt.calls, 5000) << tol;
+    // The same integrand away from the cancellation keeps its relative
+    // tolerance.
+    ASSERT_TRUE(c.quadra(0.0, 1.0, v, tol, err, trouble)) << tol;
+    EXPECT_NEAR(v, std::sin(1.0), tol * std::sin(1.0)) << tol;
+  }
 }
 
 TEST(NmQuadrature, QuadraRejectsNonFiniteValues) {
