@@ -68,11 +68,17 @@ class ZYGE_API NmFunc {
   // |f|, bisecting once the search stalls. False, x untouched, when f has the
   // same strict sign at a and b.
   [[nodiscard]] virtual bool root(double& x, double a, double b, double tol);
-  // Minimum in [x0, x2] with x1 a guess (chosen when not strictly inside).
-  // A monotone function answers with its lower end.
+  // Local minimum in [x0, x2] reached downhill from the guess x1 (chosen by
+  // golden weights toward the lower end when outside the range): x1 dipping
+  // tol below both ends is a bracket searched at once; otherwise a walk in
+  // doubling steps goes downhill until f rises, and that bracket is
+  // searched. An end is the answer only where f still falls toward it. x1
+  // and f receive the minimum and its value, never above the guess's.
   [[nodiscard]] virtual bool minimum(double& x0, double& x1, double& x2, double& f, double tol);
-  // Parabolic search inside a proper bracket f(x1) < f(x0), f(x2); false
-  // when 44 steps do not settle it (x1, f then hold the best point).
+  // Brent's search (parabolic and golden steps) inside a bracket f(x1) <=
+  // f(x0), f(x2), to about sqrt(eps) of the parameter; without a bracket,
+  // the downhill walk from x1 inside [x0, x2] first. False when the steps do
+  // not settle (x1, f then hold the best point).
   [[nodiscard]] virtual bool minInBracket(double& x0, double& x1, double& x2, double& f,
                                           double tol);
 
@@ -147,7 +153,11 @@ class ZYGE_API NmFuncC1 : public NmFunc {
   // Newton's point. Expects a <= b.
   [[nodiscard]] bool root(double& x, double a, double b, double tol) override;
   [[nodiscard]] bool minimum(double& x0, double& x1, double& x2, double& f, double tol) override;
-  // Bisection on the derivative between a falling x0 and a rising x2.
+  // Inside a bracket f(x1) <= f(x0), f(x2): secant steps on the slope toward
+  // the side where it falls, golden and bisection steps as safeguards, only
+  // points that lower f kept; ends at a zero slope (below tol relative to
+  // the slopes at the ends) that nothing close by undercuts, or at the
+  // parameter resolution. Without a bracket, the downhill walk first.
   [[nodiscard]] bool minInBracket(double& x0, double& x1, double& x2, double& f,
                                   double tol) override;
   [[nodiscard]] virtual bool minimum(double& x, double& f, double tol);

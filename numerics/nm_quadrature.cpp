@@ -316,6 +316,9 @@ double NmFunc::gauss(double a, double m, double b, double coarse, ZyGeGaussData&
 
 bool NmFunc::quadra(double a, double b, double& integral, double tol, double& error,
                     double& trouble) const {
+  // A tolerance that is NaN or negative asks for as much as the arithmetic
+  // gives, as 0 does: the absolute floor then decides.
+  if (!(tol >= 0.0)) tol = 0.0;
   ZyGeGaussData rec(a, b, tol);
   GaussRun run{*this, rec, 0.0, true, false};
   const double g =

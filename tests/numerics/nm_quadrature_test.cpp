@@ -412,6 +412,15 @@ TEST(NmQuadrature, QuadraOfAZeroIntegralSucceeds) {
     ASSERT_TRUE(c.quadra(0.0, 1.0, v, tol, err, trouble)) << tol;
     EXPECT_NEAR(v, std::sin(1.0), tol * std::sin(1.0)) << tol;
   }
+  // No tolerance (0, negative, NaN) asks for rounding level: it settles
+  // there instead of spending the whole evaluation budget.
+  for (double tol : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+    double v = 1, err, trouble;
+    cnt.calls = 0;
+    ASSERT_TRUE(c.quadra(0.0, 1.0, v, tol, err, trouble)) << tol;
+    EXPECT_NEAR(v, std::sin(1.0), 1e-14) << tol;
+    EXPECT_LT(cnt.calls, 20000) << tol;
+  }
 }
 
 TEST(NmQuadrature, QuadraRejectsNonFiniteValues) {
