@@ -610,6 +610,9 @@ void ZyGeImpCurve3d::getLocalClosestPoints(
           moved = true;
           break;
         }
+        // A step that moves neither point by the tolerance cannot lower F
+        // any further: converged.
+        if ((na.p - a.p).lengthSqrd() < tol2 && (nb.p - b.p).lengthSqrd() < tol2) break;
       }
       bool stationary = !moved;
       if (moved) {
