@@ -20,8 +20,9 @@
 class NmPolynom;
 
 // One node of a Sturm chain. The node owns its polynomial (a copy without a
-// chain of its own); the owning polynomial frees the nodes.
-class ZYGE_API Sturm {
+// chain of its own); the owning polynomial frees the nodes. Not exported:
+// only the library builds and frees chains.
+class Sturm {
  public:
   explicit Sturm(const NmPolynom& p);
   ~Sturm();

@@ -82,7 +82,7 @@ double spanLength(const ZyGeImpNurbCurve3d& c, const ZyArray<double>& weights, d
   for (int i = 0; i + 1 < n; ++i) {
     const double k0 = k[i];
     const double k1 = k[i + 1];
-    if (k1 < lo || k1 - k0 < eps) continue;
+    if (k1 <= lo || k1 - k0 < eps) continue;
     if (k0 > hi) break;
     const double a = std::max(k0, lo);
     const double b = std::min(k1, hi);
@@ -161,12 +161,24 @@ double ZyGeImpNurbCurve3d::paramAtLength(double datum, double length, bool forwa
   if (!std::isfinite(datum) || !std::isfinite(length) || !std::isfinite(tol) || !(tol > 0.0)) {
     return datum;
   }
+  // The lengths' tolerance is relative; scaled by the length sought their
+  // errors (also those of whole periods folded away) stay within tol, the
+  // tolerance of the residual.
+  const double qtol = std::max(tol / std::max(1.0, std::fabs(length)), kMinLengthTol);
   double A = 0.0;
   double B = 0.0;
   double period = 0.0;
   if (isPeriodic(period, false)) {
     A = forward ? datum : datum - period;
     B = forward ? datum + period : datum;
+    // The bracket holds one period: fold the length into (0, Lp] (or
+    // [-Lp, 0)) by whole period lengths, computed in one step so that a huge
+    // length costs no loop. An exact multiple keeps one full period.
+    const double lp = this->length(A, B, qtol);
+    if (lp > 0.0 && std::fabs(length) > lp) {
+      const double whole = std::ceil(std::fabs(length) / lp) - 1.0;
+      length = length > 0.0 ? length - whole * lp : length + whole * lp;
+    }
   } else {
     ZyGeImpInterval range;
     getInterval(range, false, false);
@@ -184,13 +196,12 @@ double ZyGeImpNurbCurve3d::paramAtLength(double datum, double length, bool forwa
       B = kOpenBound;
     }
   }
-  // The lengths' tolerance is relative; scaled by the length sought their
-  // errors stay within tol, the tolerance of the residual.
-  const double qtol = std::max(tol / std::max(1.0, std::fabs(length)), kMinLengthTol);
   const double reach = forward ? this->length(datum, B, qtol) : this->length(A, datum, qtol);
+  // Failure answers the datum, as the generic body does (0.0 would be a
+  // valid parameter on most curves); only a zero length answers it otherwise.
   if (reach - length < tol) {
     if (reach - length > -tol) return forward ? B : A;
-    return 0.0;
+    return datum;
   }
 
   // r: the signed arc length from the datum to t minus the signed target,
@@ -205,7 +216,7 @@ double ZyGeImpNurbCurve3d::paramAtLength(double datum, double length, bool forwa
     int clamps = 0;
     for (int step = 0; step < kMaxNewton; ++step) {
       if (std::fabs(r) < tol) return t;
-      if (userBreak()) return 0.0;
+      if (userBreak()) return datum;
       const double v = cursor.deriv(1, t).length();
       if (!(v * (B - A) >= tol)) break;
       double tn = t - r / v;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "entity/curve_area.h"
 #include "support/reference_integrals.h"
 #include "support/test_curves.h"
 #include "support/test_curves_int.h"
