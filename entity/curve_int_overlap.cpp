@@ -205,9 +205,18 @@ std::vector<CoincidentStretch> coincidentStretches(
                                std::max(em.distanceTo(e1), 1e3 * pointTol));
   if (!std::isfinite(size)) return found;
 
+  // Only candidates where the curves agree to second order can lie on a
+  // common stretch; without one there is nothing to walk (the usual case,
+  // which so costs one evaluation of each curve per candidate).
   std::vector<Seed> seeds;
   const int n = std::min(params1.length(), params2.length());
-  for (int i = 0; i < n; ++i) seeds.push_back(Seed{params1[i], params2[i]});
+  for (int i = 0; i < n; ++i) {
+    if (std::isfinite(params1[i]) && std::isfinite(params2[i]) &&
+        agreeAt(c1.at(params1[i]), c2.at(params2[i]), size, tol)) {
+      seeds.push_back(Seed{params1[i], params2[i]});
+    }
+  }
+  if (seeds.empty()) return found;
   // The ends of either range that lie on the other curve.
   for (double end : {c1.lo(), c1.hi()}) {
     const ZyGePoint3d P = c1.point(end);
