@@ -305,6 +305,56 @@ bool inStretch(const std::vector<CoincidentStretch>& stretches, double p1, const
   return false;
 }
 
+std::vector<CarrierTouch> carrierTouches(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
+                                         const ZyGeImpInterval& range1,
+                                         const ZyGeImpInterval& range2, const bool near1[2],
+                                         const bool near2[2],
+                                         const std::vector<CoincidentStretch>& stretches,
+                                         const ZyGeTol& tol) {
+  std::vector<CarrierTouch> touches;
+  const double pointTol = tol.pointTol;
+  if (!(pointTol > 0.0)) return touches;
+  Side c1(curve1, range1);
+  Side c2(curve2, range2);
+  const auto add = [&](double p, double q, const ZyGePoint3d& point) {
+    if (inStretch(stretches, p, point, tol)) return;
+    for (const CarrierTouch& t : touches) {
+      if (t.point.isEqualTo(point, tol)) return;
+    }
+    touches.push_back(CarrierTouch{p, q, point});
+  };
+  // Curvatures of nearly straight curves are compared relative to the
+  // extent of the ranges.
+  double size = 1e3 * pointTol;
+  for (Side* c : {&c1, &c2}) {
+    if (!c->bounded()) continue;
+    const ZyGePoint3d e0 = c->point(c->lo()), e1 = c->point(c->hi());
+    const ZyGePoint3d em = c->point(0.5 * (c->lo() + c->hi()));
+    const double extent =
+        std::max(std::max(e0.distanceTo(e1), e0.distanceTo(em)), em.distanceTo(e1));
+    if (std::isfinite(extent)) size = std::max(size, extent);
+  }
+  for (int k = 0; k < 2; ++k) {
+    const bool bounded = k == 0 ? range1.isBoundedBelow() : range1.isBoundedAbove();
+    if (!near1[k] || !bounded) continue;
+    const double end = k == 0 ? c1.lo() : c1.hi();
+    const ZyGePoint3d P = c1.point(end);
+    double gap = 0.0;
+    const double q = c2.project(P, c2.clamp(curve2.paramOf(P, tol)), pointTol, gap);
+    if (gap <= pointTol && agreeAt(c1.at(end), c2.at(q), size, tol)) add(end, q, P);
+  }
+  for (int k = 0; k < 2; ++k) {
+    const bool bounded = k == 0 ? range2.isBoundedBelow() : range2.isBoundedAbove();
+    if (!near2[k] || !bounded) continue;
+    const double end = k == 0 ? c2.lo() : c2.hi();
+    const ZyGePoint3d P = c2.point(end);
+    double gap = 0.0;
+    const double p = c1.project(P, c1.clamp(curve1.paramOf(P, tol)), pointTol, gap);
+    if (gap <= pointTol && agreeAt(c1.at(p), c2.at(end), size, tol)) add(p, end, c1.point(p));
+  }
+  return touches;
+}
+
 bool oneContact(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
                 const ZyGeImpInterval& range1, const ZyGeImpInterval& range2, double a1, double a2,
                 double b1, double b2, double& m1, double& m2, const ZyGeTol& tol) {

@@ -41,6 +41,22 @@ std::vector<CoincidentStretch> coincidentStretches(
 bool inStretch(const std::vector<CoincidentStretch>& stretches, double p1, const ZyGePoint3d& point,
                const ZyGeTol& tol);
 
+// A point where the two curves meet end to end on one carrier: an end of
+// either range (one that `near1` / `near2` lets through: [0] lower, [1]
+// upper) that lies on the other curve, where both agree to second order and
+// that is not part of a stretch. Such a contact has the carrier on both
+// sides; the search, whose pieces only touch there, may miss it.
+struct CarrierTouch {
+  double p1, p2;
+  ZyGePoint3d point;
+};
+std::vector<CarrierTouch> carrierTouches(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
+                                         const ZyGeImpInterval& range1,
+                                         const ZyGeImpInterval& range2, const bool near1[2],
+                                         const bool near2[2],
+                                         const std::vector<CoincidentStretch>& stretches,
+                                         const ZyGeTol& tol);
+
 // Whether two meeting points (a1, a2) and (b1, b2) are one contact: with
 // nearly parallel tangents the search accepts every pair of the stretch
 // where the curves stay within the tolerance, a tangential contact comes
