@@ -441,18 +441,39 @@ int classify(const ZyGeImpPointOnCurve3d& reference, const ZyGeImpPointOnCurve3d
   return dk > 0.0 ? ZyGe::kXInRightOutRight : ZyGe::kXInLeftOutLeft;
 }
 
-// Whether the point of the cursor at t (in the working frame) lies in the
-// root box of the sample data, grown by tol.
-bool inRootBox(ZyGeCurveSampleData* data, ZyGeImpPointOnCurve3d& cursor, double t, int dim,
-               double tol) {
-  if (data == nullptr || !std::isfinite(t)) return false;
-  data->tree().toRoot();
-  const ZyGeBoundData& root = data->tree().data();
-  if (!root.boxValid || root.box.dim() != dim) return false;
+// Start parameters, on the curve of a sample tree, for the projection of
+// the point of the cursor at t (in the working frame): the middles of the
+// smallest pieces whose boxes (grown by tol) hold that point, at most
+// kMaxGuesses of them. Only the boxes the search fitted are read, so a
+// point far from the other curve costs one evaluation.
+constexpr size_t kMaxGuesses = 4;
+
+void collectGuesses(const Node* node, const NmVector& x, double tol, std::vector<double>& out) {
+  if (node == nullptr || out.size() >= kMaxGuesses) return;
+  const ZyGeBoundData& d = node->data;
+  const double mid = 0.5 * d.range.lowerBound() + 0.5 * d.range.upperBound();
+  if (!d.boxValid) {
+    out.push_back(mid);
+    return;
+  }
+  if (d.box.dim() != x.dim() || !d.box.contains(x, tol)) return;
+  if (node->left == nullptr && node->right == nullptr) {
+    out.push_back(mid);
+    return;
+  }
+  collectGuesses(node->left, x, tol, out);
+  collectGuesses(node->right, x, tol, out);
+}
+
+std::vector<double> guessesOn(ZyGeCurveSampleData* data, ZyGeImpPointOnCurve3d& cursor, double t,
+                              int dim, double tol) {
+  std::vector<double> out;
+  if (data == nullptr || !std::isfinite(t)) return out;
   const ZyGePoint3d p = cursor.point(t);
   NmVector x(dim);
   for (int i = 0; i < dim; ++i) x[i] = p[static_cast<unsigned>(i)];
-  return root.box.contains(x, tol);
+  collectGuesses(data->tree().root(), x, tol, out);
+  return out;
 }
 
 bool isFiniteRange(const ZyGeImpInterval& range) {
@@ -635,18 +656,21 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
   // against a straight partner, whose range has no box). After an early
   // stop without candidates (a user break empties them) nothing is added.
   if (sample1 != nullptr && (searched || n > 0)) {
-    bool near1[2] = {false, false};
-    bool near2[2] = {false, false};
+    std::vector<double> guesses2[2], guesses1[2];
     for (int k = 0; k < 2; ++k) {
       const bool bounded1 = k == 0 ? range1.isBoundedBelow() : range1.isBoundedAbove();
       const bool bounded2 = k == 0 ? range2.isBoundedBelow() : range2.isBoundedAbove();
       const double end1 = k == 0 ? range1.lowerBound() : range1.upperBound();
       const double end2 = k == 0 ? range2.lowerBound() : range2.upperBound();
-      near1[k] = bounded1 && (segment || inRootBox(sample2, cursor1, end1, dim, pointTol));
-      near2[k] = bounded2 && inRootBox(sample1, cursor2, end2, dim, pointTol);
+      if (bounded1 && segment) {
+        guesses2[k].push_back(curve2.paramOf(curve1.evalPoint(end1), tol));
+      } else if (bounded1) {
+        guesses2[k] = guessesOn(sample2, cursor1, end1, dim, pointTol);
+      }
+      if (bounded2) guesses1[k] = guessesOn(sample1, cursor2, end2, dim, pointTol);
     }
     const std::vector<zyge_curve_int_detail::CarrierTouch> touches =
-        zyge_curve_int_detail::carrierTouches(curve1, curve2, range1, range2, near1, near2,
+        zyge_curve_int_detail::carrierTouches(curve1, curve2, range1, range2, guesses2, guesses1,
                                               stretches, tol);
     for (const zyge_curve_int_detail::CarrierTouch& touch : touches) {
       int at = -1;

@@ -307,8 +307,9 @@ bool inStretch(const std::vector<CoincidentStretch>& stretches, double p1, const
 
 std::vector<CarrierTouch> carrierTouches(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
                                          const ZyGeImpInterval& range1,
-                                         const ZyGeImpInterval& range2, const bool near1[2],
-                                         const bool near2[2],
+                                         const ZyGeImpInterval& range2,
+                                         const std::vector<double> guesses2[2],
+                                         const std::vector<double> guesses1[2],
                                          const std::vector<CoincidentStretch>& stretches,
                                          const ZyGeTol& tol) {
   std::vector<CarrierTouch> touches;
@@ -336,21 +337,25 @@ std::vector<CarrierTouch> carrierTouches(const ZyGeImpCurve3d& curve1, const ZyG
   }
   for (int k = 0; k < 2; ++k) {
     const bool bounded = k == 0 ? range1.isBoundedBelow() : range1.isBoundedAbove();
-    if (!near1[k] || !bounded) continue;
+    if (!bounded) continue;
     const double end = k == 0 ? c1.lo() : c1.hi();
-    const ZyGePoint3d P = c1.point(end);
-    double gap = 0.0;
-    const double q = c2.project(P, c2.clamp(curve2.paramOf(P, tol)), pointTol, gap);
-    if (gap <= pointTol && agreeAt(c1.at(end), c2.at(q), size, tol)) add(end, q, P);
+    for (double guess : guesses2[k]) {
+      const ZyGePoint3d P = c1.point(end);
+      double gap = 0.0;
+      const double q = c2.project(P, c2.clamp(guess), pointTol, gap);
+      if (gap <= pointTol && agreeAt(c1.at(end), c2.at(q), size, tol)) add(end, q, P);
+    }
   }
   for (int k = 0; k < 2; ++k) {
     const bool bounded = k == 0 ? range2.isBoundedBelow() : range2.isBoundedAbove();
-    if (!near2[k] || !bounded) continue;
+    if (!bounded) continue;
     const double end = k == 0 ? c2.lo() : c2.hi();
-    const ZyGePoint3d P = c2.point(end);
-    double gap = 0.0;
-    const double p = c1.project(P, c1.clamp(curve1.paramOf(P, tol)), pointTol, gap);
-    if (gap <= pointTol && agreeAt(c1.at(p), c2.at(end), size, tol)) add(p, end, c1.point(p));
+    for (double guess : guesses1[k]) {
+      const ZyGePoint3d P = c2.point(end);
+      double gap = 0.0;
+      const double p = c1.project(P, c1.clamp(guess), pointTol, gap);
+      if (gap <= pointTol && agreeAt(c1.at(p), c2.at(end), size, tol)) add(p, end, c1.point(p));
+    }
   }
   return touches;
 }

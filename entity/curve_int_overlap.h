@@ -42,18 +42,21 @@ bool inStretch(const std::vector<CoincidentStretch>& stretches, double p1, const
                const ZyGeTol& tol);
 
 // A point where the two curves meet end to end on one carrier: an end of
-// either range (one that `near1` / `near2` lets through: [0] lower, [1]
-// upper) that lies on the other curve, where both agree to second order and
-// that is not part of a stretch. Such a contact has the carrier on both
-// sides; the search, whose pieces only touch there, may miss it.
+// either range that lies on the other curve, where both agree to second
+// order and that is not part of a stretch. Such a contact has the carrier
+// on both sides; the search, whose pieces only touch there, may miss it.
+// guesses2[0] / [1] hold start parameters on curve 2 for the projection of
+// curve 1's lower / upper end (none: that end is not looked at), guesses1
+// those on curve 1 for curve 2's ends.
 struct CarrierTouch {
   double p1, p2;
   ZyGePoint3d point;
 };
 std::vector<CarrierTouch> carrierTouches(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
                                          const ZyGeImpInterval& range1,
-                                         const ZyGeImpInterval& range2, const bool near1[2],
-                                         const bool near2[2],
+                                         const ZyGeImpInterval& range2,
+                                         const std::vector<double> guesses2[2],
+                                         const std::vector<double> guesses1[2],
                                          const std::vector<CoincidentStretch>& stretches,
                                          const ZyGeTol& tol);
 
