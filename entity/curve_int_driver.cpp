@@ -599,6 +599,17 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
     stretches = zyge_curve_int_detail::coincidentStretches(curve1, curve2, range1, range2, params1,
                                                            params2, tol);
   }
+  // Two points of one tangential contact lie a few times sqrt(tol / dk)
+  // apart, dk the difference of the curvatures; with dk no smaller than
+  // about 1 / size that is within this reach, and only points that close
+  // are compared (each comparison costs evaluations).
+  double contactReach = 0.0;
+  if (sample1 != nullptr) {
+    sample1->tree().toRoot();
+    const ZyGeBoundData& root = sample1->tree().data();
+    const double span2 = root.boxValid ? root.box.spanSquared() : 0.0;
+    if (std::isfinite(span2)) contactReach = 100.0 * std::sqrt(pointTol * std::sqrt(span2));
+  }
   const Seam seam1(curve1, range1, tol);
   const Seam seam2(curve2, range2, tol);
   for (int i = 0; i < n; ++i) {
@@ -630,6 +641,7 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
     bool merged = false;
     for (int j = 0; j < data.numIntPoints() && !merged; ++j) {
       double r1 = 0.0, r2 = 0.0, m1 = 0.0, m2 = 0.0;
+      if (!(data.intPnt(j).distanceTo(point) <= contactReach)) continue;
       data.getIntParams(j, r1, r2);
       if (!zyge_curve_int_detail::oneContact(curve1, curve2, range1, range2, r1, r2, p1, p2, m1, m2,
                                              tol)) {
