@@ -248,11 +248,10 @@ std::vector<CoincidentStretch> coincidentStretches(
     if (!agreeAt(c1.at(seed.p), c2.at(seed.q), size, tol)) continue;
 
     double pa = seed.p, qa = seed.q, pb = seed.p, qb = seed.q;
-    int walkBudget = kMaxWalkSteps;
-    walk(c1, c2, -1.0, pa, qa, pointTol, walkBudget);
-    walkBudget = kMaxWalkSteps;
-    walk(c1, c2, 1.0, pb, qb, pointTol, walkBudget);
-    budget -= 2 * kMaxWalkSteps - walkBudget;
+    int back = kMaxWalkSteps, ahead = kMaxWalkSteps;
+    walk(c1, c2, -1.0, pa, qa, pointTol, back);
+    walk(c1, c2, 1.0, pb, qb, pointTol, ahead);
+    budget -= (kMaxWalkSteps - back) + (kMaxWalkSteps - ahead);
     pa = pa == c1.lo() ? pa : (c1.snapped(pa, tol) == c1.lo() ? c1.lo() : pa);
     pb = pb == c1.hi() ? pb : (c1.snapped(pb, tol) == c1.hi() ? c1.hi() : pb);
     qa = c2.snapped(qa, tol);
