@@ -379,33 +379,8 @@ bool ZyGeImpLinearEnt3d::intersectWithLine(const ZyGeImpLinearEnt3d& other, ZyGe
 
 bool ZyGeImpLinearEnt3d::intersectWithPlane(const ZyGeImpPlanarEnt& plane, ZyGePoint3d& point,
                                             const ZyGeTol& tol) const {
-  const ZyGeVector3d n = plane.normal();
-  if (n.isZeroLength(tol) || m_direction.isZeroLength(tol)) return false;
-  if (m_direction.isPerpendicularTo(n, tol)) return false;  // parallel to the plane
-  const double den = m_direction.dotProduct(n);
-  if (den == 0.0 || !std::isfinite(den)) return false;
-  const double t = -plane.signedDistanceTo(m_base) / den;
-  if (!std::isfinite(t)) return false;
-  const ZyGePoint3d p = m_base + t * m_direction;
-  if (!isWithinBounds(p, tol)) return false;
-  // A bounded plane: the point's parameters within its envelope.
-  ZyGeImpInterval u(kTempIntervalTol), v(kTempIntervalTol);
-  plane.getEnvelope(u, v);
-  if (!u.isUnBounded() || !v.isUnBounded()) {
-    const ZyGePoint2d uv = plane.paramOf(p, tol);
-    auto inside = [&](const ZyGeImpInterval& range, double x, const ZyGeVector3d& axis) {
-      const double slack = tol.pointTol / std::fmax(axis.length(), 1e-300);
-      if (range.isBoundedBelow() && x < range.lowerBound() - slack) return false;
-      if (range.isBoundedAbove() && x > range.upperBound() + slack) return false;
-      return true;
-    };
-    ZyGePoint3d origin;
-    ZyGeVector3d ua, va;
-    plane.get(origin, ua, va);
-    if (!inside(u, uv.x, ua) || !inside(v, uv.y, va)) return false;
-  }
-  point = p;
-  return true;
+  // The plane answers: its bounds and the line's are both tested there.
+  return plane.intersectWith(*this, point, tol);
 }
 
 bool ZyGeImpLinearEnt3d::projIntersectWith(const ZyGeImpLinearEnt3d& other,

@@ -14,6 +14,8 @@
 #include "zyge_knot_vector.h"
 #include "zyge_tol.h"
 
+#include "splines/nurb_helpers.h"
+
 namespace {
 
 double sqDist(int dim, const double* a, const double* b) {

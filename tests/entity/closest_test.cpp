@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/geom_compare.h"
 #include "support/test_curves.h"
 #include "support/test_curves_more.h"
 #include "zyge_imp_curve.h"
@@ -173,12 +174,7 @@ double densePairDistance(const ZyGeImpCurve3d& a, const ZyGeImpCurve3d& b,
   return std::sqrt(best);
 }
 
-::testing::AssertionResult near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps) {
-  if (a.distanceTo(b) <= eps) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", "
-         << b.z << "), off by " << a.distanceTo(b);
-}
+using zyge_test::by_distance::near;
 
 // ---- Closest point to a point ---------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "support/geom_compare.h"
 #include "zyge_arc_handles.h"
 #include "zyge_curve_handles.h"
 #include "zyge_imp_linear.h"
@@ -17,12 +18,7 @@
 
 namespace {
 
-bool near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps = 1e-12) {
-  return a.distanceTo(b) <= eps;
-}
-bool near(const ZyGePoint2d& a, const ZyGePoint2d& b, double eps = 1e-12) {
-  return a.distanceTo(b) <= eps;
-}
+using zyge_test::by_distance::near;
 
 // The nearest point of the segment [a, b] to p, by the clamped projection.
 ZyGePoint3d segmentFoot(const ZyGePoint3d& a, const ZyGePoint3d& b, const ZyGePoint3d& p) {

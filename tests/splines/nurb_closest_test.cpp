@@ -15,6 +15,8 @@
 #include "zyge_knot_vector.h"
 #include "zyge_tol.h"
 
+#include "splines/nurb_helpers.h"
+
 namespace {
 
 using P3 = ZyGePoint3d;
