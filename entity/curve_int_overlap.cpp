@@ -334,28 +334,30 @@ std::vector<CarrierTouch> carrierTouches(const ZyGeImpCurve3d& curve1, const ZyG
         std::max(std::max(e0.distanceTo(e1), e0.distanceTo(em)), em.distanceTo(e1));
     if (std::isfinite(extent)) size = std::max(size, extent);
   }
-  for (int k = 0; k < 2; ++k) {
-    const bool bounded = k == 0 ? range1.isBoundedBelow() : range1.isBoundedAbove();
-    if (!bounded) continue;
-    const double end = k == 0 ? c1.lo() : c1.hi();
-    for (double guess : guesses2[k]) {
-      const ZyGePoint3d P = c1.point(end);
-      double gap = 0.0;
-      const double q = c2.project(P, c2.clamp(guess), pointTol, gap);
-      if (gap <= pointTol && agreeAt(c1.at(end), c2.at(q), size, tol)) add(end, q, P);
+  // Each end of one range, projected onto the other curve from each guess.
+  const auto probeEnds = [&](Side& own, Side& other, const ZyGeImpInterval& range,
+                             const std::vector<double> guesses[2], bool ownIsFirst) {
+    for (int k = 0; k < 2; ++k) {
+      if (!(k == 0 ? range.isBoundedBelow() : range.isBoundedAbove())) continue;
+      const double end = k == 0 ? own.lo() : own.hi();
+      const ZyGePoint3d P = own.point(end);
+      for (double guess : guesses[k]) {
+        double gap = 0.0;
+        const double t = other.project(P, other.clamp(guess), pointTol, gap);
+        if (!(gap <= pointTol)) continue;
+        const Local onOwn = own.at(end), onOther = other.at(t);
+        if (ownIsFirst ? agreeAt(onOwn, onOther, size, tol) : agreeAt(onOther, onOwn, size, tol)) {
+          if (ownIsFirst) {
+            add(end, t, P);
+          } else {
+            add(t, end, other.point(t));
+          }
+        }
+      }
     }
-  }
-  for (int k = 0; k < 2; ++k) {
-    const bool bounded = k == 0 ? range2.isBoundedBelow() : range2.isBoundedAbove();
-    if (!bounded) continue;
-    const double end = k == 0 ? c2.lo() : c2.hi();
-    for (double guess : guesses1[k]) {
-      const ZyGePoint3d P = c2.point(end);
-      double gap = 0.0;
-      const double p = c1.project(P, c1.clamp(guess), pointTol, gap);
-      if (gap <= pointTol && agreeAt(c1.at(p), c2.at(end), size, tol)) add(p, end, c1.point(p));
-    }
-  }
+  };
+  probeEnds(c1, c2, range1, guesses2, true);
+  probeEnds(c2, c1, range2, guesses1, false);
   return touches;
 }
 

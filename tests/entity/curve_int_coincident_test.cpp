@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/int_record_checks.h"
 #include "support/test_nurb_curves.h"
 #include "support/test_placements.h"
 #include "zyge_curve_int_data.h"
@@ -287,20 +288,12 @@ TEST(CurveIntersectCoincident, EndToEndOnOneCarrierIsATouchingPoint) {
         EXPECT_EQ(rec.numOverlap(), 0);
         ASSERT_EQ(rec.numIntPoints(), static_cast<int>(c.points.size()));
         for (const P& x : c.points) {
-          int matches = 0;
-          for (int i = 0; i < rec.numIntPoints(); ++i) {
-            if (!rec.intPnt(i).isEqualTo(pl.m * x, scaledTol(100.0 * pl.k))) continue;
-            ++matches;
-            double tu = 0.0, tv = 0.0;
-            rec.getIntParams(i, tu, tv);
-            EXPECT_TRUE(u.evalPoint(tu).isEqualTo(pl.m * x, scaledTol(100.0 * pl.k)));
-            EXPECT_TRUE(v.evalPoint(tv).isEqualTo(pl.m * x, scaledTol(100.0 * pl.k)));
-            int cu = 0, cv = 0;
-            rec.getIntConfigs(i, cu, cv);
-            EXPECT_EQ(cu, ZyGe::kXInOverlapOutOverlap);
-            EXPECT_EQ(cv, ZyGe::kXInOverlapOutOverlap);
-          }
-          EXPECT_EQ(matches, 1);
+          const int i = uniqueMeetingAt(rec, u, v, pl.m * x, scaledTol(100.0 * pl.k));
+          if (i < 0) continue;
+          int cu = 0, cv = 0;
+          rec.getIntConfigs(i, cu, cv);
+          EXPECT_EQ(cu, ZyGe::kXInOverlapOutOverlap);
+          EXPECT_EQ(cv, ZyGe::kXInOverlapOutOverlap);
         }
       }
     }
