@@ -15,7 +15,7 @@ constexpr double kGoldFar = 0.381966;
 // Newton and clamped-Newton step cap.
 constexpr int kMaxNewton = 66;
 // Parabolic and derivative-bisection minimisation steps.
-constexpr int kMaxMinSteps = 44;
+[[maybe_unused]] constexpr int kMaxMinSteps = 44;
 // Bracketing root steps. Every step keeps at most 0.618 of the bracket, so
 // even a bracket as wide as the double range falls below the 2.22e-13 end
 // width within ln(1.8e308 / 2.22e-13) / ln(1 / 0.618) = 1536 steps (a root
