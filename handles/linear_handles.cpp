@@ -11,6 +11,7 @@ using zyge_handle_detail::install;
 using zyge_handle_detail::newHeap;
 using zyge_handle_detail::newPlaced;
 using zyge_handle_detail::objectOf;
+using zyge_handle_detail::settableOf;
 using zyge_handle_detail::to2d;
 using zyge_handle_detail::to3d;
 
@@ -61,12 +62,12 @@ ZyGeLine3d::ZyGeLine3d(const ZyGePoint3d& point1, const ZyGePoint3d& point2) {
 ZyGeLine3d::~ZyGeLine3d() = default;
 
 ZyGeLine3d& ZyGeLine3d::set(const ZyGePoint3d& point, const ZyGeVector3d& vect) {
-  linearOf(*this)->set(point, vect, false, false);
+  settableOf<ZyGeImpLinearEnt3d>(*this, ZyGe::kLine3d)->set(point, vect, false, false);
   return *this;
 }
 
 ZyGeLine3d& ZyGeLine3d::set(const ZyGePoint3d& point1, const ZyGePoint3d& point2) {
-  linearOf(*this)->set(point1, point2, false, false);
+  settableOf<ZyGeImpLinearEnt3d>(*this, ZyGe::kLine3d)->set(point1, point2, false, false);
   return *this;
 }
 
@@ -84,12 +85,13 @@ ZyGeRay3d::ZyGeRay3d(const ZyGePoint3d& point1, const ZyGePoint3d& point2) {
 }
 
 ZyGeRay3d& ZyGeRay3d::set(const ZyGePoint3d& point, const ZyGeVector3d& vect) {
-  linearOf(*this)->set(point, vect, true, false);
+  settableOf<ZyGeImpLinearEnt3d>(*this, ZyGe::kRay3d, true, false)->set(point, vect, true, false);
   return *this;
 }
 
 ZyGeRay3d& ZyGeRay3d::set(const ZyGePoint3d& point1, const ZyGePoint3d& point2) {
-  linearOf(*this)->set(point1, point2, true, false);
+  settableOf<ZyGeImpLinearEnt3d>(*this, ZyGe::kRay3d, true, false)
+      ->set(point1, point2, true, false);
   return *this;
 }
 
@@ -109,12 +111,13 @@ ZyGeLineSeg3d::ZyGeLineSeg3d(const ZyGePoint3d& point1, const ZyGePoint3d& point
 }
 
 ZyGeLineSeg3d& ZyGeLineSeg3d::set(const ZyGePoint3d& point, const ZyGeVector3d& vect) {
-  linearOf(*this)->set(point, vect, true, true);
+  settableOf<ZyGeImpLinearEnt3d>(*this, ZyGe::kLineSeg3d, true, true)->set(point, vect, true, true);
   return *this;
 }
 
 ZyGeLineSeg3d& ZyGeLineSeg3d::set(const ZyGePoint3d& point1, const ZyGePoint3d& point2) {
-  linearOf(*this)->set(point1, point2, true, true);
+  settableOf<ZyGeImpLinearEnt3d>(*this, ZyGe::kLineSeg3d, true, true)
+      ->set(point1, point2, true, true);
   return *this;
 }
 
@@ -160,12 +163,13 @@ ZyGeLine2d::ZyGeLine2d(const ZyGePoint2d& point1, const ZyGePoint2d& point2) {
 ZyGeLine2d::~ZyGeLine2d() = default;
 
 ZyGeLine2d& ZyGeLine2d::set(const ZyGePoint2d& point, const ZyGeVector2d& vect) {
-  linearOf(*this)->set(to3d(point), to3d(vect), false, false);
+  settableOf<ZyGeImpLinearEnt3d>(*this, ZyGe::kLine2d)->set(to3d(point), to3d(vect), false, false);
   return *this;
 }
 
 ZyGeLine2d& ZyGeLine2d::set(const ZyGePoint2d& point1, const ZyGePoint2d& point2) {
-  linearOf(*this)->set(to3d(point1), to3d(point2), false, false);
+  settableOf<ZyGeImpLinearEnt3d>(*this, ZyGe::kLine2d)
+      ->set(to3d(point1), to3d(point2), false, false);
   return *this;
 }
 
@@ -184,12 +188,14 @@ ZyGeRay2d::ZyGeRay2d(const ZyGePoint2d& point1, const ZyGePoint2d& point2) {
 }
 
 ZyGeRay2d& ZyGeRay2d::set(const ZyGePoint2d& point, const ZyGeVector2d& vect) {
-  linearOf(*this)->set(to3d(point), to3d(vect), true, false);
+  settableOf<ZyGeImpLinearEnt3d>(*this, ZyGe::kRay2d, true, false)
+      ->set(to3d(point), to3d(vect), true, false);
   return *this;
 }
 
 ZyGeRay2d& ZyGeRay2d::set(const ZyGePoint2d& point1, const ZyGePoint2d& point2) {
-  linearOf(*this)->set(to3d(point1), to3d(point2), true, false);
+  settableOf<ZyGeImpLinearEnt3d>(*this, ZyGe::kRay2d, true, false)
+      ->set(to3d(point1), to3d(point2), true, false);
   return *this;
 }
 
@@ -209,12 +215,14 @@ ZyGeLineSeg2d::ZyGeLineSeg2d(const ZyGePoint2d& point1, const ZyGePoint2d& point
 }
 
 ZyGeLineSeg2d& ZyGeLineSeg2d::set(const ZyGePoint2d& point, const ZyGeVector2d& vect) {
-  linearOf(*this)->set(to3d(point), to3d(vect), true, true);
+  settableOf<ZyGeImpLinearEnt3d>(*this, ZyGe::kLineSeg2d, true, true)
+      ->set(to3d(point), to3d(vect), true, true);
   return *this;
 }
 
 ZyGeLineSeg2d& ZyGeLineSeg2d::set(const ZyGePoint2d& point1, const ZyGePoint2d& point2) {
-  linearOf(*this)->set(to3d(point1), to3d(point2), true, true);
+  settableOf<ZyGeImpLinearEnt3d>(*this, ZyGe::kLineSeg2d, true, true)
+      ->set(to3d(point1), to3d(point2), true, true);
   return *this;
 }
 
