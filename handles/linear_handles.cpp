@@ -5,7 +5,9 @@
 
 #include "handles/handle_detail.h"
 #include "zyge_imp_linear.h"
+#include "zyge_imp_planar.h"
 #include "zyge_interval.h"
+#include "zyge_plane_handles.h"
 
 using zyge_handle_detail::install;
 using zyge_handle_detail::newHeap;
@@ -21,6 +23,8 @@ template <class Handle>
 ZyGeImpLinearEnt3d* linearOf(const Handle& h) {
   return objectOf<ZyGeImpLinearEnt3d>(h);
 }
+
+ZyGeImpPlanarEnt* planarOf(const ZyGePlanarEnt& h) { return objectOf<ZyGeImpPlanarEnt>(h); }
 
 // The length of a segment between the bounds of its interval, at the point
 // tolerance of the default tolerance.
@@ -45,6 +49,51 @@ ZyGePoint3d ZyGeLinearEnt3d::pointOnLine() const { return linearOf(*this)->point
 ZyGeVector3d ZyGeLinearEnt3d::direction() const { return linearOf(*this)->direction(); }
 
 void ZyGeLinearEnt3d::getLine(ZyGeLine3d& line) const { linearOf(*this)->getLine(*linearOf(line)); }
+
+bool ZyGeLinearEnt3d::intersectWith(const ZyGeLinearEnt3d& line, ZyGePoint3d& intPnt,
+                                    const ZyGeTol& tol) const {
+  return linearOf(*this)->intersectWithLine(*linearOf(line), intPnt, tol);
+}
+
+bool ZyGeLinearEnt3d::intersectWith(const ZyGePlanarEnt& plane, ZyGePoint3d& intPnt,
+                                    const ZyGeTol& tol) const {
+  return linearOf(*this)->intersectWithPlane(*planarOf(plane), intPnt, tol);
+}
+
+bool ZyGeLinearEnt3d::projIntersectWith(const ZyGeLinearEnt3d& line, const ZyGeVector3d& projDir,
+                                        ZyGePoint3d& pntOnThisLine, ZyGePoint3d& pntOnOtherLine,
+                                        const ZyGeTol& tol) const {
+  return linearOf(*this)->projIntersectWith(*linearOf(line), projDir, pntOnThisLine, pntOnOtherLine,
+                                            tol);
+}
+
+bool ZyGeLinearEnt3d::isOn(const ZyGePlanarEnt& plane, const ZyGeTol& tol) const {
+  return linearOf(*this)->isOn(*planarOf(plane), tol);
+}
+
+bool ZyGeLinearEnt3d::isParallelTo(const ZyGeLinearEnt3d& line, const ZyGeTol& tol) const {
+  return linearOf(*this)->isParallelTo(*linearOf(line), tol);
+}
+
+bool ZyGeLinearEnt3d::isParallelTo(const ZyGePlanarEnt& plane, const ZyGeTol& tol) const {
+  return linearOf(*this)->isParallelTo(*planarOf(plane), tol);
+}
+
+bool ZyGeLinearEnt3d::isPerpendicularTo(const ZyGeLinearEnt3d& line, const ZyGeTol& tol) const {
+  return linearOf(*this)->isPerpendicularTo(*linearOf(line), tol);
+}
+
+bool ZyGeLinearEnt3d::isPerpendicularTo(const ZyGePlanarEnt& plane, const ZyGeTol& tol) const {
+  return linearOf(*this)->isPerpendicularTo(*planarOf(plane), tol);
+}
+
+bool ZyGeLinearEnt3d::isColinearTo(const ZyGeLinearEnt3d& line, const ZyGeTol& tol) const {
+  return linearOf(*this)->isColinearTo(*linearOf(line), tol);
+}
+
+void ZyGeLinearEnt3d::getPerpPlane(const ZyGePoint3d& point, ZyGePlane& perpPlane) const {
+  linearOf(*this)->getPerpPlane(point, *settableOf<ZyGeImpPlanarEnt>(perpPlane, ZyGe::kPlane));
+}
 
 // ---------------------------------------------------------------------------
 // ZyGeLine3d
@@ -121,6 +170,10 @@ ZyGeLineSeg3d& ZyGeLineSeg3d::set(const ZyGePoint3d& point1, const ZyGePoint3d& 
   return *this;
 }
 
+void ZyGeLineSeg3d::getBisector(ZyGePlane& plane) const {
+  linearOf(*this)->getBisector(*settableOf<ZyGeImpPlanarEnt>(plane, ZyGe::kPlane));
+}
+
 ZyGePoint3d ZyGeLineSeg3d::baryComb(double blendCoeff) const {
   return linearOf(*this)->baryComb(blendCoeff);
 }
@@ -141,6 +194,26 @@ ZyGePoint2d ZyGeLinearEnt2d::pointOnLine() const { return to2d(linearOf(*this)->
 ZyGeVector2d ZyGeLinearEnt2d::direction() const { return to2d(linearOf(*this)->direction()); }
 
 void ZyGeLinearEnt2d::getLine(ZyGeLine2d& line) const { linearOf(*this)->getLine(*linearOf(line)); }
+
+bool ZyGeLinearEnt2d::intersectWith(const ZyGeLinearEnt2d& line, ZyGePoint2d& intPnt,
+                                    const ZyGeTol& tol) const {
+  ZyGePoint3d p;
+  if (!linearOf(*this)->intersectWithLine(*linearOf(line), p, tol)) return false;
+  intPnt = to2d(p);
+  return true;
+}
+
+bool ZyGeLinearEnt2d::isParallelTo(const ZyGeLinearEnt2d& line, const ZyGeTol& tol) const {
+  return linearOf(*this)->isParallelTo(*linearOf(line), tol);
+}
+
+bool ZyGeLinearEnt2d::isPerpendicularTo(const ZyGeLinearEnt2d& line, const ZyGeTol& tol) const {
+  return linearOf(*this)->isPerpendicularTo(*linearOf(line), tol);
+}
+
+bool ZyGeLinearEnt2d::isColinearTo(const ZyGeLinearEnt2d& line, const ZyGeTol& tol) const {
+  return linearOf(*this)->isColinearTo(*linearOf(line), tol);
+}
 
 void ZyGeLinearEnt2d::getPerpLine(const ZyGePoint2d& point, ZyGeLine2d& perpLine) const {
   setPerpendicular(perpLine, point, direction());
