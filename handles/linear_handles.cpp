@@ -39,6 +39,35 @@ void setPerpendicular(ZyGeLine2d& target, const ZyGePoint2d& point, const ZyGeVe
   linearOf(target)->set(to3d(point), ZyGeVector3d(-d.y, d.x, 0.0), false, false);
 }
 
+// A new owning handle of the kind the object's bounds make (segment, ray or
+// line) on a new object: the handle's own default object gives way to it.
+template <class Line, class Ray, class Seg, class Base>
+Base* linearHandleOn(ZyGeImpLinearEnt3d* object, ZyGe::EntityId line, ZyGe::EntityId ray,
+                     ZyGe::EntityId seg) {
+  ZyGeImpInterval interval(1e-12);
+  object->getInterval(interval, false, false);
+  Base* h = nullptr;
+  ZyGe::EntityId kind = line;
+  try {
+    if (interval.isBounded()) {
+      h = new Seg();
+      kind = seg;
+    } else if (interval.isBoundedBelow() || interval.isBoundedAbove()) {
+      h = new Ray();
+      kind = ray;
+    } else {
+      h = new Line();
+    }
+  } catch (...) {
+    delete object;
+    throw;
+  }
+  // A 2D segment starts in the pre-init state, the others own a default.
+  if (h->imp != nullptr && !isInPreInitState(h->imp)) delete h->imp;
+  install(*h, object, kind);
+  return h;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -89,6 +118,19 @@ bool ZyGeLinearEnt3d::isPerpendicularTo(const ZyGePlanarEnt& plane, const ZyGeTo
 
 bool ZyGeLinearEnt3d::isColinearTo(const ZyGeLinearEnt3d& line, const ZyGeTol& tol) const {
   return linearOf(*this)->isColinearTo(*linearOf(line), tol);
+}
+
+bool ZyGeLinearEnt3d::overlap(const ZyGeLinearEnt3d& line, ZyGeLinearEnt3d*& overlap,
+                              const ZyGeTol& tol) const {
+  overlap = nullptr;
+  ZyGeImpLinearEnt3d* result = nullptr;
+  if (!linearOf(*this)->overlap(*linearOf(line), result, tol) || result == nullptr) {
+    delete result;
+    return false;
+  }
+  overlap = linearHandleOn<ZyGeLine3d, ZyGeRay3d, ZyGeLineSeg3d, ZyGeLinearEnt3d>(
+      result, ZyGe::kLine3d, ZyGe::kRay3d, ZyGe::kLineSeg3d);
+  return true;
 }
 
 void ZyGeLinearEnt3d::getPerpPlane(const ZyGePoint3d& point, ZyGePlane& perpPlane) const {
@@ -213,6 +255,19 @@ bool ZyGeLinearEnt2d::isPerpendicularTo(const ZyGeLinearEnt2d& line, const ZyGeT
 
 bool ZyGeLinearEnt2d::isColinearTo(const ZyGeLinearEnt2d& line, const ZyGeTol& tol) const {
   return linearOf(*this)->isColinearTo(*linearOf(line), tol);
+}
+
+bool ZyGeLinearEnt2d::overlap(const ZyGeLinearEnt2d& line, ZyGeLinearEnt2d*& overlap,
+                              const ZyGeTol& tol) const {
+  overlap = nullptr;
+  ZyGeImpLinearEnt3d* result = nullptr;
+  if (!linearOf(*this)->overlap(*linearOf(line), result, tol) || result == nullptr) {
+    delete result;
+    return false;
+  }
+  overlap = linearHandleOn<ZyGeLine2d, ZyGeRay2d, ZyGeLineSeg2d, ZyGeLinearEnt2d>(
+      result, ZyGe::kLine2d, ZyGe::kRay2d, ZyGe::kLineSeg2d);
+  return true;
 }
 
 void ZyGeLinearEnt2d::getPerpLine(const ZyGePoint2d& point, ZyGeLine2d& perpLine) const {

@@ -53,6 +53,11 @@ class ZYGE_API ZyGeLinearEnt3d : public ZyGeCurve3d {
   bool isPerpendicularTo(const ZyGePlanarEnt& plane, const ZyGeTol& tol = ZyGeContext::gTol) const;
   // On one unbounded line under tol.
   bool isColinearTo(const ZyGeLinearEnt3d& line, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // The common part of two colinear entities as a new owning handle (a
+  // segment, ray or line by its bounds; the caller deletes it); false and
+  // null when they do not overlap.
+  bool overlap(const ZyGeLinearEnt3d& line, ZyGeLinearEnt3d*& overlap,
+               const ZyGeTol& tol = ZyGeContext::gTol) const;
   // The given plane becomes the plane through point perpendicular to the
   // entity.
   void getPerpPlane(const ZyGePoint3d& point, ZyGePlane& perpPlane) const;
@@ -149,6 +154,9 @@ class ZYGE_API ZyGeLinearEnt2d : public ZyGeCurve2d {
   bool isParallelTo(const ZyGeLinearEnt2d& line, const ZyGeTol& tol = ZyGeContext::gTol) const;
   bool isPerpendicularTo(const ZyGeLinearEnt2d& line, const ZyGeTol& tol = ZyGeContext::gTol) const;
   bool isColinearTo(const ZyGeLinearEnt2d& line, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // As in 3D: the common part as a new owning handle, or false and null.
+  bool overlap(const ZyGeLinearEnt2d& line, ZyGeLinearEnt2d*& overlap,
+               const ZyGeTol& tol = ZyGeContext::gTol) const;
 
  protected:
   ZyGeLinearEnt2d() noexcept = default;

@@ -2,6 +2,7 @@
 // and tag), the linear members against closed forms, and the static axes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "zyge_imp_linear.h"
@@ -361,4 +362,44 @@ TEST(LinearHandleRelations, TwoDimensionalIntersectionLeavesThePointOnFailure) {
   EXPECT_TRUE(a.isParallelTo(c));
   EXPECT_FALSE(a.isColinearTo(c));
   EXPECT_TRUE(a.isColinearTo(ZyGeLine2d(ZyGePoint2d(5, 5), ZyGeVector2d(-1, -1))));
+}
+
+// The common part of colinear entities against the closed form, in both
+// argument orders: a segment within the overlap of the two ranges, of the
+// kind its bounds make; disjoint or merely parallel entities give none.
+TEST(LinearHandleRelations, OverlapIsTheCommonPart) {
+  const ZyGeLineSeg3d a(ZyGePoint3d(0, 0, 0), ZyGePoint3d(4, 0, 0));
+  const ZyGeLineSeg3d b(ZyGePoint3d(3, 0, 0), ZyGePoint3d(6, 0, 0));
+  for (int order = 0; order < 2; ++order) {
+    const ZyGeLinearEnt3d& p = order == 0 ? static_cast<const ZyGeLinearEnt3d&>(a) : b;
+    const ZyGeLinearEnt3d& q = order == 0 ? static_cast<const ZyGeLinearEnt3d&>(b) : a;
+    ZyGeLinearEnt3d* common = nullptr;
+    ASSERT_TRUE(p.overlap(q, common));
+    ASSERT_NE(common, nullptr);
+    EXPECT_EQ(common->type(), ZyGe::kLineSeg3d);
+    ZyGePoint3d s, e;
+    ASSERT_TRUE(common->hasStartPoint(s));
+    ASSERT_TRUE(common->hasEndPoint(e));
+    EXPECT_NEAR(std::min(s.x, e.x), 3.0, 1e-12);
+    EXPECT_NEAR(std::max(s.x, e.x), 4.0, 1e-12);
+    EXPECT_EQ(common->imp->recordedHandle(), common);
+    delete common;
+  }
+  ZyGeLinearEnt3d* none = nullptr;
+  EXPECT_FALSE(a.overlap(ZyGeLineSeg3d(ZyGePoint3d(5, 0, 0), ZyGePoint3d(6, 0, 0)), none));
+  EXPECT_EQ(none, nullptr);
+  EXPECT_FALSE(a.overlap(ZyGeLine3d(ZyGePoint3d(0, 1, 0), ZyGeVector3d(1, 0, 0)), none));
+  EXPECT_EQ(none, nullptr);
+
+  const ZyGeLineSeg2d a2(ZyGePoint2d(0, 0), ZyGePoint2d(2, 2));
+  const ZyGeLine2d l2(ZyGePoint2d(5, 5), ZyGeVector2d(1, 1));
+  ZyGeLinearEnt2d* common2 = nullptr;
+  ASSERT_TRUE(a2.overlap(l2, common2));
+  ASSERT_NE(common2, nullptr);
+  EXPECT_EQ(common2->type(), ZyGe::kLineSeg2d);
+  ZyGePoint2d s2, e2;
+  ASSERT_TRUE(common2->hasStartPoint(s2));
+  ASSERT_TRUE(common2->hasEndPoint(e2));
+  EXPECT_NEAR(s2.distanceTo(e2), std::sqrt(8.0), 1e-12);
+  delete common2;
 }
