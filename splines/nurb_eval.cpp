@@ -644,9 +644,51 @@ void ZyGeEvalDataNurbCrv::evalPntDerivInPowerBasis(double t, int n, double* poin
   if (w != nullptr) *w = 1.0;
   if (m_triangle == nullptr) return;
   const int p = m_order - 1;
+  const bool rat = rational && m_dimension == 4;
+  if (!rat && n <= 3) {
+    // One Horner pass for the value and up to three derivatives: b_k
+    // accumulates the k-th derivative divided by k!.
+    const double s = t - m_powerBasisOrigin;
+    const int top = derivs != nullptr ? n : 0;
+    const int square = m_order * m_order;
+    for (int c = 0; c < 3; ++c) {
+      const double* a = m_triangle + c * square + p * m_order;  // column p: a_0 .. a_p
+      double b0 = a[p], b1 = 0.0, b2 = 0.0, b3 = 0.0;
+      switch (top) {
+        case 0:
+          for (int j = p - 1; j >= 0; --j) b0 = b0 * s + a[j];
+          break;
+        case 1:
+          for (int j = p - 1; j >= 0; --j) {
+            b1 = b1 * s + b0;
+            b0 = b0 * s + a[j];
+          }
+          break;
+        case 2:
+          for (int j = p - 1; j >= 0; --j) {
+            b2 = b2 * s + b1;
+            b1 = b1 * s + b0;
+            b0 = b0 * s + a[j];
+          }
+          break;
+        default:
+          for (int j = p - 1; j >= 0; --j) {
+            b3 = b3 * s + b2;
+            b2 = b2 * s + b1;
+            b1 = b1 * s + b0;
+            b0 = b0 * s + a[j];
+          }
+          break;
+      }
+      point[c] = b0;
+      if (top >= 1) derivs[c] = b1;
+      if (top >= 2) derivs[3 + c] = 2.0 * b2;
+      if (top >= 3) derivs[6 + c] = 6.0 * b3;
+    }
+    return;
+  }
   double h[4] = {0.0, 0.0, 0.0, 0.0};
   evalHornerInPowerBasis(t, 0, h);
-  const bool rat = rational && m_dimension == 4;
   if (!rat) {
     for (int c = 0; c < 3; ++c) point[c] = h[c];
     if (derivs == nullptr) return;
