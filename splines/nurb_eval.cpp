@@ -69,14 +69,12 @@ double unwrappedKnot(const double* knots, int lastKnot, int idx, bool periodic) 
 // only: stable at every degree, unlike the power basis. Every d spans the
 // loaded span [u[p], u[p + 1]], so it is positive on a proper span.
 //
-// P > 0 fixes the degree at compile time (the loops unroll); P = 0 takes it
-// from p.
-template <int DIM, int P>
+template <int DIM, int P, int N>
 int deBoorDerivatives(const double* pts, int stride, const double* u, int pRuntime, double t, int n,
                       double (*hom)[4]) {
   constexpr int kPoints = P > 0 ? P + 1 : ZyGeEvalDataNurbCrv::kMaxOrder;
   const int p = P > 0 ? P : pRuntime;
-  const int top = std::min(std::max(n, 0), p);
+  const int top = N >= 0 ? std::min(N, p) : std::min(std::max(n, 0), p);
   // net[i] is row p - m + i of the current net.
   double net[kPoints * DIM];
   double work[kPoints * DIM];
@@ -142,22 +140,39 @@ int deBoorDerivatives(const double* pts, int stride, const double* u, int pRunti
   return top;
 }
 
+// P > 0 and N >= 0 fix the degree and the derivative count at compile time
+// (every loop unrolls); 0 and -1 take them at run time.
+template <int DIM, int P>
+int deBoorDerivativesOfDegree(const double* pts, int stride, const double* u, int p, double t,
+                              int n, double (*hom)[4]) {
+  switch (n) {
+    case 0:
+      return deBoorDerivatives<DIM, P, 0>(pts, stride, u, p, t, n, hom);
+    case 1:
+      return deBoorDerivatives<DIM, P, 1>(pts, stride, u, p, t, n, hom);
+    case 2:
+      return deBoorDerivatives<DIM, P, 2>(pts, stride, u, p, t, n, hom);
+    default:
+      return deBoorDerivatives<DIM, P, -1>(pts, stride, u, p, t, n, hom);
+  }
+}
+
 template <int DIM>
 int deBoorDerivatives(const double* pts, int stride, const double* u, int p, double t, int n,
                       double (*hom)[4]) {
   switch (p) {
     case 1:
-      return deBoorDerivatives<DIM, 1>(pts, stride, u, p, t, n, hom);
+      return deBoorDerivativesOfDegree<DIM, 1>(pts, stride, u, p, t, n, hom);
     case 2:
-      return deBoorDerivatives<DIM, 2>(pts, stride, u, p, t, n, hom);
+      return deBoorDerivativesOfDegree<DIM, 2>(pts, stride, u, p, t, n, hom);
     case 3:
-      return deBoorDerivatives<DIM, 3>(pts, stride, u, p, t, n, hom);
+      return deBoorDerivativesOfDegree<DIM, 3>(pts, stride, u, p, t, n, hom);
     case 4:
-      return deBoorDerivatives<DIM, 4>(pts, stride, u, p, t, n, hom);
+      return deBoorDerivativesOfDegree<DIM, 4>(pts, stride, u, p, t, n, hom);
     case 5:
-      return deBoorDerivatives<DIM, 5>(pts, stride, u, p, t, n, hom);
+      return deBoorDerivativesOfDegree<DIM, 5>(pts, stride, u, p, t, n, hom);
     default:
-      return deBoorDerivatives<DIM, 0>(pts, stride, u, p, t, n, hom);
+      return deBoorDerivatives<DIM, 0, -1>(pts, stride, u, p, t, n, hom);
   }
 }
 
