@@ -156,7 +156,9 @@ class ZYGE_API ZyGeEvalDataNurbCrv : public ZyGeEvaluatorDataCurve {
   // The point (3 doubles) at t0 + n h by Newton's forward formula.
   void evalPntInForwardDiffBasis(int n, double* out, bool rational) const;
   // An upper bound of |second derivative| over [t0, t0 + h], every coordinate
-  // (the weight included); orders 3 to 5 only, else 0.
+  // (the weight included), from the power basis about t0 (which must be
+  // current). Exact maxima for orders 3 to 5; above, the sum of the
+  // magnitudes of the terms at s = h. Orders 1 and 2 give 0.
   double d2UpperBound(double h) const;
 
   // ---- Knot editing on the curve's arrays -------------------------------------------
@@ -217,8 +219,5 @@ class ZYGE_API ZyGeEvalDataNurbCrv : public ZyGeEvaluatorDataCurve {
   const double* m_spanKnots;  // the window below
   double* m_knotWindow;       // 2 x order - 1 unwrapped knots
 };
-
-// The largest |q0 + q1 s + q2 s^2| over s in [0, h].
-ZYGE_API double maxOfPolynomialDeg2(const double* q, double h);
 
 #endif

@@ -20,6 +20,8 @@
 #include "zyge_nurb_eval.h"
 #include "zyge_tol.h"
 
+#include "splines/nurb_helpers.h"
+
 namespace {
 
 double sqDist(int dim, const double* a, const double* b) {
@@ -726,6 +728,12 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
     m_evalMode = true;
   }
   cursor.setCurve(*this, true);
+  // A point that is not finite has no nearest point: the answer is the
+  // non-finite parameter (whose point is not finite either).
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
+    cursor.setParameter(std::numeric_limits<double>::quiet_NaN());
+    return;
+  }
   const ZyGeKnotVector& k = knots();
   const bool periodic = isPeriodic();
   const int first = periodic ? 0 : m_degree;

@@ -4,6 +4,8 @@
 // the cells.
 #include "zyge_nurb_eval.h"
 
+#include "splines/nurb_helpers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -804,12 +806,21 @@ void ZyGeEvalDataNurbCrv::evalPntInForwardDiffBasis(int n, double* out, bool rat
 }
 
 double ZyGeEvalDataNurbCrv::d2UpperBound(double h) const {
-  if (m_triangle == nullptr || m_order < 3 || m_order > 5) return 0.0;
+  // Up to degree 2 the second derivative is constant zero.
+  if (m_triangle == nullptr || m_order < 3) return 0.0;
   const int p = m_order - 1;
+  const double hh = std::fabs(h);
   double bound = 0.0;
   for (int c = 0; c < m_dimension; ++c) {
     const double a2 = cell(c, p, 2);
-    if (m_order == 3) {
+    if (m_order > 5) {
+      // C''(t0 + s) = sum_j j (j - 1) a_j s^(j - 2); the triangle inequality
+      // bounds it over |s| <= h by the same sum of magnitudes. Coarser than
+      // the exact low-order forms but a true bound at every degree.
+      double sum = 0.0;
+      for (int j = p; j >= 2; --j) sum = sum * hh + j * (j - 1.0) * std::fabs(cell(c, p, j));
+      bound = std::max(bound, sum);
+    } else if (m_order == 3) {
       bound = std::max(bound, std::fabs(2.0 * a2));
     } else if (m_order == 4) {
       const double a3 = cell(c, p, 3);
