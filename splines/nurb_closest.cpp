@@ -362,8 +362,8 @@ class SpanIndex final : public ZyGeIntervalBoundBlock {
   void clear() {
     built = false;
     spans.clear();
-    xyz.clear();
-    params.clear();
+    xyz.setLogicalLength(0);
+    params.setLogicalLength(0);
   }
 
   bool built = false;
@@ -371,8 +371,10 @@ class SpanIndex final : public ZyGeIntervalBoundBlock {
   double trimHi = 0.0;
   double spanTol = 0.0;  // the point tolerance the spans were grouped with
   std::vector<SpanEntry> spans;
-  std::vector<double> xyz;  // samples, three coordinates each
-  std::vector<double> params;
+  // Library arrays, not std::vector<double>: no instantiation of a std
+  // template leaks out of the library's exports.
+  ZyArray<double> xyz;  // samples, three coordinates each
+  ZyArray<double> params;
   std::unique_ptr<ZyGeEvalDataNurbCrv> eval;  // loads a span for its derivative nets
 };
 
@@ -493,10 +495,10 @@ bool withinChord(const ZyGeImpNurbCurve3d& c, double t, const ZyGePoint3d& chord
 }
 
 void pushSample(SpanIndex& idx, double t, const ZyGePoint3d& q) {
-  idx.params.push_back(t);
-  idx.xyz.push_back(q.x);
-  idx.xyz.push_back(q.y);
-  idx.xyz.push_back(q.z);
+  idx.params.append(t);
+  idx.xyz.append(q.x);
+  idx.xyz.append(q.y);
+  idx.xyz.append(q.z);
 }
 
 // Adaptive samples strictly inside (ta, tb), in order.
@@ -553,7 +555,7 @@ double secondDerivativeBound(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, double
 }
 
 void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
-  e.first = static_cast<int>(idx.params.size());
+  e.first = idx.params.length();
   // Equal steps where |C''| has a bound M: a chord of parameter length h
   // stays within h^2 M / 8 of the curve, so ceil((b - a) sqrt(M / 8 eps))
   // chords meet the tolerance without testing any of them.
@@ -570,7 +572,7 @@ void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
         idx.eval->evalPntDerivByDeBoor(t, 0, xyz, nullptr, nullptr);
         pushSample(idx, t, ZyGePoint3d(xyz[0], xyz[1], xyz[2]));
       }
-      e.count = static_cast<int>(idx.params.size()) - e.first;
+      e.count = idx.params.length() - e.first;
       return;
     }
   }
@@ -588,7 +590,7 @@ void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
     ta = tb;
     pa = pb;
   }
-  e.count = static_cast<int>(idx.params.size()) - e.first;
+  e.count = idx.params.length() - e.first;
 }
 
 // f = |C(t) - P|^2 and its derivatives g = f' / 2, h = f'' / 2.
@@ -801,8 +803,8 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
     if (e.first < 0) sampleSpan(*this, *idx, e);
     const int m = e.count;
     if (m < 2) return;
-    const double* xyz = idx->xyz.data() + 3 * static_cast<size_t>(e.first);
-    const double* u = idx->params.data() + e.first;
+    const double* xyz = idx->xyz.asArrayPtr() + 3 * static_cast<size_t>(e.first);
+    const double* u = idx->params.asArrayPtr() + e.first;
     const double margin = 2.0 * e.eps + 4.0 * s;
     double tPrev = 0.0, tCur = 0.0, tNext = 0.0;
     double dPrev = HUGE_VAL;
