@@ -43,13 +43,13 @@ constexpr int kAcceptAllSamples = 1000;
 // The work budget of one search, after which it stops with what it found
 // and reports itself unresolved. A genuine search visits some 40 piece
 // pairs per crossing (one per halving down to the tolerance) and a few
-// hundred more where boxes overlap without meeting, so 50,000 visits cover
-// about a thousand crossings; a visit fits at most two boxes and two cones
+// hundred more where boxes overlap without meeting, so 20,000 visits cover
+// some hundreds of crossings; a visit fits at most two boxes and two cones
 // and runs at most a few solvers of 66 steps, some 10 microseconds, so a
-// search ends within about half a second. Samples: every refinement adds
+// search ends within about a fifth of a second. Samples: every refinement adds
 // to the lists of the curves' sample data (2 x dim doubles and the list's
 // links, about 80 bytes each), so 500,000 new samples hold some 40 MB.
-constexpr long kMaxSearchVisits = 50000;
+constexpr long kMaxSearchVisits = 20000;
 constexpr int kMaxSearchSamples = 500000;
 
 // An open side of a line is searched out to this distance from the line's

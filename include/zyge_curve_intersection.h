@@ -59,7 +59,7 @@ class ZYGE_API ZyGeCurveIntersection {
   // ---- Curve/curve driver (defined with the subdivision search) -------------
   // Empties data and fills it with the intersections of the two curve
   // ranges; true when the search produced at least one candidate. The
-  // search is bounded (50,000 piece pairs, 500,000 new samples, 256
+  // search is bounded (20,000 piece pairs, 500,000 new samples, 256
   // levels); one that ends on that budget, gives up a piece it cannot
   // bound, meets a non-finite sample or cannot get memory marks data
   // unresolved (isUnresolved) and keeps the crossings found up to then

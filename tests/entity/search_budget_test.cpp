@@ -139,27 +139,29 @@ TEST(SearchBudget, SearchBeyondTheBudgetEndsUnresolved) {
   TestLine axis(ZyGePoint3d(-1.0, 0.0, 0.0), ZyGeVector3d(1.0, 0.0, 0.0), true, true);
   axis.setInterval(ZyGeImpInterval(0.0, 6.0, 1e-12), false);
   GentleWave<99989> wave2;
-  const ZyGeImpCurve3d* partners[] = {&axis, &wave2};
-  for (const ZyGeImpCurve3d* partner : partners) {
-    for (const bool swapped : {false, true}) {
-      const ZyGeImpCurve3d& a = swapped ? *partner : static_cast<const ZyGeImpCurve3d&>(wave);
-      const ZyGeImpCurve3d& b = swapped ? static_cast<const ZyGeImpCurve3d&>(wave) : *partner;
-      ZyGeCurveIntData data;
-      static_cast<void>(ZyGeCurveIntersection::intersect3d(a, b, intervalOf(a), intervalOf(b),
-                                                           ZyGeVector3d::kZAxis, data, ZyGeTol()));
-      EXPECT_TRUE(data.isUnresolved());
-      EXPECT_GT(data.numIntPoints(), 100);
-      EXPECT_LT(data.numIntPoints(), 99991);
-      expectOnBoth(data, a, b, 1e-9);
-      // The record is cleared by the next search, which resolves.
-      TestParabola parabola;
-      TestLine chord(ZyGePoint3d(0.0, 1.0, 0.0), ZyGeVector3d(1.0, 0.0, 0.0));
-      static_cast<void>(ZyGeCurveIntersection::intersect3d(parabola, chord, intervalOf(parabola),
-                                                           intervalOf(chord), ZyGeVector3d::kZAxis,
-                                                           data, ZyGeTol()));
-      EXPECT_FALSE(data.isUnresolved());
-      EXPECT_EQ(data.numIntPoints(), 2);
-    }
+  // The segment search (the axis first: it is searched the other way
+  // round) and the pair search; each spends the whole budget, so the two
+  // runs are all this test affords under the sanitizers.
+  const ZyGeImpCurve3d* firsts[] = {&axis, &wave};
+  const ZyGeImpCurve3d* seconds[] = {&wave, &wave2};
+  for (int run = 0; run < 2; ++run) {
+    const ZyGeImpCurve3d& a = *firsts[run];
+    const ZyGeImpCurve3d& b = *seconds[run];
+    ZyGeCurveIntData data;
+    static_cast<void>(ZyGeCurveIntersection::intersect3d(a, b, intervalOf(a), intervalOf(b),
+                                                         ZyGeVector3d::kZAxis, data, ZyGeTol()));
+    EXPECT_TRUE(data.isUnresolved());
+    EXPECT_GT(data.numIntPoints(), 50);
+    EXPECT_LT(data.numIntPoints(), 99991);
+    expectOnBoth(data, a, b, 1e-9);
+    // The record is cleared by the next search, which resolves.
+    TestParabola parabola;
+    TestLine chord(ZyGePoint3d(0.0, 1.0, 0.0), ZyGeVector3d(1.0, 0.0, 0.0));
+    static_cast<void>(ZyGeCurveIntersection::intersect3d(parabola, chord, intervalOf(parabola),
+                                                         intervalOf(chord), ZyGeVector3d::kZAxis,
+                                                         data, ZyGeTol()));
+    EXPECT_FALSE(data.isUnresolved());
+    EXPECT_EQ(data.numIntPoints(), 2);
   }
 }
 
