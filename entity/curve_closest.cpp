@@ -24,6 +24,14 @@
 
 namespace {
 
+bool isFinitePoint(const ZyGePoint3d& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+}  // namespace
+
+namespace {
+
 // An open side of the interval stands for this parameter in the closest-point
 // searches: far enough out for any practical parameterisation, and still
 // small enough that a cubic of it stays finite.
@@ -856,16 +864,19 @@ void ZyGeImpCurve3d::getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPoint
   ZyGePoint3d grid2[kGridCells + 1];
   double params2[kGridCells + 1];
   double t = g2;
+  bool finite = true;
   for (int j = 0; j <= kGridCells; ++j) {
     params2[j] = t;
     grid2[j] = onOther.point(t);
+    finite = finite && isFinitePoint(grid2[j]);
     t = std::min(t + h2, e2);
   }
   double bestS = g1, bestT = g2;
   double best = kGridStart * kGridStart;
   double s = g1;
-  for (int i = 0; i <= kGridCells; ++i) {
+  for (int i = 0; i <= kGridCells && finite; ++i) {
     const ZyGePoint3d p = onThis.point(s);
+    finite = isFinitePoint(p);
     for (int j = 0; j <= kGridCells; ++j) {
       const double d = (p - grid2[j]).lengthSqrd();
       if (d < best) {
@@ -875,6 +886,14 @@ void ZyGeImpCurve3d::getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPoint
       }
     }
     s = std::min(s + h1, e1);
+  }
+  // A curve with a point at infinity (or NaN) somewhere on its range has
+  // no distance to minimise: the search ends at once, at the start of both
+  // ranges.
+  if (!finite) {
+    onThis.setParameter(g1);
+    onOther.setParameter(g2);
+    return;
   }
 
   bool periodic1 = false, periodic2 = false;

@@ -4,11 +4,16 @@
 #ifndef ZYGE_ENTITY_CURVE_INT_COMMON_H
 #define ZYGE_ENTITY_CURVE_INT_COMMON_H
 
+#include <cmath>
+#include <limits>
+
 #include "nm_bound.h"
 #include "nm_list.h"
+#include "zyge_array.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_curve_intersection.h"
 #include "zyge_curve_sample_data.h"
+#include "zyge_imp_curve.h"
 #include "zyge_imp_planar.h"
 #include "zyge_imp_point.h"
 #include "zyge_matrix3d.h"
@@ -35,6 +40,47 @@ constexpr int kMaxSearchDepth = 256;
 // at all; the retry cap bounds the work on the way there.
 constexpr int kMaxBoxRetries = 12;
 constexpr int kAcceptAllSamples = 1000;
+// The work budget of one search, after which it stops with what it found
+// and reports itself unresolved. A genuine search visits some 40 piece
+// pairs per crossing (one per halving down to the tolerance) and a few
+// hundred more where boxes overlap without meeting, so 20,000 visits cover
+// some hundreds of crossings; a visit fits at most two boxes and two cones
+// and runs at most a few solvers of 66 steps, some 10 microseconds, so a
+// search ends within about a fifth of a second. Samples: every refinement adds
+// to the lists of the curves' sample data (2 x dim doubles and the list's
+// links, about 80 bytes each), so 500,000 new samples hold some 40 MB.
+constexpr long kMaxSearchVisits = 20000;
+constexpr int kMaxSearchSamples = 500000;
+
+// An open side of a line is searched out to this distance from the line's
+// base point (in model units, whatever the length of its direction).
+constexpr double kLinearReachLength = 1e6;
+
+// The parameter reach of an open side of a straight curve: the parameter
+// step that covers kLinearReachLength. A line with a direction of 1e-9 is
+// the same line as one with a unit direction and must meet the same curves.
+// A zero or non-finite direction keeps the reach of a unit one.
+inline double linearReach(const ZyGeImpCurve3d& line) {
+  // The derivative, not point(1) - point(0): far from the origin a short
+  // direction is lost in the points' rounding.
+  ZyArray<ZyGeVector3d> derivs;
+  static_cast<void>(line.evalPoint(0.0, 1, derivs));
+  const double speed = derivs.length() > 0 ? derivs[0].length() : 0.0;
+  if (!(speed > 0.0) || !std::isfinite(speed)) return kLinearReachLength;
+  const double reach = kLinearReachLength / speed;
+  return std::isfinite(reach) ? reach : kLinearReachLength;
+}
+
+// The gap a search may accept is the caller's point tolerance, but never
+// below what two evaluated points can agree to: the rounding of the
+// coordinates grows with their size, and on a curve a million units from
+// the origin no gap of 1e-10 could pass. A few dozen units in the last
+// place of the largest coordinate are the floor.
+constexpr double kRoundingUlps = 32.0;
+inline double roundingFloor(double coord) {
+  const double floor = kRoundingUlps * std::numeric_limits<double>::epsilon() * coord;
+  return std::isfinite(floor) ? floor : 0.0;
+}
 
 inline bool userBreak() { return ZyGeUtil::gBreakFunc != nullptr && ZyGeUtil::gBreakFunc(); }
 

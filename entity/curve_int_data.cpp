@@ -37,7 +37,8 @@ ZyGeCurveIntData::ZyGeCurveIntData()
       m_configs(0, 8),
       m_ranges(0, 8),
       m_directions(0, 8),
-      m_orderReversed(false) {}
+      m_orderReversed(false),
+      m_unresolved(false) {}
 
 ZyGeCurveIntData::ZyGeCurveIntData(const ZyGeCurveIntData& other) : ZyGeCurveIntData() {
   copyFrom(other);
@@ -58,6 +59,7 @@ void ZyGeCurveIntData::copyFrom(const ZyGeCurveIntData& other) {
   m_params = other.m_params;
   m_configs = other.m_configs;
   m_directions = other.m_directions;
+  m_unresolved = other.m_unresolved;
   // Fresh copies, so that resetting or destroying either record leaves the
   // other's ranges alone.
   m_ranges.setLogicalLength(other.m_ranges.length());
@@ -81,6 +83,7 @@ void ZyGeCurveIntData::reset() {
   m_params.setLogicalLength(0);
   m_configs.setLogicalLength(0);
   m_directions.setLogicalLength(0);
+  m_unresolved = false;
 }
 
 void ZyGeCurveIntData::addIntPoint(const ZyGePoint3d& point, double param1, double param2,

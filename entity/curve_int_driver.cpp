@@ -2,6 +2,7 @@
 // search over the two curves' sample trees (or one tree against a straight
 // segment), and the reporting of the solver's candidates into the record.
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "nm_bound.h"
@@ -37,14 +38,15 @@ constexpr double kNarrowPieceRange = 1e-8;
 constexpr double kInvalidConeSpan = 0.1;
 // The parameter rule of duplicate crossings.
 constexpr double kDuplicateParam = 1e-6;
-// An open side of a straight partner reaches out to this parameter.
-constexpr double kLinearReach = 1e6;
 using zyge_curve_int_detail::enterPlaneFrame;
 using zyge_curve_int_detail::fitPieceBox;
 using zyge_curve_int_detail::fitPieceCone;
 using zyge_curve_int_detail::kMaxSearchDepth;
+using zyge_curve_int_detail::kMaxSearchSamples;
+using zyge_curve_int_detail::kMaxSearchVisits;
 using zyge_curve_int_detail::kTangentSpan;
 using zyge_curve_int_detail::PieceState;
+using zyge_curve_int_detail::roundingFloor;
 using zyge_curve_int_detail::spanOf;
 using zyge_curve_int_detail::userBreak;
 
@@ -111,7 +113,12 @@ class PairSearch {
         m_p1(params1),
         m_p2(params2),
         m_tol(tol),
-        m_noSegment(dim) {}
+        m_noSegment(dim),
+        m_sampleCap(static_cast<long>(list1.count()) + list2.count() + kMaxSearchSamples) {}
+
+  // The search stopped on its budget (visits, samples or depth), or gave
+  // up a piece it could not bound, before every piece pair was resolved.
+  bool exhausted() const { return m_exhausted; }
 
   bool run(int depth) {
     if (userBreak()) {
@@ -119,7 +126,10 @@ class PairSearch {
       m_p2.setLogicalLength(0);
       return false;
     }
-    if (depth > kMaxSearchDepth || m_t1.current() == nullptr || m_t2.current() == nullptr) {
+    if (m_t1.current() == nullptr || m_t2.current() == nullptr) return false;
+    if (depth > kMaxSearchDepth || ++m_visits > kMaxSearchVisits ||
+        static_cast<long>(m_l1.count()) + m_l2.count() > m_sampleCap) {
+      m_exhausted = true;
       return false;
     }
     ZyGeBoundData d1 = m_t1.data();
@@ -128,9 +138,13 @@ class PairSearch {
     const double a2 = d2.range.lowerBound(), b2 = d2.range.upperBound();
     if (!(b1 - a1 >= kMinPieceRange) || !(b2 - a2 >= kMinPieceRange)) return false;
 
+    // A piece no box can be fitted to is given up: the search goes on
+    // elsewhere but can no longer claim to have resolved every piece.
     PieceState state = boundPiece(m_c1, m_dim, m_l1, m_t1, d1, m_tol);
+    if (state == PieceState::kUnbounded) m_exhausted = true;
     if (state != PieceState::kReady) return true;
     state = boundPiece(m_c2, m_dim, m_l2, m_t2, d2, m_tol);
+    if (state == PieceState::kUnbounded) m_exhausted = true;
     if (state != PieceState::kReady) return true;
 
     if (d1.box.isDisjoint(d2.box, m_tol)) return true;
@@ -229,6 +243,9 @@ class PairSearch {
   ZyArray<double>& m_p2;
   double m_tol;
   NmVector m_noSegment;  // segment ends, not read outside segment mode
+  long m_visits = 0;
+  long m_sampleCap;  // list sizes at which the sample budget is spent
+  bool m_exhausted = false;
 };
 
 // The search of one piece of curve 1, the current node of its tree, against
@@ -247,22 +264,31 @@ class SegmentSearch {
         m_p1(params1),
         m_tol(tol),
         m_placeholder(),
-        m_openRange(1e-12) {
+        m_openRange(1e-12),
+        m_sampleCap(static_cast<long>(list1.count()) + kMaxSearchSamples) {
     m_A.resize(dim);
     m_B.resize(dim);
     m_dir = m_B - m_A;
     m_segBox.set(m_A, 1, &m_dir);
   }
 
+  bool exhausted() const { return m_exhausted; }
+
   bool run(int depth) {
     if (userBreak()) {
       m_p1.setLogicalLength(0);
       return false;
     }
-    if (depth > kMaxSearchDepth || m_t1.current() == nullptr) return false;
+    if (m_t1.current() == nullptr) return false;
+    if (depth > kMaxSearchDepth || ++m_visits > kMaxSearchVisits || m_l1.count() > m_sampleCap) {
+      m_exhausted = true;
+      return false;
+    }
     ZyGeBoundData d = m_t1.data();
     const double a = d.range.lowerBound(), b = d.range.upperBound();
-    if (boundPiece(m_c1, m_dim, m_l1, m_t1, d, m_tol) != PieceState::kReady) return true;
+    const PieceState state = boundPiece(m_c1, m_dim, m_l1, m_t1, d, m_tol);
+    if (state == PieceState::kUnbounded) m_exhausted = true;  // given up, as in the pair search
+    if (state != PieceState::kReady) return true;
     if (d.box.isDisjoint(m_segBox, m_tol)) return true;
 
     const double s = spanOf(d.cone);
@@ -324,6 +350,9 @@ class SegmentSearch {
   // Curve 2's cursor and range are not read in segment mode.
   ZyGeImpPointOnCurve3d m_placeholder;
   ZyGeImpInterval m_openRange;
+  long m_visits = 0;
+  long m_sampleCap;
+  bool m_exhausted = false;
 };
 
 // Narrows [lo, hi] of a straight curve (the cursor's, in the working frame)
@@ -338,13 +367,15 @@ class SegmentSearch {
 bool clipToBox(ZyGeImpPointOnCurve3d& line, int dim, const NmBoundBlock& box, double tol,
                double& lo, double& hi) {
   if (box.dim() != dim) return true;
-  const ZyGePoint3d q0 = line.point(0.0);
-  const ZyGePoint3d q1 = line.point(1.0);
+  // The direction from the derivative, not as point(1) - point(0): far
+  // from the origin a short direction is lost in the points' rounding.
+  const ZyGeVector3d dir = line.deriv(1, 0.0);
+  const ZyGePoint3d q0 = line.point();
   double p0u = 0.0, dd = 0.0;
   NmVector u(dim);
   for (int i = 0; i < dim; ++i) {
     const unsigned k = static_cast<unsigned>(i);
-    u[i] = q1[k] - q0[k];
+    u[i] = dir[k];
     dd += u[i] * u[i];
     p0u += q0[k] * u[i];
   }
@@ -518,10 +549,47 @@ bool ZyGeCurveIntersection::intersectSegment(ZyGeImpPointOnCurve3d& cursor1, int
   return search.run(0);
 }
 
-bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
-                                        const ZyGeImpInterval& range1,
-                                        const ZyGeImpInterval& range2, const ZyGeVector3d& normal,
-                                        ZyGeCurveIntData& data, const ZyGeTol& tol) {
+namespace {
+
+// True when every sample record of the list is finite: a curve with a point
+// or tangent at infinity (or NaN) somewhere on its range has no box to
+// search, and refining it would only spend the budget. coord grows to the
+// largest magnitude of the sampled coordinates (dim of them per record).
+bool finiteSamples(NmList& list, int dim, double& coord) {
+  NmVector rec(list.dim());
+  for (int i = 0; i < list.count(); ++i) {
+    list.object(i, rec);
+    for (int j = 0; j < rec.dim(); ++j) {
+      if (!std::isfinite(rec[j])) return false;
+      if (j < dim) coord = std::fmax(coord, std::fabs(rec[j]));
+    }
+  }
+  return true;
+}
+
+// Hands the sample data of a search back: an uncached one ends here, a
+// cached one stays on its link. After a failed allocation the samples may
+// be half refined, so even a cached one is dropped (the destructor takes it
+// off the curve).
+void releaseSamples(ZyGeCurveSampleData*& sample, bool intact) {
+  if (sample == nullptr) return;
+  if (intact) {
+    sample->deleteIfNotUsed();
+  } else {
+    delete sample;
+  }
+  sample = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
+                          const ZyGeImpInterval& range1, const ZyGeImpInterval& range2,
+                          const ZyGeVector3d& normal, ZyGeCurveIntData& data, const ZyGeTol& tol,
+                          ZyGeCurveSampleData*& sample1, ZyGeCurveSampleData*& sample2) {
+  using C = ZyGeCurveIntersection;
   ZyGeImpPointOnCurve3d cursor1(curve1, true);
   ZyGeImpPointOnCurve3d cursor2(curve2, true);
   data.reset();
@@ -546,46 +614,67 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
 
   ZyArray<double> params1;
   ZyArray<double> params2;
-  ZyGeCurveSampleData* sample1 = nullptr;
-  ZyGeCurveSampleData* sample2 = nullptr;
+  bool exhausted = false;
   const bool segment = curve2.isKindOf(ZyGe::kLinearEnt3d, false);
 
   // False when the search stopped early (a user break among the reasons).
   bool searched = false;
-  getSampleData(cursor1, range1, dim, sample1, frame, zOffset);
-  if (sample1 != nullptr) {
+  // The search's gap: pointTol, floored at the rounding of the coordinates
+  // of both curves (a line's open sides count only where they come near
+  // curve 1: its clipped segment ends join the measure).
+  double coord = 0.0;
+  double searchTol = pointTol;
+  C::getSampleData(cursor1, range1, dim, sample1, frame, zOffset);
+  if (sample1 != nullptr && !finiteSamples(sample1->list(), dim, coord)) {
+    exhausted = true;
+  } else if (sample1 != nullptr) {
+    searchTol = std::fmax(pointTol, roundingFloor(coord));
     if (segment) {
-      // The straight partner over the caller's range, an open side reaching
-      // out to ±1e6 of its parameter, then cut down to the part whose points
-      // can lie in curve 1's box.
-      double lo = range2.isBoundedBelow() ? range2.lowerBound() : -kLinearReach;
-      double hi = range2.isBoundedAbove() ? range2.upperBound() : kLinearReach;
+      // The straight partner over the caller's range, cut down to the part
+      // whose points can lie in curve 1's box (an open side reaches as far
+      // as the box needs, whatever the length of the line's direction).
+      const double inf = std::numeric_limits<double>::infinity();
+      double lo = range2.isBoundedBelow() ? range2.lowerBound() : -inf;
+      double hi = range2.isBoundedAbove() ? range2.upperBound() : inf;
       sample1->tree().toRoot();
       ZyGeBoundData root = sample1->tree().data();
-      if (boundPiece(cursor1, dim, sample1->list(), sample1->tree(), root, pointTol) ==
+      if (boundPiece(cursor1, dim, sample1->list(), sample1->tree(), root, searchTol) ==
               PieceState::kReady &&
-          clipToBox(cursor2, dim, root.box, pointTol, lo, hi)) {
+          clipToBox(cursor2, dim, root.box, searchTol, lo, hi)) {
+        // A box that could not cut an open side leaves it at the reach.
+        const double reach = zyge_curve_int_detail::linearReach(curve2);
+        if (!std::isfinite(lo)) lo = -reach;
+        if (!std::isfinite(hi)) hi = reach;
         const ZyGePoint3d pa = cursor2.point(lo);
         const ZyGePoint3d pb = cursor2.point(hi);
         NmVector A(dim), B(dim);
         for (int i = 0; i < dim; ++i) {
           A[i] = pa[static_cast<unsigned>(i)];
           B[i] = pb[static_cast<unsigned>(i)];
+          coord = std::fmax(coord, std::fmax(std::fabs(A[i]), std::fabs(B[i])));
         }
+        searchTol = std::fmax(pointTol, roundingFloor(coord));
         sample1->tree().toRoot();
-        searched = intersectSegment(cursor1, dim, A, B, sample1->list(), sample1->tree(), params1,
-                                    pointTol);
+        SegmentSearch search(cursor1, dim, A, B, sample1->list(), sample1->tree(), params1,
+                             searchTol);
+        searched = search.run(0);
+        exhausted = search.exhausted();
         for (int i = 0; i < params1.length(); ++i) {
           params2.append(curve2.paramOf(curve1.evalPoint(params1[i]), tol));
         }
       }
     } else {
-      getSampleData(cursor2, range2, dim, sample2, frame, zOffset);
-      if (sample2 != nullptr) {
+      C::getSampleData(cursor2, range2, dim, sample2, frame, zOffset);
+      if (sample2 != nullptr && !finiteSamples(sample2->list(), dim, coord)) {
+        exhausted = true;
+      } else if (sample2 != nullptr) {
+        searchTol = std::fmax(pointTol, roundingFloor(coord));
         sample1->tree().toRoot();
         sample2->tree().toRoot();
-        searched = intersectPoncs(cursor1, cursor2, dim, sample1->list(), sample2->list(),
-                                  sample1->tree(), sample2->tree(), params1, params2, pointTol);
+        PairSearch search(cursor1, cursor2, dim, sample1->list(), sample2->list(), sample1->tree(),
+                          sample2->tree(), params1, params2, searchTol);
+        searched = search.run(0);
+        exhausted = search.exhausted();
       }
     }
   }
@@ -624,7 +713,7 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
       p1 = q1;
       point = curve1.evalPoint(p1);
     }
-    if (duplicateIntPoint(point, p1, p2, data, tol)) continue;
+    if (C::duplicateIntPoint(point, p1, p2, data, tol)) continue;
     if (zyge_curve_int_detail::inStretch(stretches, p1, point, tol)) continue;
     // Both configurations at (t1, t2): against each other in the plane,
     // not classified in 3D.
@@ -660,7 +749,7 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
     if (merged) continue;
     int config1 = 0, config2 = 0;
     classifyAt(p1, p2, config1, config2);
-    data.addIntPoint(point, p1, p2, config1, config2, pointTol);
+    data.addIntPoint(point, p1, p2, config1, config2, searchTol);
   }
   // Curves meeting end to end on one carrier: the contact has the carrier
   // on both sides. The search, whose pieces only touch there, may miss it;
@@ -709,7 +798,40 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
   }
 
   // Uncached sample data ends with this run; cached data stays on its link.
-  if (sample1 != nullptr) sample1->deleteIfNotUsed();
-  if (sample2 != nullptr) sample2->deleteIfNotUsed();
+  releaseSamples(sample1, true);
+  releaseSamples(sample2, true);
+  if (exhausted) data.setUnresolved(true);
   return n > 0 || data.numIntPoints() > 0 || data.numOverlap() > 0;
+}
+
+}  // namespace
+
+bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
+                                        const ZyGeImpInterval& range1,
+                                        const ZyGeImpInterval& range2, const ZyGeVector3d& normal,
+                                        ZyGeCurveIntData& data, const ZyGeTol& tol) {
+  // A straight curve 1 against a curve is searched the other way round, as
+  // a segment against the curve's tree: the segment is then cut to where
+  // the curve is, and its open sides reach as far as the curve needs.
+  if (curve1.isKindOf(ZyGe::kLinearEnt3d, false) && !curve2.isKindOf(ZyGe::kLinearEnt3d, false)) {
+    data.reverseOrder();
+    const bool found = intersect3d(curve2, curve1, range2, range1, normal, data, tol);
+    data.reverseOrder();
+    return found;
+  }
+  ZyGeCurveSampleData* sample1 = nullptr;
+  ZyGeCurveSampleData* sample2 = nullptr;
+  // No exception leaves the engine: memory that cannot be had (the samples
+  // and trees of a search) ends it with nothing reported and the record
+  // marked unresolved.
+  try {
+    return intersectWithSamples(curve1, curve2, range1, range2, normal, data, tol, sample1,
+                                sample2);
+  } catch (...) {
+    releaseSamples(sample1, false);
+    releaseSamples(sample2, false);
+    data.reset();
+    data.setUnresolved(true);
+    return false;
+  }
 }

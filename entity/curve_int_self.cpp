@@ -47,6 +47,7 @@ using zyge_curve_int_detail::fitPieceCone;
 using zyge_curve_int_detail::kMaxSearchDepth;
 using zyge_curve_int_detail::kTangentSpan;
 using zyge_curve_int_detail::PieceState;
+using zyge_curve_int_detail::roundingFloor;
 using zyge_curve_int_detail::spanOf;
 using zyge_curve_int_detail::userBreak;
 
@@ -249,16 +250,9 @@ void sampleExtent(NmList& list, int dim, int first, int last, double& tangent, d
 }
 
 // The gap the solvers may accept is the search tolerance, but never below
-// what two evaluated points can agree to: pointTol / L shrinks with the
-// curve's speed while the rounding of the coordinates grows with their
-// size, and for a curve scaled up a thousandfold the first falls below the
-// second, so that no gap could pass. A few dozen units in the last place
-// of the largest coordinate are the floor.
-constexpr double kRoundingUlps = 32.0;
-double roundingFloor(double coord) {
-  const double floor = kRoundingUlps * std::numeric_limits<double>::epsilon() * coord;
-  return std::isfinite(floor) ? floor : 0.0;
-}
+// what two evaluated points can agree to (roundingFloor): pointTol / L
+// shrinks with the curve's speed while the rounding of the coordinates
+// grows with their size.
 
 bool searchPairs(ZyGeImpPointOnCurve3d& cursor, int dim, NmList& list, Tree& tree, Node* nodeA,
                  Node* nodeB, ZyArray<double>& params1, ZyArray<double>& params2, double tol,

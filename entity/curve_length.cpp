@@ -199,6 +199,7 @@ double ZyGeImpCurve3d::paramAtLength(double datum, double length, bool forward, 
       watch(piece);
       r += piece;
       t = next;
+      if (!std::isfinite(r)) return datum;  // the length overflowed
     }
     // The last step of the run may have settled it.
     const int done = settled();

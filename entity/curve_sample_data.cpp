@@ -13,10 +13,10 @@
 #include "zyge_imp_point.h"
 #include "zyge_util.h"
 
+#include "curve_int_common.h"
+
 namespace {
 
-// An unbounded side of a linear entity is sampled out to this parameter.
-constexpr double kLinearReach = 1e6;
 // The first sampling of a range: nine records, the fifth one in the middle.
 constexpr int kInitialSamples = 9;
 
@@ -172,13 +172,14 @@ void ZyGeCurveIntersection::getSampleData(ZyGeImpPointOnCurve3d& cursor,
   if (curve == nullptr || (dim != 2 && dim != 3)) return;
 
   // The range as it is sampled: an open side of a line reaches out to
-  // ±1e6. The lookup compares this clipped range, so that a search over an
-  // unbounded line finds the cache an earlier one left instead of adding
-  // another on every run.
+  // 1e6 units of length from its base. The lookup compares this clipped range, so that a search
+  // over an unbounded line finds the cache an earlier one left instead of adding another on every
+  // run.
   ZyGeImpInterval wanted(range);
   if (curve->isKindOf(ZyGe::kLinearEnt3d, false)) {
-    if (!wanted.isBoundedBelow()) wanted.setLower(-kLinearReach);
-    if (!wanted.isBoundedAbove()) wanted.setUpper(kLinearReach);
+    const double reach = zyge_curve_int_detail::linearReach(*curve);
+    if (!wanted.isBoundedBelow()) wanted.setLower(-reach);
+    if (!wanted.isBoundedAbove()) wanted.setUpper(reach);
   }
 
   for (const ZyGeLink* link = curve->firstLink(kLinkCurveSampleData); link != nullptr;

@@ -8,6 +8,7 @@
 // insertion all touch the curve's link chain, which another thread may be
 // walking. Filling a cache samples the curve again, hence the recursion.
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <new>
 
@@ -38,6 +39,16 @@ constexpr double kOpenReach = 1000.0;
 // Adaptive sampling subdivides a span at most this deep: 2^20 + 1 samples
 // at the very most, however small the tolerance.
 constexpr int kMaxSampleDepth = 20;
+// The depth cap alone still allows 2^20 spans per call. However fine the
+// tolerance, one call keeps at most this many samples (some 5 MB with two
+// derivatives); the spans still open then stay as they are.
+constexpr int kMaxSamples = 1 << 16;
+// A chord test cannot be finer than the rounding of the points it
+// compares: on coordinates of 2e9 one unit in the last place is 5e-7, so
+// an eps of 1e-9 could never be met and every span would refine to the
+// depth cap. The tolerance is floored at this many units in the last place
+// of the largest coordinate seen.
+constexpr double kEpsUlps = 16.0;
 // Off-centre chord test weights. With the midpoint they probe a span at
 // three spread points that none of the halved spans shares; 1 - ratio is
 // kept as the stored double so that the two probes mirror each other.
@@ -165,14 +176,17 @@ class AdaptiveSampler {
   bool withinEps(double t, const ZyGePoint3d& chordPoint, ZyGePoint3d* onCurve) {
     const ZyGePoint3d c = m_cursor.point(t);
     if (onCurve != nullptr) *onCurve = c;
+    const double size = std::fmax(std::fabs(c.x), std::fmax(std::fabs(c.y), std::fabs(c.z)));
+    if (size > m_extent && std::isfinite(size)) m_extent = size;
+    const double floor = kEpsUlps * std::numeric_limits<double>::epsilon() * m_extent;
     // Written so that a NaN distance fails.
-    return c.distanceTo(chordPoint) < m_eps;
+    return c.distanceTo(chordPoint) < std::fmax(m_eps, floor);
   }
 
   // Refines the span between the records at loci a and b.
   void approximate(int a, int b) {
     const int previous = m_depth++;
-    if (previous >= kMaxSampleDepth) {
+    if (previous >= kMaxSampleDepth || m_list.count() >= kMaxSamples) {
       m_depth = previous;
       return;
     }
@@ -221,6 +235,7 @@ class AdaptiveSampler {
   NmVector m_read;
   NmVector m_write;
   int m_depth;
+  double m_extent = 0.0;  // largest coordinate magnitude evaluated so far
 };
 
 void clearSamples(ZyArray<ZyGePoint3d>& points, ZyArray<double>& params, ZyArray<ZyGeVector3d>* d1,

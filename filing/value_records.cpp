@@ -1,5 +1,6 @@
 // The value-type records: fixed sequences of primitives, no tag, no version.
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "zyge_filer.h"
@@ -330,6 +331,9 @@ int ZyGeFileIO::outFields(ZyGeFiler* f, const ZyGeKnotVector& k, const ZyPemvoVe
 int ZyGeFileIO::inFields(ZyGeFiler* f, ZyGeKnotVector& k, const ZyPemvoVersion& v) {
   double tol = 0.0;
   if (const int rc = readDouble(f, &tol, v)) return rc;
+  // Knots closer than a negative tolerance are never one knot and every
+  // span test fails: such a record is refused, the vector left alone.
+  if (!(tol >= 0.0) || !std::isfinite(tol)) return IO::kStatusBadRecord;
   k.setTolerance(tol);
   return readSequence<double>(f, k, v);
 }

@@ -130,10 +130,11 @@ class ZYGE_API NmBoundCone {
 
 // Cone of the directions held in the second halves of the list records
 // first..last (2n doubles each, n from 1 to 3); directions shorter than
-// 1e-6 are skipped. False with the empty cone when the eigen-decomposition
-// fails or some direction lies nearly at right angles to the axis; false with
-// a built cone when the directions did not all lie on one side of the axis
-// (they were folded onto it).
+// 1e-6 of the longest one in the range (and zero or non-finite ones) are
+// skipped, so a curve's cone does not depend on its parametrisation speed. False with the empty
+// cone when the eigen-decomposition fails or some direction lies nearly at right angles to the
+// axis; false with a built cone when the directions did not all lie on one side of the axis (they
+// were folded onto it).
 [[nodiscard]] ZYGE_API bool getBoundCone(NmList& list, int n, int first, int last,
                                          NmBoundCone& cone);
 

@@ -93,7 +93,8 @@ class ZYGE_API NmFunc {
   double trapezoid(double a, double b, double& s, int n) const;
   // Simpson's rule from successive trapezoid sums until two estimates agree
   // to the relative eps (from level 5 on). Returns the level reached, or
-  // jmax + 1 with s untouched when jmax levels (25 at most) do not settle it.
+  // jmax + 1 with s untouched when jmax levels (25 at most) do not settle it
+  // or a sum is not finite.
   [[nodiscard]] int simpson(double a, double b, double& s, int jmax, double eps) const;
   // Simpson over the bracket / over [a, b] with at most 21 levels.
   [[nodiscard]] bool simpson(double& s, double eps) const;
@@ -102,7 +103,9 @@ class ZYGE_API NmFunc {
   // adapted length, doubling the step after a piece that Simpson settles
   // within jmax levels and halving it otherwise; s gets the integral over
   // [a, b]. Returns the level count of the last Simpson call, jmax + 1 when
-  // the walk did not reach the far end.
+  // the walk did not reach the far end: a step lost in rounding, a
+  // non-finite sum, 1000 pieces, or 500,000 evaluations spent (each piece
+  // runs only the levels the rest of that budget pays for).
   int simpsonAdapt(double a, double b, double step, int backward, double& s, int jmax,
                    double eps) const;
   // Romberg: trapezoid levels extrapolated to zero step by Neville's scheme

@@ -103,6 +103,14 @@ class ZYGE_API ZyGeCurveIntData {
   bool orderReversed() const { return m_orderReversed; }
   void reverseOrder() { m_orderReversed = !m_orderReversed; }
 
+  // ---- Completeness ----------------------------------------------------------
+  // Set by a search that stopped before it had resolved every piece (its
+  // work budget ran out, memory could not be had, or the curves were not
+  // finite): the record holds the intersections found up to then, and
+  // there may be more. Cleared by reset; copied with the entries.
+  bool isUnresolved() const { return m_unresolved; }
+  void setUnresolved(bool unresolved) { m_unresolved = unresolved; }
+
  private:
   void destroyRanges();
   void copyFrom(const ZyGeCurveIntData& other);
@@ -113,9 +121,10 @@ class ZYGE_API ZyGeCurveIntData {
   ZyArray<void*> m_ranges;  // ZyGeImpInterval*, owned
   ZyArray<int> m_directions;
   bool m_orderReversed;
+  bool m_unresolved;  // in the flag's padding: the record keeps its size
 };
 
 static_assert(sizeof(ZyGeCurveIntData) == 5 * sizeof(ZyArray<int>) + sizeof(void*),
-              "five arrays and the order-reversed flag (padded)");
+              "five arrays and the two flags (padded)");
 
 #endif

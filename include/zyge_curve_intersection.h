@@ -58,7 +58,15 @@ class ZYGE_API ZyGeCurveIntersection {
 
   // ---- Curve/curve driver (defined with the subdivision search) -------------
   // Empties data and fills it with the intersections of the two curve
-  // ranges; true when the search produced at least one candidate.
+  // ranges; true when the search produced at least one candidate. The
+  // search is bounded (20,000 piece pairs, 500,000 new samples, 256
+  // levels); one that ends on that budget, gives up a piece it cannot
+  // bound, meets a non-finite sample or cannot get memory marks data
+  // unresolved (isUnresolved) and keeps the crossings found up to then
+  // (none after a failed allocation). An open side of a line reaches as
+  // far as the other curve needs, whatever the length of its direction;
+  // the search's gap is pointTol or the rounding of the coordinates,
+  // whichever is larger. Throws nothing.
   static bool intersect3d(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
                           const ZyGeImpInterval& range1, const ZyGeImpInterval& range2,
                           const ZyGeVector3d& normal, ZyGeCurveIntData& data, const ZyGeTol& tol);

@@ -80,7 +80,8 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // Refused (false, the curve unchanged) for a degree outside 1..kMaxDegree,
   // counts that fit no form, fewer than degree + 1 points (degree and at
   // least 2 for the periodic form), decreasing or non-finite knots, an empty
-  // domain, non-finite points, or weights that are not finite and positive.
+  // domain, non-finite points, weights that are not finite and positive, or
+  // a knot tolerance that is negative or not finite.
   [[nodiscard]] bool setDefinitionData(int degree, ZyGeKnotVector knots,
                                        ZyArray<ZyGePoint3d> points, const ZyArray<double>* weights,
                                        bool periodic = false);
@@ -132,6 +133,8 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // At least 2 * degree + 2 knots, both end knots of multiplicity > degree.
   static bool isClamped(const ZyGeKnotVector& knots, int degree);
   // Sets knot i (nothing for an index outside), drops the cache, notifies.
+  // Refused (the curve unchanged) for a knot that is not finite, that would
+  // break the knots' order, or that would leave an empty domain.
   ZyGeImpNurbCurve3d& setKnotAt(int i, double k);
 
   // ---- Evaluation ---------------------------------------------------------------------------
@@ -241,7 +244,7 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // Control point i divided by its weight; the origin for an index outside.
   ZyGePoint3d controlPointAt(int i) const override;
   // Stores p (times weight i when rational), drops the cache, notifies;
-  // nothing for an index outside.
+  // nothing for an index outside or a point that is not finite.
   ZyGeImpNurbCurve3d& setControlPointAt(int i, const ZyGePoint3d& p) override;
 
  private:

@@ -110,15 +110,16 @@ class ZYGE_API ZyGeImpSplineEnt3d : public ZyGeImpCurve3d {
   virtual bool hasFitData() const = 0;
   // Control point i; the origin for an index outside the array.
   virtual ZyGePoint3d controlPointAt(int i) const;
-  // Stores p (nothing for an index outside the array), forgets the cached
-  // shape tests, notifies.
+  // Stores p (nothing for an index outside the array or a point that is
+  // not finite), forgets the cached shape tests, notifies.
   virtual ZyGeImpSplineEnt3d& setControlPointAt(int i, const ZyGePoint3d& p);
 
   // ---- Non-virtual ---------------------------------------------------------------
   int numControlPoints() const noexcept { return m_controlPoints.length(); }
   // Knot i; 0 for an index outside the vector.
   double knotAt(int i) const;
-  // Sets knot i (nothing for an index outside the vector) and notifies.
+  // Sets knot i (nothing for an index outside the vector, a knot that is
+  // not finite or one that would break the knots' order) and notifies.
   ZyGeImpSplineEnt3d& setKnotAt(int i, double k);
   const ZyGeKnotVector& knots() const noexcept { return m_knots; }
   const ZyArray<ZyGePoint3d>& controlPoints() const noexcept { return m_controlPoints; }

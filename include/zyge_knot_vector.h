@@ -18,6 +18,8 @@ class ZYGE_API ZyGeKnotVector {
   static double globalKnotTolerance;
 
   // ---- Construction ----------------------------------------------------------
+  // Every constructor and set take a tolerance that is negative or not
+  // finite as globalKnotTolerance (see setTolerance).
   // Empty, grow length 8.
   explicit ZyGeKnotVector(double tol);
   // Empty with room for size knots (size >= 1); the grow length stays 8 and
@@ -44,9 +46,17 @@ class ZYGE_API ZyGeKnotVector {
   double operator[](int i) const { return mKnots[i]; }
 
   double tolerance() const noexcept { return mTolerance; }
+  // A tolerance that is negative or not finite is refused: the vector keeps
+  // its own (constructors and set take globalKnotTolerance instead, or 0
+  // when that is not usable either). Knots closer than a negative
+  // tolerance would never be one knot, and span searches would run past
+  // their ends.
   ZyGeKnotVector& setTolerance(double tol) noexcept {
-    mTolerance = tol;
+    if (isUsableTolerance(tol)) mTolerance = tol;
     return *this;
+  }
+  static bool isUsableTolerance(double tol) noexcept {
+    return tol >= 0.0 && tol <= 1.7976931348623157e308;
   }
 
   // ---- Queries -----------------------------------------------------------------
@@ -112,6 +122,7 @@ class ZYGE_API ZyGeKnotVector {
   ZyGeKnotVector& setRange(double lo, double hi);
 
  private:
+  static double usableTolerance(double tol) noexcept;
   ZyArray<double> mKnots;
   double mTolerance;
 };

@@ -10,7 +10,9 @@ using nm_bound_detail::kStructural;
 
 namespace {
 
-// Directions shorter than this (squared) carry no usable orientation.
+// Directions shorter (squared) than this fraction of the longest one in the
+// range carry no usable orientation (a cusp's vanishing tangent). Relative,
+// so that a slowly parametrised curve bounds its cone like a fast one.
 constexpr double kMinDirSq = 1e-12;
 // A direction whose sine from the axis exceeds this leaves no finite
 // cross-section: the cone would open to a half-space.
@@ -266,6 +268,13 @@ bool getBoundCone(NmList& list, int n, int first, int last, NmBoundCone& cone) {
   }
   NmVector rec(list.dim());
   NmVector u(n);
+  double longest = 0.0;  // largest finite squared direction length
+  nm_bound_detail::walkRange(list, first, last, rec, [&](int) {
+    double uu = 0.0;
+    for (int i = 0; i < n; ++i) uu += rec[n + i] * rec[n + i];
+    if (std::isfinite(uu) && uu > longest) longest = uu;
+  });
+  const double shortest = kMinDirSq * longest;
   // u = the unit direction of the current record; false when too short.
   auto direction = [&]() {
     double uu = 0.0;
@@ -273,7 +282,7 @@ bool getBoundCone(NmList& list, int n, int first, int last, NmBoundCone& cone) {
       u[i] = rec[n + i];
       uu += u[i] * u[i];
     }
-    if (!(uu >= kMinDirSq) || !std::isfinite(uu)) return false;
+    if (!(uu > 0.0) || !(uu >= shortest) || !std::isfinite(uu)) return false;
     u /= std::sqrt(uu);
     return true;
   };

@@ -24,6 +24,14 @@ constexpr double kWalkEnd = 1e-8;
 // log2(range / first step) plus a few retries; the cap ends the walk on one
 // that never settles.
 constexpr int kMaxWalkCalls = 1000;
+// The evaluation budget of one adaptive Simpson walk, as quadra's: without
+// it 1000 pieces of up to 2^24 evaluations each could be spent on an
+// integrand Simpson cannot settle (a pole).
+constexpr long long kWalkEvaluations = 500000;
+
+// Evaluations of a Simpson call that runs trapezoid levels 1..levels: two
+// for the first, 2^(n-2) for every later level n.
+long long simpsonCost(int levels) { return levels < 1 ? 0 : 1 + (1LL << (levels - 1)); }
 
 // 4-point Gauss-Legendre rule on [-1, 1], nodes and weights halved: for an
 // interval of length h about c the integral is h sum d_i (f(c + h x_i) +
@@ -103,6 +111,7 @@ int NmFunc::simpson(double a, double b, double& s, int jmax, double eps) const {
     trapezoid(a, b, t, j);
     // Two trapezoid sums combine to Simpson's rule on the finer grid.
     const double S = (4.0 * t - prevT) / 3.0;
+    if (!std::isfinite(S)) break;  // a pole or overflow never settles
     if (j >= 5 && std::fabs(S - prevS) <= std::fabs(prevS) * eps) {
       s = S;
       return j;
@@ -135,6 +144,7 @@ int NmFunc::simpsonAdapt(double a, double b, double step, int backward, double& 
   double total = 0.0;
   int levels = 0;
   bool reached = false;
+  long long spent = 0;
   for (int call = 0; call < kMaxWalkCalls; ++call) {
     const double rest = std::fabs(far - cur);
     if (std::isnan(rest)) break;
@@ -144,9 +154,18 @@ int NmFunc::simpsonAdapt(double a, double b, double step, int backward, double& 
     }
     const bool last = rest < h;
     const double end = last ? far : cur + toward * h;
+    if (end == cur) break;  // the step is lost in cur's rounding: no progress
+    // The levels this call may run within what is left of the budget; a
+    // call that cannot reach level 5, where Simpson first settles, would
+    // only spend it.
+    int affordable = std::min(jmax, kMaxTrapezoidLevel);
+    while (affordable >= 5 && spent + simpsonCost(affordable) > kWalkEvaluations) --affordable;
+    if (affordable < 5) break;
     double piece = 0.0;
-    levels = backward ? simpson(end, cur, piece, jmax, eps) : simpson(cur, end, piece, jmax, eps);
-    if (levels <= jmax) {
+    levels = backward ? simpson(end, cur, piece, affordable, eps)
+                      : simpson(cur, end, piece, affordable, eps);
+    spent += simpsonCost(std::min(levels, affordable));
+    if (levels <= affordable) {
       total += piece;
       cur = end;
       h *= 2.0;
@@ -159,6 +178,7 @@ int NmFunc::simpsonAdapt(double a, double b, double step, int backward, double& 
     }
   }
   s = total;
+  if (!std::isfinite(total)) return jmax + 1;
   return reached ? levels : jmax + 1;
 }
 

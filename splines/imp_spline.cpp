@@ -261,6 +261,9 @@ ZyGePoint3d ZyGeImpSplineEnt3d::controlPointAt(int i) const {
 
 ZyGeImpSplineEnt3d& ZyGeImpSplineEnt3d::setControlPointAt(int i, const ZyGePoint3d& p) {
   if (i < 0 || i >= m_controlPoints.length()) return *this;
+  // Refused as the whole definition would be: a point at infinity makes
+  // every later length and closest point non-finite.
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return *this;
   m_controlPoints[i] = p;
   resetLinFlags();
   notifyModified();
@@ -274,6 +277,11 @@ double ZyGeImpSplineEnt3d::knotAt(int i) const {
 
 ZyGeImpSplineEnt3d& ZyGeImpSplineEnt3d::setKnotAt(int i, double k) {
   if (i < 0 || i >= m_knots.length()) return *this;
+  // The knots stay finite and non-decreasing, as the definition requires.
+  if (!std::isfinite(k) || (i > 0 && k < m_knots[i - 1]) ||
+      (i + 1 < m_knots.length() && k > m_knots[i + 1])) {
+    return *this;
+  }
   m_knots[i] = k;
   notifyModified();
   return *this;

@@ -8,6 +8,11 @@
 
 double ZyGeKnotVector::globalKnotTolerance = 1e-9;
 
+double ZyGeKnotVector::usableTolerance(double tol) noexcept {
+  if (isUsableTolerance(tol)) return tol;
+  return isUsableTolerance(globalKnotTolerance) ? globalKnotTolerance : 0.0;
+}
+
 namespace {
 
 // A binary search over a sorted vector halves [lo, hi] every step, so 64
@@ -42,17 +47,18 @@ int spanIndex(const ZyArray<double>& k, int lo, int hi, double t) {
 
 // ---- Construction -------------------------------------------------------------
 
-ZyGeKnotVector::ZyGeKnotVector(double tol) : mKnots(), mTolerance(tol) {}
+ZyGeKnotVector::ZyGeKnotVector(double tol) : mKnots(), mTolerance(usableTolerance(tol)) {}
 
 ZyGeKnotVector::ZyGeKnotVector(int size, int /*growSize*/, double tol)
-    : mKnots(size >= 1 ? size : 0, 8), mTolerance(tol) {}
+    : mKnots(size >= 1 ? size : 0, 8), mTolerance(usableTolerance(tol)) {}
 
-ZyGeKnotVector::ZyGeKnotVector(int n, const double* knots, double tol) : mKnots(), mTolerance(tol) {
+ZyGeKnotVector::ZyGeKnotVector(int n, const double* knots, double tol)
+    : mKnots(), mTolerance(usableTolerance(tol)) {
   set(n, knots, tol);
 }
 
 ZyGeKnotVector::ZyGeKnotVector(const ZyArray<double>& knots, double tol)
-    : mKnots(knots), mTolerance(tol) {}
+    : mKnots(knots), mTolerance(usableTolerance(tol)) {}
 
 ZyGeKnotVector::ZyGeKnotVector(const ZyGeKnotVector& other)
     : mKnots(other.mKnots), mTolerance(other.mTolerance) {}
@@ -89,7 +95,7 @@ ZyGeKnotVector& ZyGeKnotVector::operator=(const ZyArray<double>& knots) {
 }
 
 ZyGeKnotVector& ZyGeKnotVector::set(int n, const double* knots, double tol) {
-  mTolerance = tol;
+  mTolerance = usableTolerance(tol);
   if (n < 1 || knots == nullptr) {
     mKnots.setLogicalLength(0);
     return *this;

@@ -144,6 +144,7 @@ bool ZyGeImpNurbCurve3d::setDefinitionData(int degree, ZyGeKnotVector knots,
   const int n = points.length();
   const int m = knots.length();
   if (degree < 1 || degree > kMaxDegree || m < 2) return false;
+  if (!ZyGeKnotVector::isUsableTolerance(knots.tolerance())) return false;
   for (int i = 0; i < m; ++i) {
     if (!std::isfinite(knots[i]) || (i > 0 && knots[i] < knots[i - 1])) return false;
   }
@@ -289,6 +290,17 @@ ZyGeImpNurbCurve3d& ZyGeImpNurbCurve3d::setControlPointAt(int i, const ZyGePoint
 
 ZyGeImpNurbCurve3d& ZyGeImpNurbCurve3d::setKnotAt(int i, double k) {
   if (i < 0 || i >= m_knots.length()) return *this;
+  // The checks of setDefinitionData: finite, non-decreasing knots and a
+  // domain that keeps a positive length.
+  const int m = m_knots.length();
+  if (!std::isfinite(k) || (i > 0 && k < m_knots[i - 1]) || (i + 1 < m && k > m_knots[i + 1])) {
+    return *this;
+  }
+  if (!isPeriodic() && m - 1 - m_degree > m_degree) {
+    const double lo = i == m_degree ? k : m_knots[m_degree];
+    const double hi = i == m - 1 - m_degree ? k : m_knots[m - 1 - m_degree];
+    if (!(hi > lo)) return *this;
+  }
   dropCache();
   ZyGeImpSplineEnt3d::setKnotAt(i, k);
   return *this;

@@ -23,6 +23,11 @@ constexpr double kRaceReach = 21.0;
 // The inversion's pass and Newton-step caps.
 constexpr int kMaxPasses = 500;
 constexpr int kMaxNewton = 24;
+// Every Newton step and bisection integrates the piece it moves over; a
+// converging search needs a few dozen of them. Beyond this many the search
+// stops where it is (the answer of an exhausted search) instead of walking
+// all its passes.
+constexpr int kMaxLengths = 2000;
 constexpr int kMaxClamps = 2;
 // Stand-ins for open ends of the bracket.
 constexpr double kHalfOpenReach = 1e21;
@@ -199,6 +204,9 @@ double ZyGeImpNurbCurve3d::paramAtLength(double datum, double length, bool forwa
   const double reach = forward ? this->length(datum, B, qtol) : this->length(A, datum, qtol);
   // Failure answers the datum, as the generic body does (0.0 would be a
   // valid parameter on most curves); only a zero length answers it otherwise.
+  // A length that overflows (control points near 1e300) leaves nothing
+  // to compare the target with: every step would add inf or NaN.
+  if (!std::isfinite(reach)) return datum;
   if (reach - length < tol) {
     if (reach - length > -tol) return forward ? B : A;
     return datum;
@@ -206,7 +214,9 @@ double ZyGeImpNurbCurve3d::paramAtLength(double datum, double length, bool forwa
 
   // r: the signed arc length from the datum to t minus the signed target,
   // carried along by the lengths of the moves.
-  auto signedLength = [this, qtol](double t0, double t1) {
+  int lengths = 0;
+  auto signedLength = [this, qtol, &lengths](double t0, double t1) {
+    ++lengths;
     return t0 <= t1 ? this->length(t0, t1, qtol) : -this->length(t1, t0, qtol);
   };
   double r = forward ? -length : length;
@@ -231,10 +241,14 @@ double ZyGeImpNurbCurve3d::paramAtLength(double datum, double length, bool forwa
       if (clamps > kMaxClamps || !std::isfinite(tn)) break;
       r += signedLength(t, tn);
       t = tn;
+      if (!std::isfinite(r)) return datum;
+      if (lengths > kMaxLengths) return t;
     }
     const double mid = 0.5 * (A + B);
     r += signedLength(t, mid);
     t = mid;
+    if (!std::isfinite(r)) return datum;
+    if (lengths > kMaxLengths) return t;
     if (r < 0.0) {
       A = mid;
     } else {

@@ -19,11 +19,13 @@
 #include "zyge_imp_curve.h"
 #include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_linear.h"
+#include "zyge_imp_nurb.h"
 #include "zyge_imp_planar.h"
 #include "zyge_imp_point.h"
 #include "zyge_imp_polyline.h"
 #include "zyge_imp_surface.h"
 #include "zyge_interval.h"
+#include "zyge_knot_vector.h"
 #include "zyge_matrix3d.h"
 
 namespace {
@@ -1243,3 +1245,58 @@ TEST(CurveClosestNaN, SearchesEnd) {
 }
 
 }  // namespace
+
+// A point at infinity or NaN has no nearest point: the generic search, the
+// NURBS search and the polyline answer at once with no confident point (a
+// NaN parameter), and such a point is on no curve. Catches searches that
+// walked their whole budget on non-finite distances (seconds per call).
+TEST(ClosestNonFinite, PointAtInfinityIsTurnedAway) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  TestCircle circle;
+  const double k[] = {0, 0, 0, 0, 1, 1, 1, 1};
+  ZyArray<ZyGePoint3d> cp;
+  for (int i = 0; i < 4; ++i) cp.append(ZyGePoint3d(i, i % 2, 0));
+  const ZyGeImpNurbCurve3d nurb(3, ZyGeKnotVector(8, k, 1e-9), cp, nullptr, false);
+  const ZyGeImpPolyline3d pline(cp, false);
+  const ZyGeImpCurve3d* curves[] = {&circle, &nurb, &pline};
+  for (const ZyGeImpCurve3d* c : curves) {
+    ZyGeImpInterval iv;
+    c->getInterval(iv, false, false);
+    for (const ZyGePoint3d& far :
+         {ZyGePoint3d(inf, 0, 0), ZyGePoint3d(0, -inf, 1), ZyGePoint3d(nan, 0, 0)}) {
+      double param = 0.5;
+      const ZyGePoint3d q = c->closestPointTo(far, param, ZyGeTol());
+      EXPECT_TRUE(std::isnan(param));
+      EXPECT_FALSE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
+      EXPECT_FALSE(c->isOn(far, ZyGeTol()));
+    }
+  }
+}
+
+// Closest points between a curve and one with a point at infinity (a
+// polyline vertex, a circle moved to x = inf): the search ends at once at
+// the start of both ranges, in either order.
+TEST(ClosestNonFinite, CurveWithPointAtInfinityEndsAtOnce) {
+  const double inf = std::numeric_limits<double>::infinity();
+  ZyArray<ZyGePoint3d> pts;
+  pts.append(ZyGePoint3d(0, 0, 0));
+  pts.append(ZyGePoint3d(inf, 1, 0));
+  pts.append(ZyGePoint3d(2, 0, 0));
+  const ZyGeImpPolyline3d pline(pts, false);
+  TestCircle far;
+  far.transformBy(ZyGeMatrix3d().setToTranslation(ZyGeVector3d(inf, -16, 0)));
+  TestParabola parabola;
+  const ZyGeImpCurve3d* bad[] = {&pline, &far};
+  for (const ZyGeImpCurve3d* b : bad) {
+    for (const bool swapped : {false, true}) {
+      const ZyGeImpCurve3d& c1 = swapped ? *b : static_cast<const ZyGeImpCurve3d&>(parabola);
+      const ZyGeImpCurve3d& c2 = swapped ? static_cast<const ZyGeImpCurve3d&>(parabola) : *b;
+      ZyGePoint3d onOther;
+      const ZyGePoint3d onThis = c1.closestPointTo(c2, onOther, ZyGeTol());
+      // The parabola's answer is its start point (-2, 4).
+      const ZyGePoint3d& onParabola = swapped ? onOther : onThis;
+      EXPECT_TRUE(onParabola.isEqualTo(ZyGePoint3d(-2, 4, 0))) << swapped;
+    }
+  }
+}

@@ -482,9 +482,37 @@ TEST(CurveSampleData, CachedOnlyWhileExactOffsetIsSetAndReused) {
   }
 }
 
-// An unbounded line is sampled over [-1e6, 1e6]; its cache is found again
-// for the unbounded range rather than duplicated on every search.
+// An open side of a line is sampled out to 1e6 units of length, whatever
+// the length of its direction, and the cache of an unbounded line is found
+// again for the unbounded range rather than duplicated on every lookup.
+// Catches a reach taken in parameter units (a direction of length 1e-3
+// would reach 1e3 only) and a lookup that compares the unclipped range.
 TEST(CurveSampleData, UnboundedLineCacheIsFoundAgain) {
+  ExactOffsetScope off(1);
+  for (const double speed : {1.0, 1e-3, 4.0}) {
+    TestLine line(ZyGePoint3d(0.0, 1.0, 0.0), ZyGeVector3d(speed, 0.0, 0.0));
+    ZyGeCurveSampleData* first = nullptr;
+    for (int run = 0; run < 3; ++run) {
+      ZyGeImpPointOnCurve3d cursor(line, true);
+      ZyGeCurveSampleData* sd = nullptr;
+      ZyGeCurveIntersection::getSampleData(cursor, intervalOf(line), 3, sd, ZyGeMatrix3d::kIdentity,
+                                           0.0);
+      ASSERT_NE(sd, nullptr);
+      if (run == 0) first = sd;
+      EXPECT_EQ(sd, first);
+      EXPECT_EQ(line.numMembers(kLinkCurveSampleData), 1);
+    }
+    const ZyGeImpInterval& r = first->tree().root()->data.range;
+    EXPECT_TRUE(r.isBounded());
+    EXPECT_DOUBLE_EQ(r.lowerBound() * speed, -1e6);
+    EXPECT_DOUBLE_EQ(r.upperBound() * speed, 1e6);
+  }
+}
+
+// A line as curve 1 is searched as a segment against the other curve's
+// tree: the line keeps no samples, the curve one cache however often the
+// search runs, and both crossings come in the caller's order.
+TEST(CurveSampleData, LineFirstSearchesTheSegmentAgainstTheCurve) {
   ExactOffsetScope off(1);
   TestLine line(ZyGePoint3d(0.0, 1.0, 0.0), ZyGeVector3d(1.0, 0.0, 0.0));
   TestParabola parabola;
@@ -493,15 +521,16 @@ TEST(CurveSampleData, UnboundedLineCacheIsFoundAgain) {
     EXPECT_TRUE(ZyGeCurveIntersection::intersect3d(line, parabola, intervalOf(line),
                                                    intervalOf(parabola), ZyGeVector3d::kZAxis, data,
                                                    ZyGeTol()));
-    EXPECT_EQ(data.numIntPoints(), 2);
-    EXPECT_EQ(line.numMembers(kLinkCurveSampleData), 1);
+    ASSERT_EQ(data.numIntPoints(), 2);
+    for (int i = 0; i < 2; ++i) {
+      double s = 0.0, t = 0.0;
+      data.getIntParams(i, s, t);
+      EXPECT_NEAR(s, t, 1e-9);  // (s, 1) on the line is (t, t^2) at t = s = +-1
+      EXPECT_NEAR(std::fabs(s), 1.0, 1e-9);
+    }
+    EXPECT_EQ(line.numMembers(kLinkCurveSampleData), 0);
+    EXPECT_EQ(parabola.numMembers(kLinkCurveSampleData), 1);
   }
-  ZyGeCurveSampleData* cached = cacheOf(line);
-  ASSERT_NE(cached, nullptr);
-  const ZyGeImpInterval& r = cached->tree().root()->data.range;
-  EXPECT_TRUE(r.isBounded());
-  EXPECT_DOUBLE_EQ(r.lowerBound(), -1e6);
-  EXPECT_DOUBLE_EQ(r.upperBound(), 1e6);
 }
 
 // A change of the curve deletes its cache; a link of kind 14 from an

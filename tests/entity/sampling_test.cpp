@@ -14,10 +14,12 @@
 #include "support/test_curves_int.h"
 #include "zyge_imp_bound_block.h"
 #include "zyge_imp_curve.h"
+#include "zyge_imp_nurb.h"
 #include "zyge_imp_point.h"
 #include "zyge_imp_polyline.h"
 #include "zyge_interval.h"
 #include "zyge_interval_bound_block.h"
+#include "zyge_knot_vector.h"
 #include "zyge_matrix3d.h"
 
 namespace {
@@ -801,3 +803,59 @@ TEST(IntervalBoundBlock, OnlyItsOwnLinkKindActs) {
 }
 
 }  // namespace
+
+// Three straight segments far out (coordinates of 1e5 to 2e9) sampled
+// with eps = 1e-9, below the rounding of such coordinates: the chord test
+// is floored at that rounding, so each straight span is taken at once
+// (evenly parametrised, its midpoint is the chord's). With weights the
+// parameter runs unevenly along the same segments, the chord test asks
+// for ever shorter spans, and the call stops at its sample cap instead of
+// the depth cap. Every sample lies on its segment. Catches an absolute eps
+// that refined every span to the depth cap (371,974 samples).
+TEST(AdaptiveSampling, FarOutStraightSegmentsStayBounded) {
+  const double knots[] = {0, 0, 1, 2, 3, 3};
+  ZyArray<ZyGePoint3d> pts;
+  pts.append(ZyGePoint3d(1e5, 2e9, 0));
+  pts.append(ZyGePoint3d(2e9, 1e5, 0));
+  pts.append(ZyGePoint3d(-2e9, 1e5, 0));
+  pts.append(ZyGePoint3d(1e5, -2e9, 0));
+  ZyArray<double> w;
+  for (const double x : {1.0, 3.0, 0.5, 2.0}) w.append(x);
+  for (const bool rational : {false, true}) {
+    SCOPED_TRACE(rational);
+    const ZyGeImpNurbCurve3d curve(1, ZyGeKnotVector(6, knots, 1e-9), pts, rational ? &w : nullptr,
+                                   false);
+    ZyGeImpPointOnCurve3d cursor;
+    ZyArray<ZyGePoint3d> points;
+    ZyArray<double> params;
+    curve.getSamplePoints(0.0, 3.0, 1e-9, cursor, points, params, nullptr, nullptr);
+    EXPECT_LE(points.length(), rational ? (1 << 16) + 1 : 100);
+    ASSERT_GE(points.length(), 4);
+    for (int i = 0; i < points.length(); i += rational ? 101 : 1) {
+      // Collinear with the end points of its span.
+      const int span = std::min(2, static_cast<int>(params[i]));
+      const ZyGeVector3d a = pts[span + 1] - pts[span];
+      const ZyGeVector3d b = points[i] - pts[span];
+      EXPECT_LT(a.crossProduct(b).length() / a.length(), 1e-5) << i;
+    }
+  }
+}
+
+// A wave that needs more samples than one call may keep (sin(99991 u)
+// over [0, 3] to 1e-12): the call stops at its cap with samples that are
+// all on the curve, in increasing parameter order.
+TEST(AdaptiveSampling, SampleCountIsCapped) {
+  TestWave<99991> wave;
+  ZyGeImpPointOnCurve3d cursor;
+  ZyArray<ZyGePoint3d> points;
+  ZyArray<double> params;
+  wave.getSamplePoints(0.0, 3.0, 1e-12, cursor, points, params, nullptr, nullptr);
+  EXPECT_LE(points.length(), (1 << 16) + 1);
+  EXPECT_GT(points.length(), 1000);
+  for (int i = 0; i < points.length(); i += 97) {
+    EXPECT_NEAR(points[i].y, std::sin(99991.0 * params[i]), 1e-9);
+    if (i > 0) {
+      EXPECT_GT(params[i], params[i - 97]);
+    }
+  }
+}

@@ -772,3 +772,28 @@ TEST(MatrixRecord, TranslationPositions) {
 }
 
 }  // namespace
+
+// A knot vector record whose tolerance is negative or not finite is refused
+// with status 2 in every mode, and the vector keeps its tolerance and knots.
+// Catches a reader that takes the tolerance as it comes: knots closer than
+// a negative tolerance are never one knot, and lengths run past the spans.
+TEST(KnotVectorRecord, NegativeOrNonFiniteToleranceIsRefused) {
+  for (Mode m : kAllModes) {
+    for (const double bad : {-1e-9, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity()}) {
+      SCOPED_TRACE(testing::Message() << name(m) << " " << bad);
+      Filers f;
+      const ZyGeKnotVector written = Sample<ZyGeKnotVector>::make();
+      ASSERT_EQ(out(f, m, written), 0);
+      FilerTape& tape = f.tape(m);
+      ASSERT_FALSE(tape.fields.empty());
+      tape.fields[0].d[0] = bad;  // the tolerance is the record's first field
+      tape.rewind();
+      const double knots[] = {0.0, 1.0};
+      ZyGeKnotVector read(2, knots, 1e-5);
+      EXPECT_EQ(in(f, m, read), ZyGeFileIO::kStatusBadRecord);
+      EXPECT_EQ(read.tolerance(), 1e-5);
+      EXPECT_EQ(read.length(), 2);
+    }
+  }
+}

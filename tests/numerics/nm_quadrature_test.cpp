@@ -460,3 +460,29 @@ TEST(NmQuadrature, GaussRespectsTheRecordLimits) {
 }
 
 }  // namespace
+
+namespace {
+long gPoleEvals = 0;
+double countedPole(void*, double x) {
+  ++gPoleEvals;
+  return 1.0 / x;
+}
+}  // namespace
+
+// 1/x across its pole at 0 with the documented cap of 25 levels: the walk
+// spends at most its evaluation budget (500,000, plus the one call that
+// crosses it) and reports that it did not settle. Catches a walk of 1000
+// pieces of up to 2^24 evaluations that reported success with -16777.
+TEST(NmQuadrature, SimpsonAdaptPoleEndsOnItsBudget) {
+  const NmFunc f(nullptr, countedPole);
+  for (const int backward : {0, 1}) {
+    gPoleEvals = 0;
+    double s = 0.0;
+    EXPECT_GT(f.simpsonAdapt(-1.0, 1.0, 0.1, backward, s, 25, 1e-10), 25);
+    EXPECT_LE(gPoleEvals, 500000 + (1 << 18));
+  }
+  // A smooth integrand still settles within the same cap.
+  double s = 0.0;
+  EXPECT_LE(NmFunc(nullptr, sinF).simpsonAdapt(0.0, kPi, 0.1, 0, s, 25, 1e-10), 25);
+  EXPECT_NEAR(s, 2.0, 1e-8);
+}

@@ -32,6 +32,12 @@
 namespace intcurves {
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
+// The curve's own interval.
+inline ZyGeImpInterval intervalOf(const ZyGeImpCurve3d& curve) {
+  ZyGeImpInterval iv;
+  curve.getInterval(iv, false, false);
+  return iv;
+}
 }  // namespace intcurves
 
 class TestFigureEight : public TestCurveT<TestFigureEight> {
@@ -71,11 +77,12 @@ class TestWave : public TestCurveT<TestWave<N>> {
   static constexpr double kUpper = intcurves::kPi - intcurves::kPi / (2.0 * N);
   static constexpr bool kPeriodic = false;
   static void local(double u, ZyGePoint3d& p, ZyGeVector3d d[4]) {
-    const double s = std::sin(N * u), c = std::cos(N * u);
+    const double n = N;  // in double: N^3 overflows an int for N above 1290
+    const double s = std::sin(n * u), c = std::cos(n * u);
     p.set(u, s, 0.0);
-    d[1].set(1.0, N * c, 0.0);
-    d[2].set(0.0, -N * N * s, 0.0);
-    d[3].set(0.0, -N * N * N * c, 0.0);
+    d[1].set(1.0, n * c, 0.0);
+    d[2].set(0.0, -n * n * s, 0.0);
+    d[3].set(0.0, -n * n * n * c, 0.0);
   }
 };
 
@@ -157,8 +164,13 @@ class TestLine : public ZyGeImpLinearEnt3d {
   TestLine(const TestLine& other) = default;
 
   TestLine* copy() const override { return new TestLine(*this); }
-  // The direction as stored (the point at t is base + t * dir).
-  ZyGeVector3d rawDirection() const { return evalPoint(1.0) - pointOnLine(); }
+  // The direction as stored (the point at t is base + t * dir), from the
+  // derivative: point(1) - base loses a short direction far from the origin.
+  ZyGeVector3d rawDirection() const {
+    ZyArray<ZyGeVector3d> derivs;
+    static_cast<void>(evalPoint(0.0, 1, derivs));
+    return derivs[0];
+  }
   double paramOf(const ZyGePoint3d& point, const ZyGeTol&) const override {
     const ZyGeVector3d d = rawDirection();
     return (point - pointOnLine()).dotProduct(d) / d.dotProduct(d);

@@ -1,0 +1,227 @@
+// The curve/curve search under hostile input: a line's reach and the
+// search's boxes and cones do not depend on how fast a curve is
+// parametrised or how large it is; a search that cannot be resolved ends on
+// its budget with what it found and says so; non-finite curves and failed
+// allocations end at once without an exception.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "support/test_curves.h"
+#include "support/test_curves_int.h"
+#include "zyge_curve_int_data.h"
+#include "zyge_curve_intersection.h"
+#include "zyge_imp_ellip_arc.h"
+#include "zyge_imp_linear.h"
+#include "zyge_interval.h"
+#include "zyge_matrix3d.h"
+
+namespace {
+
+using intcurves::intervalOf;
+using intcurves::kPi;
+
+// Runs curve a against curve b through the virtual dispatch.
+ZyGeCurveIntData meet(const ZyGeImpCurve3d& a, const ZyGeImpCurve3d& b) {
+  ZyGeCurveIntData data;
+  static_cast<void>(a.intersectWith(b, ZyGeVector3d::kZAxis, data, ZyGeTol()));
+  return data;
+}
+
+// Every reported point lies on both curves within d.
+void expectOnBoth(const ZyGeCurveIntData& data, const ZyGeImpCurve3d& a, const ZyGeImpCurve3d& b,
+                  double d) {
+  for (int i = 0; i < data.numIntPoints(); ++i) {
+    double p1 = 0.0, p2 = 0.0;
+    data.getIntParams(i, p1, p2);
+    EXPECT_LT(a.evalPoint(p1).distanceTo(data.intPnt(i)), d);
+    EXPECT_LT(b.evalPoint(p2).distanceTo(data.intPnt(i)), d);
+  }
+}
+
+// An unbounded line through (x0, -2) along y with a direction of length
+// speed crosses the unit circle at (x0, +-sqrt(1 - x0^2)), also moved to
+// (cx, cy) and scaled by k. Catches the line's open sides reaching out a
+// fixed parameter (a direction of 1e-9 reached 1e-3 and found nothing, or
+// with its samples' tangents below the cone threshold searched until memory
+// ran out) and a search tolerance that stays at 1e-10 where the
+// coordinates cannot agree to that.
+TEST(SearchBudget, SlowLineMeetsCircleInBothOrders) {
+  const double x0 = 0.3;
+  const double y0 = std::sqrt(1.0 - x0 * x0);
+  for (const double speed : {1.0, 1e-9, 1e-4, 1e7}) {
+    for (const double k : {1.0, 1e-3, 2e5, 8e6}) {
+      for (const double c : {0.0, 1e3}) {
+        const ZyGePoint3d centre(c, -c, 0.0);
+        ZyGeImpEllipArc3d circle(centre, ZyGeVector3d::kZAxis, k);
+        ZyGeImpLinearEnt3d line(centre + k * ZyGeVector3d(x0, -2.0, 0.0),
+                                ZyGeVector3d(0.0, speed, 0.0), false, false);
+        for (const bool swapped : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "speed " << speed << " scale " << k << " at " << c
+                                          << (swapped ? " swapped" : ""));
+          const ZyGeImpCurve3d& a = swapped ? static_cast<const ZyGeImpCurve3d&>(circle) : line;
+          const ZyGeImpCurve3d& b = swapped ? static_cast<const ZyGeImpCurve3d&>(line) : circle;
+          const ZyGeCurveIntData data = meet(a, b);
+          EXPECT_FALSE(data.isUnresolved());
+          ASSERT_EQ(data.numIntPoints(), 2);
+          const double d = 1e-9 * (1.0 + k + c);
+          expectOnBoth(data, a, b, d);
+          bool upper = false, lower = false;
+          for (int i = 0; i < 2; ++i) {
+            const ZyGeVector3d v = (data.intPnt(i) - centre) / k;
+            EXPECT_NEAR(v.x, x0, 1e-9 * (1.0 + c / k));
+            upper = upper || std::fabs(v.y - y0) < 1e-7;
+            lower = lower || std::fabs(v.y + y0) < 1e-7;
+          }
+          EXPECT_TRUE(upper && lower);
+        }
+      }
+    }
+  }
+}
+
+// A circle of radius 7e-7 centred on the end of an arc of radius pi meets
+// the arc once (the other crossing lies beyond the arc's end), in either
+// order; so do two tiny circles far from the origin, twice, at the closed
+// form of two circles of radius r a distance r apart.
+TEST(SearchBudget, LargeSizeRatiosResolveAtTheClosedForm) {
+  ZyGeImpEllipArc3d arc(ZyGePoint3d::kOrigin, ZyGeVector3d::kXAxis, ZyGeVector3d::kYAxis, kPi, kPi,
+                        0.0, 1.0);
+  const ZyGePoint3d end = arc.evalPoint(1.0);
+  ZyGeImpEllipArc3d tiny(end, ZyGeVector3d::kZAxis, 7e-7);
+  for (const bool swapped : {false, true}) {
+    const ZyGeImpCurve3d& a = swapped ? static_cast<const ZyGeImpCurve3d&>(arc) : tiny;
+    const ZyGeImpCurve3d& b = swapped ? static_cast<const ZyGeImpCurve3d&>(tiny) : arc;
+    const ZyGeCurveIntData data = meet(a, b);
+    EXPECT_FALSE(data.isUnresolved());
+    ASSERT_EQ(data.numIntPoints(), 1);
+    EXPECT_NEAR(data.intPnt(0).distanceTo(end), 7e-7, 1e-12);
+    EXPECT_NEAR(data.intPnt(0).distanceTo(ZyGePoint3d::kOrigin), kPi, 1e-12);
+  }
+  const double r = 1e-6;
+  for (const double far : {1e3, 1e5, 1e7}) {
+    ZyGeImpEllipArc3d c1(ZyGePoint3d(far, far, 0.0), ZyGeVector3d::kZAxis, r);
+    ZyGeImpEllipArc3d c2(ZyGePoint3d(far + r, far, 0.0), ZyGeVector3d::kZAxis, r);
+    const ZyGeCurveIntData data = meet(c1, c2);
+    EXPECT_FALSE(data.isUnresolved());
+    ASSERT_EQ(data.numIntPoints(), 2) << far;
+    for (int i = 0; i < 2; ++i) {
+      // Within the search's gap: pointTol, or the rounding of coordinates
+      // of that size where it is larger (some 7e-8 at 1e7).
+      const double gap = 2.0 * (1e-10 + 32.0 * std::numeric_limits<double>::epsilon() * far);
+      EXPECT_NEAR(data.intPnt(i).x, far + 0.5 * r, gap);
+      EXPECT_NEAR(std::fabs(data.intPnt(i).y - far), std::sqrt(0.75) * r, gap);
+    }
+  }
+}
+
+// A wave (u, sin(N u) / N) has slopes of +-1 and crosses the x axis at
+// every multiple of pi / N: 99,991 crossings over [0, pi), more than the
+// search may resolve within its budget. It ends, with crossings that are
+// all genuine, and marks the record unresolved; in either order, against
+// the axis and against another such wave. Catches a search without a
+// budget (it would run for seconds and grow the samples to hundreds of MB)
+// and one that ends silently.
+template <int N>
+class GentleWave : public TestWave<N> {
+ public:
+  GentleWave() {
+    ZyGeMatrix3d flatten;
+    flatten.entry[1][1] = 1.0 / N;
+    this->transformBy(flatten);
+  }
+};
+
+TEST(SearchBudget, SearchBeyondTheBudgetEndsUnresolved) {
+  GentleWave<99991> wave;
+  TestLine axis(ZyGePoint3d(-1.0, 0.0, 0.0), ZyGeVector3d(1.0, 0.0, 0.0), true, true);
+  axis.setInterval(ZyGeImpInterval(0.0, 6.0, 1e-12), false);
+  GentleWave<99989> wave2;
+  // The segment search (the axis first: it is searched the other way
+  // round) and the pair search; each spends the whole budget, so the two
+  // runs are all this test affords under the sanitizers.
+  const ZyGeImpCurve3d* firsts[] = {&axis, &wave};
+  const ZyGeImpCurve3d* seconds[] = {&wave, &wave2};
+  for (int run = 0; run < 2; ++run) {
+    const ZyGeImpCurve3d& a = *firsts[run];
+    const ZyGeImpCurve3d& b = *seconds[run];
+    ZyGeCurveIntData data;
+    static_cast<void>(ZyGeCurveIntersection::intersect3d(a, b, intervalOf(a), intervalOf(b),
+                                                         ZyGeVector3d::kZAxis, data, ZyGeTol()));
+    EXPECT_TRUE(data.isUnresolved());
+    EXPECT_GT(data.numIntPoints(), 50);
+    EXPECT_LT(data.numIntPoints(), 99991);
+    expectOnBoth(data, a, b, 1e-9);
+    // The record is cleared by the next search, which resolves.
+    TestParabola parabola;
+    TestLine chord(ZyGePoint3d(0.0, 1.0, 0.0), ZyGeVector3d(1.0, 0.0, 0.0));
+    static_cast<void>(ZyGeCurveIntersection::intersect3d(parabola, chord, intervalOf(parabola),
+                                                         intervalOf(chord), ZyGeVector3d::kZAxis,
+                                                         data, ZyGeTol()));
+    EXPECT_FALSE(data.isUnresolved());
+    EXPECT_EQ(data.numIntPoints(), 2);
+  }
+}
+
+// A curve with a non-finite point (an arc centred at (inf, -16), a curve
+// that is NaN on part of its range) is turned away before any search: no
+// crossing and the record marked unresolved, in either order.
+TEST(SearchBudget, NonFiniteCurvesAreTurnedAwayAtOnce) {
+  const double inf = std::numeric_limits<double>::infinity();
+  ZyGeImpEllipArc3d farArc(ZyGePoint3d(0.0, -16.0, 0.0), ZyGeVector3d::kZAxis, 20.0);
+  // The constructor may refuse a non-finite centre; move it there instead.
+  farArc.transformBy(ZyGeMatrix3d().setToTranslation(ZyGeVector3d(inf, 0.0, 0.0)));
+  TestPartNaN part;
+  TestCircle circle;
+  TestParabola parabola;
+  const ZyGeImpCurve3d* bad[] = {&farArc, &part};
+  const ZyGeImpCurve3d* good[] = {&circle, &parabola};
+  for (const ZyGeImpCurve3d* c : bad) {
+    for (const ZyGeImpCurve3d* q : good) {
+      for (const bool swapped : {false, true}) {
+        const ZyGeImpCurve3d& a = swapped ? *q : *c;
+        const ZyGeImpCurve3d& b = swapped ? *c : *q;
+        ZyGeCurveIntData data;
+        EXPECT_FALSE(ZyGeCurveIntersection::intersect3d(a, b, intervalOf(a), intervalOf(b),
+                                                        ZyGeVector3d::kZAxis, data, ZyGeTol()));
+        EXPECT_EQ(data.numIntPoints(), 0);
+        EXPECT_TRUE(data.isUnresolved());
+      }
+    }
+  }
+}
+
+// A curve whose evaluation cannot get memory: the engine lets no exception
+// out, reports nothing and marks the record unresolved.
+class TestStarvedCurve : public TestCurveT<TestStarvedCurve> {
+ public:
+  static constexpr double kLower = -1.0;
+  static constexpr double kUpper = 1.0;
+  static constexpr bool kPeriodic = false;
+  static void local(double, ZyGePoint3d&, ZyGeVector3d[4]) { throw std::bad_alloc(); }
+};
+
+TEST(SearchBudget, FailedAllocationBecomesAnUnresolvedRecord) {
+  TestStarvedCurve starved;
+  TestCircle circle;
+  TestLine line(ZyGePoint3d(0.0, 0.5, 0.0), ZyGeVector3d(1.0, 0.0, 0.0));
+  const ZyGeImpCurve3d* partners[] = {&circle, &line};
+  for (const ZyGeImpCurve3d* q : partners) {
+    for (const bool swapped : {false, true}) {
+      const ZyGeImpCurve3d& a = swapped ? *q : static_cast<const ZyGeImpCurve3d&>(starved);
+      const ZyGeImpCurve3d& b = swapped ? static_cast<const ZyGeImpCurve3d&>(starved) : *q;
+      ZyGeCurveIntData data;
+      bool found = true;
+      EXPECT_NO_THROW(found = ZyGeCurveIntersection::intersect3d(a, b, intervalOf(a), intervalOf(b),
+                                                                 ZyGeVector3d::kZAxis, data,
+                                                                 ZyGeTol()));
+      EXPECT_FALSE(found);
+      EXPECT_EQ(data.numIntPoints(), 0);
+      EXPECT_TRUE(data.isUnresolved());
+    }
+  }
+}
+
+}  // namespace
