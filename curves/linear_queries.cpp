@@ -56,6 +56,13 @@ ZyGeImpInterval makeRange(double lo, double hi) {
 
 double ZyGeImpLinearEnt3d::closestParamTo(const ZyGePoint3d& point, ZyGePoint3d& closest,
                                           const ZyGeTol& tol) const {
+  // A point that is not finite has no foot: the clamping below would turn
+  // an infinite parameter into a confident end point.
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    closest.set(nan, nan, nan);
+    return nan;
+  }
   double t = 0.0;
   if (!m_direction.isZeroLength(tol))
     t = (point - m_base).dotProduct(m_direction) / m_direction.dotProduct(m_direction);
@@ -250,10 +257,12 @@ void parallelOverlap(const ZyGeImpLinearEnt3d& l1, const ZyGeImpLinearEnt3d& l2,
   if ((a - b) * speed > tol.pointTol) return;  // apart
   auto sOf = [&](double t) { return (t - t0) / r; };
   if ((b - a) * speed <= tol.pointTol) {
-    // End-to-end contact (both ends finite here).
+    // End-to-end contact (both ends finite here): a lone touching point of
+    // two curves on one carrier, which has the carrier on both sides.
     const double t = 0.5 * (a + b);
     const ZyGePoint3d p = l1.evalPoint(t);
-    record.addIntPoint(p, t, sOf(t), ZyGe::kXUnresolved, ZyGe::kXUnresolved, tol.pointTol);
+    record.addIntPoint(p, t, sOf(t), ZyGe::kXInOverlapOutOverlap, ZyGe::kXInOverlapOutOverlap,
+                       tol.pointTol);
     return;
   }
   const ZyGeImpInterval range1 = makeRange(a, b);
@@ -625,6 +634,13 @@ bool ZyGeImpLinearEnt3d::joinWith(ZyGeImpCurve3d* other, const ZyGeTol& tol) {
     return false;
   if (!isColinearTo(line, tol) || !(m_direction.dotProduct(line.m_direction) > 0.0)) return false;
   if (e2.isEqualTo(s1, tol)) return false;
+  // The other must follow this line: it starts at or beyond this start and
+  // ends beyond this end, measured along the common direction. Otherwise the
+  // segment from this start to its end would drop part of either line.
+  const ZyGeVector3d u = m_direction.normal(ZyGeContext::gTol);
+  if (!((s2 - s1).dotProduct(u) >= -tol.pointTol) || !((e2 - e1).dotProduct(u) > tol.pointTol)) {
+    return false;
+  }
   set(s1, e2, true, true);
   return true;
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "support/event_recorder.h"
+#include "support/geom_compare.h"
 #include "zyge_array.h"
 #include "zyge_entity_id.h"
 #include "zyge_imp_ellip_arc.h"
@@ -27,17 +29,8 @@ constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-void expectPoint(const ZyGePoint3d& p, const ZyGePoint3d& q, double eps = 1e-12) {
-  EXPECT_NEAR(p.x, q.x, eps);
-  EXPECT_NEAR(p.y, q.y, eps);
-  EXPECT_NEAR(p.z, q.z, eps);
-}
-
-void expectVector(const ZyGeVector3d& v, const ZyGeVector3d& w, double eps = 1e-12) {
-  EXPECT_NEAR(v.x, w.x, eps);
-  EXPECT_NEAR(v.y, w.y, eps);
-  EXPECT_NEAR(v.z, w.z, eps);
-}
+using zyge_test::expectPoint;
+using zyge_test::expectVector;
 
 ZyGeImpInterval rangeOf(const ZyGeImpEllipArc3d& arc) {
   ZyGeImpInterval iv;
@@ -67,23 +60,7 @@ void expectUnitOrthonormal(const ZyGeImpEllipArc3d& arc, double eps = 1e-12) {
   EXPECT_NEAR(arc.majorAxis().dotProduct(arc.minorAxis()), 0.0, eps);
 }
 
-// Records the events that reach it as the owner of a link.
-class Observer : public ZyGeImpObject {
- public:
-  ZyGe::EntityId type(bool) const override { return ZyGe::kImpObject; }
-  ZyGeImpObject* copy() const override { return new Observer(*this); }
-  void eventModified(const ZyGeLink&) override { ++modified; }
-  void eventTransformed(const ZyGeLink&, const ZyGeMatrix3d& m) override {
-    ++transformed;
-    lastMatrix = m;
-  }
-  void eventSetInterval(const ZyGeLink&) override { ++setInterval; }
-  int total() const { return modified + transformed + setInterval; }
-  int modified = 0;
-  int transformed = 0;
-  int setInterval = 0;
-  ZyGeMatrix3d lastMatrix;
-};
+using Observer = zyge_test::EventRecorder;
 
 // Similarity frames in which the geometric tables are repeated: a point p of
 // a case becomes m·p, lengths scale by k.
