@@ -8,7 +8,8 @@
 #include <memory>
 #include <random>
 
-#include "support/point_checks.h"
+#include "support/geom_compare.h"
+#include "support/similarity_frames.h"
 #include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"
@@ -68,7 +69,8 @@ TEST(ArcProjection, ImageMatchesPointwise) {
       EXPECT_EQ(a.upperBound(), b.upperBound());
       for (int k = 0; k <= 24; ++k) {
         const double t = a.lowerBound() + (a.upperBound() - a.lowerBound()) * k / 24.0;
-        EXPECT_TRUE(pointsNear(arc->evalPoint(t), projected(src.evalPoint(t), o, n, c.d), 1e-11))
+        EXPECT_TRUE(
+            zyge_test::near(arc->evalPoint(t), projected(src.evalPoint(t), o, n, c.d), 1e-11))
             << t << " n (" << n.x << ", " << n.y << ", " << n.z << ")";
       }
     }
@@ -84,7 +86,8 @@ TEST(ArcProjection, PartCases) {
   const auto* circle = static_cast<const ZyGeImpEllipArc3d*>(img.get());
   EXPECT_NEAR(circle->majorRadius(), 1.0, 1e-15);
   for (const double t : {0.0, 1.0, 4.0}) {
-    EXPECT_TRUE(pointsNear(circle->evalPoint(t), ZyGePoint3d(std::cos(t), std::sin(t), 5), 1e-15));
+    EXPECT_TRUE(
+        zyge_test::near(circle->evalPoint(t), ZyGePoint3d(std::cos(t), std::sin(t), 5), 1e-15));
   }
   // The ellipse onto the plane with normal (1, 0, 1) along z.
   const ZyGeImpEllipArc3d e(ZyGePoint3d(0, 0, 0), ZyGeVector3d(1, 0, 0), ZyGeVector3d(0, 1, 0), 2.0,
@@ -96,8 +99,8 @@ TEST(ArcProjection, PartCases) {
   EXPECT_NEAR(el->majorRadius(), 2.0 * std::sqrt(2.0), 1e-14);
   EXPECT_NEAR(el->minorRadius(), 1.0, 1e-14);
   for (const double t : {0.0, 1.0, 2.5}) {
-    EXPECT_TRUE(pointsNear(el->evalPoint(t),
-                           ZyGePoint3d(2 * std::cos(t), std::sin(t), -2 * std::cos(t)), 1e-14));
+    EXPECT_TRUE(zyge_test::near(
+        el->evalPoint(t), ZyGePoint3d(2 * std::cos(t), std::sin(t), -2 * std::cos(t)), 1e-14));
   }
   // A direction in the arc's plane: segments.
   const ZyGeImpPlanarEnt xz(ZyGePoint3d(0, 0, 0), ZyGeVector3d(0, 1, 0));
@@ -120,8 +123,8 @@ TEST(ArcProjection, PartCases) {
   const ZyGeImpEllipArc3d dot(ZyGePoint3d(1, 2, 3), ZyGeVector3d(0, 0, 1), 0.0);
   img.reset(dot.project(ZyGeImpPlanarEnt(), ZyGeVector3d(0, 0, 1), tol));
   ASSERT_TRUE(img && img->isKindOf(ZyGe::kPosition3d, false));
-  EXPECT_TRUE(
-      pointsNear(static_cast<ZyGeImpPosition3d*>(img.get())->point(), ZyGePoint3d(1, 2, 0), 0.0));
+  EXPECT_TRUE(zyge_test::near(static_cast<ZyGeImpPosition3d*>(img.get())->point(),
+                              ZyGePoint3d(1, 2, 0), 0.0));
   // A direction parallel to the target plane: along its normal instead.
   const ZyGeImpEllipArc3d tilted(ZyGePoint3d(0, 0, 1), ZyGeVector3d(1, 0, 1).normal(),
                                  ZyGeVector3d(0, 1, 0), 1.0, 1.0);
@@ -129,8 +132,8 @@ TEST(ArcProjection, PartCases) {
   ASSERT_TRUE(img && img->isKindOf(ZyGe::kEllipArc3d, false));
   for (const double a : {0.0, 2.0}) {
     const ZyGePoint3d p = tilted.evalPoint(a);
-    EXPECT_TRUE(pointsNear(static_cast<ZyGeImpEllipArc3d*>(img.get())->evalPoint(a),
-                           ZyGePoint3d(p.x, p.y, 0), 1e-14));
+    EXPECT_TRUE(zyge_test::near(static_cast<ZyGeImpEllipArc3d*>(img.get())->evalPoint(a),
+                                ZyGePoint3d(p.x, p.y, 0), 1e-14));
   }
 }
 
@@ -177,10 +180,10 @@ TEST(ArcProjection, ProjIntersectWith) {
   ASSERT_EQ(count, 2);
   const double h = std::sqrt(0.75);
   const bool firstNeg = a1.x < 0.0;
-  EXPECT_TRUE(pointsNear(a1, ZyGePoint3d(firstNeg ? -h : h, 0.5, 0), 1e-14));
-  EXPECT_TRUE(pointsNear(a2, ZyGePoint3d(firstNeg ? h : -h, 0.5, 0), 1e-14));
-  EXPECT_TRUE(pointsNear(l1, ZyGePoint3d(a1.x, 0.5, 7), 1e-14));
-  EXPECT_TRUE(pointsNear(l2, ZyGePoint3d(a2.x, 0.5, 7), 1e-14));
+  EXPECT_TRUE(zyge_test::near(a1, ZyGePoint3d(firstNeg ? -h : h, 0.5, 0), 1e-14));
+  EXPECT_TRUE(zyge_test::near(a2, ZyGePoint3d(firstNeg ? h : -h, 0.5, 0), 1e-14));
+  EXPECT_TRUE(zyge_test::near(l1, ZyGePoint3d(a1.x, 0.5, 7), 1e-14));
+  EXPECT_TRUE(zyge_test::near(l2, ZyGePoint3d(a2.x, 0.5, 7), 1e-14));
   // Seen obliquely (the line's shadow on z = 0 is y = -0.2): each pair
   // differs by a multiple of the direction.
   const ZyGeVector3d d(0.3, 0.1, 1);
@@ -197,7 +200,7 @@ TEST(ArcProjection, ProjIntersectWith) {
   const ZyGeImpLinearEnt3d endOn(ZyGePoint3d(1, 0, 3), ZyGeVector3d(0, 0, 1), false, false);
   ASSERT_TRUE(unit.projIntersectWith(endOn, ZyGeVector3d(0, 0, 1), count, a1, a2, l1, l2, tol));
   EXPECT_EQ(count, 1);
-  EXPECT_TRUE(pointsNear(a1, ZyGePoint3d(1, 0, 0), 1e-15));
+  EXPECT_TRUE(zyge_test::near(a1, ZyGePoint3d(1, 0, 0), 1e-15));
 }
 
 }  // namespace

@@ -12,23 +12,6 @@
 #include "zyge_matrix3d.h"
 #include "zyge_point3d.h"
 
-// Each coordinate within eps.
-inline ::testing::AssertionResult pointsNear(const ZyGePoint3d& a, const ZyGePoint3d& b,
-                                             double eps) {
-  if (std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
-}
-
-inline ::testing::AssertionResult vectorsNear(const ZyGeVector3d& a, const ZyGeVector3d& b,
-                                              double eps) {
-  return pointsNear(ZyGePoint3d(a.x, a.y, a.z), ZyGePoint3d(b.x, b.y, b.z), eps);
-}
-
-// Similarity frames in which geometric tables are repeated: a point p of a
-// case becomes m·p, lengths scale by k.
 struct TestFrame {
   const char* name;
   ZyGeMatrix3d m;
