@@ -19,7 +19,6 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 
 ZyGePoint3d projected(const ZyGePoint3d& p, const ZyGePoint3d& o, const ZyGeVector3d& n,
                       const ZyGeVector3d& d) {
