@@ -6,6 +6,7 @@
 // the caller's cursors.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "nm_func.h"
 #include "nm_matrix.h"
@@ -394,6 +395,105 @@ void settleAtEnds(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
   }
 }
 
+// The pair search's Newton walk stops once both points move less than the
+// point tolerance in a step, which leaves the parameters short of the
+// stationary pair by up to that step (some 1e-8 along a curve where the walk
+// converges slowly or was clamped). The polish converges the parameters
+// themselves: Newton on the gradient of F(s, t) = |C1(s) - C2(t)|^2 / 2 over
+// the variables that are free, a parameter at a bound whose gradient points
+// out of the range being held there. Where the Hessian of the free
+// variables is not positive definite the Gauss-Newton matrix (J^T J, never
+// indefinite) stands in, so every step points downhill and the polish cannot
+// climb to a maximum; a step that raises F beyond rounding is halved. The
+// parameters stop when a step no longer moves either point by more than a
+// few units in the last place of the coordinates.
+constexpr int kPolishSteps = 32;
+constexpr int kPolishHalvings = 8;
+
+struct PairRange {
+  double lo, hi;
+  bool wraps;  // a periodic curve over a whole period: no bound holds
+  double period;
+};
+
+void polishPair(ZyGeImpPointOnCurve3d& c1, ZyGeImpPointOnCurve3d& c2, const PairRange& r1,
+                const PairRange& r2) {
+  double s = c1.parameter(), t = c2.parameter();
+  if (!std::isfinite(s) || !std::isfinite(t)) return;
+  CurveSample a, b;
+  sampleAt(c1, s, a);
+  sampleAt(c2, t, b);
+  const auto halfSq = [](const CurveSample& x, const CurveSample& y) {
+    return 0.5 * (x.p - y.p).lengthSqrd();
+  };
+  double f = halfSq(a, b);
+  if (!std::isfinite(f)) return;
+  const auto clampTo = [](double v, const PairRange& r) {
+    return r.wraps ? v : std::min(std::max(v, r.lo), r.hi);
+  };
+  for (int step = 0; step < kPolishSteps; ++step) {
+    const ZyGeVector3d d = a.p - b.p;
+    const double gs = a.d1.dotProduct(d);
+    const double gt = -b.d1.dotProduct(d);
+    // A parameter at a bound with the descent pointing out stays there.
+    const bool holdS = !r1.wraps && ((s <= r1.lo && gs > 0.0) || (s >= r1.hi && gs < 0.0));
+    const bool holdT = !r2.wraps && ((t <= r2.lo && gt > 0.0) || (t >= r2.hi && gt < 0.0));
+    if (holdS && holdT) break;
+    const double j11 = a.d1.lengthSqrd(), j22 = b.d1.lengthSqrd();
+    const double j12 = -a.d1.dotProduct(b.d1);
+    double h11 = j11 + a.d2.dotProduct(d), h22 = j22 - b.d2.dotProduct(d), h12 = j12;
+    double ds = 0.0, dt = 0.0;
+    if (!holdS && !holdT) {
+      double det = h11 * h22 - h12 * h12;
+      if (!(h11 > 0.0) || !(det > 1e-14 * h11 * h22)) {
+        h11 = j11, h22 = j22, h12 = j12;
+        det = h11 * h22 - h12 * h12;
+      }
+      if (det > 1e-14 * h11 * h22 && det > 0.0) {
+        ds = -(h22 * gs - h12 * gt) / det;
+        dt = -(h11 * gt - h12 * gs) / det;
+      } else if (j11 > 0.0 || j22 > 0.0) {
+        // Parallel tangents: move the faster curve only.
+        if (j11 >= j22) {
+          ds = -gs / j11;
+        } else {
+          dt = -gt / j22;
+        }
+      }
+    } else if (!holdS) {
+      const double h = h11 > 0.0 ? h11 : j11;
+      if (h > 0.0) ds = -gs / h;
+    } else {
+      const double h = h22 > 0.0 ? h22 : j22;
+      if (h > 0.0) dt = -gt / h;
+    }
+    if (!std::isfinite(ds) || !std::isfinite(dt)) break;
+    bool moved = false;
+    for (int k = 0; k <= kPolishHalvings; ++k, ds *= 0.5, dt *= 0.5) {
+      const double s1 = clampTo(s + ds, r1), t1 = clampTo(t + dt, r2);
+      if (s1 == s && t1 == t) break;
+      CurveSample a1, b1;
+      sampleAt(c1, s1, a1);
+      sampleAt(c2, t1, b1);
+      const double f1 = halfSq(a1, b1);
+      // Rounding of F near its minimum: a few units in the last place of
+      // the squared coordinates involved.
+      const double noise =
+          4e-16 * (a.p.asVector().lengthSqrd() + b.p.asVector().lengthSqrd() + 2.0 * f) + 1e-300;
+      if (!(f1 <= f + noise)) continue;
+      const double moveSq = std::max((a1.p - a.p).lengthSqrd(), (b1.p - b.p).lengthSqrd());
+      s = s1, t = t1, a = a1, b = b1, f = std::min(f, f1);
+      moved = moveSq > 1e-30 * (a.p.asVector().lengthSqrd() + b.p.asVector().lengthSqrd());
+      break;
+    }
+    if (!moved) break;
+  }
+  if (r1.wraps) s = intoPeriod(s, r1.lo, r1.hi, r1.period);
+  if (r2.wraps) t = intoPeriod(t, r2.lo, r2.hi, r2.period);
+  c1.setParameter(s);
+  c2.setParameter(t);
+}
+
 // Deletes an entity that an operation returned for the caller to own.
 struct OwnedEntity {
   explicit OwnedEntity(ZyGeImpEntity3d* e) : entity(e) {}
@@ -409,6 +509,14 @@ struct OwnedEntity {
 
 void ZyGeImpCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
                                        const ZyGeTol& tol) const {
+  // No point of the curve is nearest to a point that is not finite: the
+  // answer is the non-finite parameter, so that the cursor's point (and an
+  // isOn test on it) says so instead of naming some point of the curve.
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
+    cursor.setCurve(*this, true);
+    cursor.setParameter(std::numeric_limits<double>::quiet_NaN());
+    return;
+  }
   // Polylines answer segment by segment.
   if (isKindOf(ZyGe::kPolyline2d, true) || isKindOf(ZyGe::kPolyline3d, true) ||
       isKindOf(ZyGe::kAugPolyline2d, true) || isKindOf(ZyGe::kAugPolyline3d, true)) {
@@ -579,13 +687,16 @@ void ZyGeImpCurve3d::getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPoint
   getInterval(iv1, false, false);
   curve.getInterval(iv2, false, false);
 
-  // A 3D line is clipped to the stretch that faces the other curve's block;
-  // a line wholly beside that stretch answers at its nearer end.
+  // A line is clipped to the stretch that faces the other curve's block; a
+  // line wholly beside that stretch answers at its nearer end. This holds
+  // for a line of any entity tag: unclipped, an open line's grid spans
+  // +-1e21 in steps of some 1e20, and the search would only see the grid
+  // point nearest the other curve, a local minimum at best.
   ZyGeImpInterval range1(iv1), range2(iv2);
   for (int side = 0; side < 2; ++side) {
     const ZyGeImpCurve3d& line = side == 0 ? *this : curve;
     const ZyGeImpCurve3d& other = side == 0 ? curve : *this;
-    if (!line.isKindOf(ZyGe::kLinearEnt3d, true)) continue;
+    if (!line.isKindOf(ZyGe::kLinearEnt3d, false)) continue;
     ZyGeImpPointOnCurve3d& lineCursor = side == 0 ? onThis : onOther;
     ZyGeImpPointOnCurve3d& otherCursor = side == 0 ? onOther : onThis;
     ZyGeImpInterval& range = side == 0 ? range1 : range2;
@@ -642,6 +753,8 @@ void ZyGeImpCurve3d::getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPoint
   const ZyGeImpInterval window2 = pairWindow(curve, g2, lo2, hi2, h2, bestT, periodic2, period2);
   onThis.setParameter(bestS);
   onOther.setParameter(bestT);
+  const PairRange pairRange1{lo1, hi1, periodic1, period1};
+  const PairRange pairRange2{lo2, hi2, periodic2, period2};
 
   // A line much faster than its partner is searched through a slow
   // substitute over the same points.
@@ -651,7 +764,7 @@ void ZyGeImpCurve3d::getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPoint
   const bool slow1 =
       speed2 > floorSpeed && speed1 / speed2 > kSpeedRatio && isKindOf(ZyGe::kLinearEnt3d, false);
   const bool slow2 = !slow1 && speed1 > floorSpeed && speed2 / speed1 > kSpeedRatio &&
-                     curve.isKindOf(ZyGe::kLinearEnt3d, true);
+                     curve.isKindOf(ZyGe::kLinearEnt3d, false);
   if (slow1 || slow2) {
     ZyGeImpPointOnCurve3d& fast = slow1 ? onThis : onOther;
     const ZyGeImpInterval& window = slow1 ? window1 : window2;
@@ -671,6 +784,7 @@ void ZyGeImpCurve3d::getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPoint
       onOther.setParameter(w0 + ratio * onSubstitute.parameter());
     }
     settleAtEnds(*this, curve, onThis, onOther, tol);
+    polishPair(onThis, onOther, pairRange1, pairRange2);
     return;
   }
 
@@ -729,6 +843,7 @@ void ZyGeImpCurve3d::getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPoint
     onOther.setParameter(bestPair[1]);
   }
   settleAtEnds(*this, curve, onThis, onOther, tol);
+  polishPair(onThis, onOther, pairRange1, pairRange2);
 }
 
 bool ZyGeImpCurve3d::boundaryClosestPoints(const ZyGeImpCurve3d& curve, ZyGePoint3d& pointOnThis,

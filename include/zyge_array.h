@@ -75,13 +75,13 @@ struct ZyArrayMemCopyReallocator {
   // do not overlap. 0 on success, else the bounded copy's error code.
   [[nodiscard]] static int copy(T* dst, int dstSlots, const T* src, int count) {
     if (count <= 0) return 0;
-    return memcpy_s(dst, size_t(dstSlots) * sizeof(T), src, size_t(count) * sizeof(T));
+    return zyBoundedCopy(dst, size_t(dstSlots) * sizeof(T), src, size_t(count) * sizeof(T));
   }
 
   // As copy(), for ranges within one buffer that may overlap.
   [[nodiscard]] static int move(T* dst, int dstSlots, const T* src, int count) {
     if (count <= 0) return 0;
-    return memmove_s(dst, size_t(dstSlots) * sizeof(T), src, size_t(count) * sizeof(T));
+    return zyBoundedMove(dst, size_t(dstSlots) * sizeof(T), src, size_t(count) * sizeof(T));
   }
 
   // Slots that stopped holding elements; plain elements need nothing.

@@ -115,7 +115,10 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // composite has no pieces. first and last index the covered pieces (first
   // may exceed last: nothing covered), firstRange and lastRange are the
   // local ranges on them; the first piece is covered whole when startPoint
-  // equals firstStart, the last when endPoint equals lastEnd.
+  // equals firstStart, the last when endPoint equals lastEnd. A range that
+  // begins at a joint begins on the next piece, one that ends at a joint ends
+  // on the piece before, except at the chain's ends (parameters do not
+  // wrap); a degenerate range lies on the single piece its parameter finds.
   bool getIntervalCurves(const ZyGeImpInterval& range, int& first, int& last,
                          ZyGeImpInterval& firstRange, ZyGeImpInterval& lastRange,
                          ZyGePoint3d& startPoint, ZyGePoint3d& firstStart, ZyGePoint3d& endPoint,
@@ -144,8 +147,9 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // Same public kind, equal intervals and pairwise equal pieces.
   bool isEqualTo(const ZyGeImpEntity3d& other, const ZyGeTol& tol) const override;
   // Transforms the pieces and scales the segment parameters by the length of
-  // the image of the X axis; the interval is reset unless the matrix is a
-  // rigid motion.
+  // the image of the X axis; unless the matrix is a rigid motion, the
+  // interval's bounds move with the segment parameters, so a narrowed
+  // composite covers the same stretch of the chain.
   ZyGeImpEntity3d& transformBy(const ZyGeMatrix3d& matrix) override;
 
   // The stored interval (both flags ignored).
@@ -179,8 +183,18 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // The sum of the pieces' lengths between two global parameters (0 when
   // `from` lies in a later piece than `to`, or without pieces).
   double length(double from, double to, double tol) const override;
+  // The signed area between the chain from `from` to `to` and the chord
+  // closing it, about the normal of isPlanar's plane (negated when
+  // from > to): the swept area from the chord's midpoint, integrated piece by
+  // piece and, on spline pieces, knot span by knot span, so that no
+  // quadrature crosses a kink; each to tol's point tolerance relative to the
+  // span's size. False (result untouched) without pieces, for a chain that
+  // is not planar, an end outside the interval or a quadrature that fails.
+  bool area(double from, double to, double& result, const ZyGeTol& tol) const override;
   // Walks the pieces from `start`; p_n beyond the end, `start` before the
-  // beginning or without pieces.
+  // beginning or without pieces. A length that ends within the point
+  // tolerance of gTol of a piece's end answers that end; a piece that fails
+  // makes the answer `start`.
   double paramAtLength(double start, double length, bool forward, double tol) const override;
   // Degenerate when every piece is (and without pieces); as an entity, a
   // position at the start point.

@@ -505,6 +505,41 @@ ZyGePoint3d ZyGeImpPolyline3d::evalPoint(double param, int n, ZyArray<ZyGeVector
   return data.point();
 }
 
+// ---- Area ------------------------------------------------------------------------------
+
+bool ZyGeImpPolyline3d::area(double from, double to, double& result, const ZyGeTol& tol) const {
+  if (!std::isfinite(from) || !std::isfinite(to)) return false;
+  const int nv = std::min(m_controlPoints.length(), m_knots.length());
+  if (nv < 1) return false;
+  ZyGeImpPlanarEnt plane;
+  if (!isPlanar(plane, tol)) return false;
+  const auto inRange = [this](double t) {
+    return (!m_interval.isBoundedBelow() || t >= m_interval.lowerBound()) &&
+           (!m_interval.isBoundedAbove() || t <= m_interval.upperBound());
+  };
+  if (!inRange(from) || !inRange(to)) return false;
+  const double lo = std::min(from, to);
+  const double hi = std::max(from, to);
+  const ZyGePoint3d p0 = evalPoint(lo);
+  const ZyGePoint3d p1 = evalPoint(hi);
+  // Measured from the chord's midpoint the closing chord adds nothing, and
+  // the terms stay of the size of the chain rather than of its distance
+  // from the origin.
+  const ZyGePoint3d mid = p0 + (p1 - p0) * 0.5;
+  const ZyGeVector3d normal = plane.normal();
+  double twice = 0.0;
+  ZyGeVector3d prev = p0 - mid;
+  for (int i = 0; i < nv; ++i) {
+    if (!(m_knots[i] > lo && m_knots[i] < hi)) continue;
+    const ZyGeVector3d v = m_controlPoints[i] - mid;
+    twice += prev.crossProduct(v).dotProduct(normal);
+    prev = v;
+  }
+  twice += prev.crossProduct(p1 - mid).dotProduct(normal);
+  result = from > to ? -0.5 * twice : 0.5 * twice;
+  return true;
+}
+
 // ---- Bound block ----------------------------------------------------------------------
 
 ZyGeImpBoundBlock3d ZyGeImpPolyline3d::boundBlock(int /*dim*/, const ZyGeImpInterval& /*range*/,

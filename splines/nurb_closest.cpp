@@ -5,6 +5,7 @@
 // coarse pass runs on.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "zyge_array.h"
 #include "zyge_imp_nurb.h"
@@ -12,6 +13,8 @@
 #include "zyge_interval.h"
 #include "zyge_knot_vector.h"
 #include "zyge_tol.h"
+
+#include "splines/nurb_helpers.h"
 
 namespace {
 
@@ -295,6 +298,12 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
     m_evalMode = true;
   }
   cursor.setCurve(*this, true);
+  // A point that is not finite has no nearest point: the answer is the
+  // non-finite parameter (whose point is not finite either).
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
+    cursor.setParameter(std::numeric_limits<double>::quiet_NaN());
+    return;
+  }
   const ZyGeKnotVector& k = knots();
   const bool periodic = isPeriodic();
   const int first = periodic ? 0 : m_degree;

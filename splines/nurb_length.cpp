@@ -63,7 +63,7 @@ double spanLength(const ZyGeImpNurbCurve3d& c, const ZyArray<double>& weights, d
   for (int i = 0; i + 1 < n; ++i) {
     const double k0 = k[i];
     const double k1 = k[i + 1];
-    if (k1 < lo || k1 - k0 < eps) continue;
+    if (k1 <= lo || k1 - k0 < eps) continue;
     if (k0 > hi) break;
     const double a = std::max(k0, lo);
     const double b = std::min(k1, hi);
@@ -148,6 +148,14 @@ double ZyGeImpNurbCurve3d::paramAtLength(double datum, double length, bool forwa
   if (isPeriodic(period, false)) {
     A = forward ? datum : datum - period;
     B = forward ? datum + period : datum;
+    // The bracket holds one period: fold the length into (0, Lp] (or
+    // [-Lp, 0)) by whole period lengths, computed in one step so that a huge
+    // length costs no loop. An exact multiple keeps one full period.
+    const double lp = this->length(A, B, tol);
+    if (lp > 0.0 && std::fabs(length) > lp) {
+      const double whole = std::ceil(std::fabs(length) / lp) - 1.0;
+      length = length > 0.0 ? length - whole * lp : length + whole * lp;
+    }
   } else {
     ZyGeImpInterval range;
     getInterval(range, false, false);
@@ -166,9 +174,11 @@ double ZyGeImpNurbCurve3d::paramAtLength(double datum, double length, bool forwa
     }
   }
   const double reach = forward ? this->length(datum, B, tol) : this->length(A, datum, tol);
+  // Failure answers the datum, as the generic body does (0.0 would be a
+  // valid parameter on most curves); only a zero length answers it otherwise.
   if (reach - length < tol) {
     if (reach - length > -tol) return forward ? B : A;
-    return 0.0;
+    return datum;
   }
 
   // r: the signed arc length from the datum to t minus the signed target,
@@ -183,7 +193,7 @@ double ZyGeImpNurbCurve3d::paramAtLength(double datum, double length, bool forwa
     int clamps = 0;
     for (int step = 0; step < kMaxNewton; ++step) {
       if (std::fabs(r) < tol) return t;
-      if (userBreak()) return 0.0;
+      if (userBreak()) return datum;
       const double v = cursor.deriv(1, t).length();
       if (!(v * (B - A) >= tol)) break;
       double tn = t - r / v;

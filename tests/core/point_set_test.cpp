@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/geom_compare.h"
 #include "zyge_array.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"
@@ -24,15 +25,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-::testing::AssertionResult near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps) {
-  if (std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
-}
-::testing::AssertionResult near(const ZyGeVector3d& a, const ZyGeVector3d& b, double eps) {
-  return near(ZyGePoint3d(a.x, a.y, a.z), ZyGePoint3d(b.x, b.y, b.z), eps);
-}
+using zyge_test::near;
 // Equal up to sign: fitted axes have no preferred orientation.
 ::testing::AssertionResult parallel(const ZyGeVector3d& a, const ZyGeVector3d& b, double eps) {
   if (near(a, b, eps) || near(a, -b, eps)) return ::testing::AssertionSuccess();

@@ -13,6 +13,7 @@
 
 #include "link_test_objects.h"
 #include "nm_bound.h"
+#include "support/geom_compare.h"
 #include "zyge_array.h"
 #include "zyge_imp_bound_block.h"
 #include "zyge_imp_linear.h"
@@ -25,15 +26,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kPi = 3.141592653589793;
 
-::testing::AssertionResult near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps) {
-  if (std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
-}
-::testing::AssertionResult near(const ZyGeVector3d& a, const ZyGeVector3d& b, double eps) {
-  return near(ZyGePoint3d(a.x, a.y, a.z), ZyGePoint3d(b.x, b.y, b.z), eps);
-}
+using zyge_test::near;
 
 ZyArray<ZyGePoint3d> pts3(std::initializer_list<ZyGePoint3d> list) {
   ZyArray<ZyGePoint3d> a;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "support/geom_compare.h"
 #include "support/test_curves.h"
 #include "zyge_entity.h"
 #include "zyge_imp_entity.h"
@@ -17,9 +18,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-bool near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps = 1e-12) {
-  return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps;
-}
+using zyge_test::near;
 
 // ---- Kinds ----------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "entity/curve_area.h"
 #include "support/test_curves.h"
 #include "support/test_curves_more.h"
 #include "zyge_curve_length.h"

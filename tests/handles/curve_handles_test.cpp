@@ -8,6 +8,8 @@
 #include <cmath>
 #include <memory>
 
+#include "support/geom_compare.h"
+#include "zyge_arc_handles.h"
 #include "zyge_curve_handles.h"
 #include "zyge_imp_linear.h"
 #include "zyge_interval.h"
@@ -16,12 +18,7 @@
 
 namespace {
 
-bool near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps = 1e-12) {
-  return a.distanceTo(b) <= eps;
-}
-bool near(const ZyGePoint2d& a, const ZyGePoint2d& b, double eps = 1e-12) {
-  return a.distanceTo(b) <= eps;
-}
+using zyge_test::by_distance::near;
 
 // The nearest point of the segment [a, b] to p, by the clamped projection.
 ZyGePoint3d segmentFoot(const ZyGePoint3d& a, const ZyGePoint3d& b, const ZyGePoint3d& p) {
@@ -116,6 +113,38 @@ TEST(CurveHandleClosest, TwoDimensionalLineDistances) {
   EXPECT_NEAR(onThis.distanceTo(onOther), std::sqrt(2.0), 1e-9);
   EXPECT_TRUE(line.isOn(onThis, ZyGeTol()));
   EXPECT_TRUE(parallel.isOn(onOther, ZyGeTol()));
+}
+
+// Catches a pair search that treats a 2D line as a curve of open range: its
+// grid over +-1e21 sees one point near the circle and settles in a local
+// minimum (distance 2.788 at (0.956, 0.295) for the line y = 3). Whatever
+// the entity tag, the line is searched where it faces the other curve.
+TEST(CurveHandleClosest, TwoDimensionalLineAgainstArcIsGlobal) {
+  const ZyGeCircArc2d unit(ZyGePoint2d(0.0, 0.0), 1.0);
+  struct Case {
+    ZyGePoint2d base;
+    ZyGeVector2d dir;
+    ZyGePoint2d onLine, onCircle;
+  };
+  const double h = std::sqrt(0.5);
+  const Case cases[] = {
+      {ZyGePoint2d(0.0, 3.0), ZyGeVector2d(1.0, 0.0), ZyGePoint2d(0.0, 3.0), ZyGePoint2d(0.0, 1.0)},
+      {ZyGePoint2d(-7.0, 3.0), ZyGeVector2d(-3.0, 0.0), ZyGePoint2d(0.0, 3.0),
+       ZyGePoint2d(0.0, 1.0)},
+      {ZyGePoint2d(4.0, 0.0), ZyGeVector2d(-1.0, 1.0), ZyGePoint2d(2.0, 2.0), ZyGePoint2d(h, h)},
+  };
+  for (const Case& c : cases) {
+    const ZyGeLine2d line(c.base, c.dir);
+    ZyGePoint2d onCircle;
+    const ZyGePoint2d onLine = line.closestPointTo(unit, onCircle);
+    EXPECT_TRUE(near(onLine, c.onLine, 1e-12)) << onLine.x << " " << onLine.y;
+    EXPECT_TRUE(near(onCircle, c.onCircle, 1e-12)) << onCircle.x << " " << onCircle.y;
+    ZyGePoint2d onLine2;
+    const ZyGePoint2d onCircle2 = unit.closestPointTo(line, onLine2);
+    EXPECT_TRUE(near(onLine2, c.onLine, 1e-12));
+    EXPECT_TRUE(near(onCircle2, c.onCircle, 1e-12));
+    EXPECT_NEAR(line.distanceTo(unit), c.onLine.distanceTo(c.onCircle), 1e-12);
+  }
 }
 
 // A zero-length segment is degenerate to a point: every query answers it.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "support/geom_compare.h"
 #include "zyge_imp_linear.h"
 #include "zyge_interval.h"
 #include "zyge_linear_handles.h"
@@ -11,18 +12,7 @@
 
 namespace {
 
-bool near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps = 1e-12) {
-  return a.distanceTo(b) <= eps;
-}
-bool near(const ZyGeVector3d& a, const ZyGeVector3d& b, double eps = 1e-12) {
-  return (a - b).length() <= eps;
-}
-bool near(const ZyGePoint2d& a, const ZyGePoint2d& b, double eps = 1e-12) {
-  return a.distanceTo(b) <= eps;
-}
-bool near(const ZyGeVector2d& a, const ZyGeVector2d& b, double eps = 1e-12) {
-  return (a - b).length() <= eps;
-}
+using zyge_test::by_distance::near;
 
 const ZyGeImpLinearEnt3d& linearOf(const ZyGeEntity3d& h) {
   return *static_cast<const ZyGeImpLinearEnt3d*>(h.imp);

@@ -5,6 +5,8 @@
 #include <limits>
 #include <random>
 
+#include "numerics/nm_line_adapters.h"
+
 namespace {
 
 // f(x) = sum w_i (x_i - c_i)^2, an anisotropic bowl with its vertex at c.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <zyge.h>
 
+#include "platform/bounded_copy.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>

@@ -9,22 +9,14 @@
 #include <limits>
 #include <vector>
 
+#include "support/geom_compare.h"
 #include "support/test_curves.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-void expectNear(const ZyGePoint3d& a, const ZyGePoint3d& b, double tol, const char* what = "") {
-  EXPECT_NEAR(a.x, b.x, tol) << what;
-  EXPECT_NEAR(a.y, b.y, tol) << what;
-  EXPECT_NEAR(a.z, b.z, tol) << what;
-}
-void expectNear(const ZyGeVector3d& a, const ZyGeVector3d& b, double tol, const char* what = "") {
-  EXPECT_NEAR(a.x, b.x, tol) << what;
-  EXPECT_NEAR(a.y, b.y, tol) << what;
-  EXPECT_NEAR(a.z, b.z, tol) << what;
-}
+using zyge_test::expectNear;
 
 ZyArray<void*> listOf(std::initializer_list<ZyGeImpCurve3d*> curves) {
   ZyArray<void*> list;

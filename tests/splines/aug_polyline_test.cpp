@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/geom_compare.h"
 #include "support/test_curves.h"
 #include "zyge_imp_object.h"
 #include "zyge_imp_planar.h"
@@ -24,16 +25,7 @@ namespace {
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
 
-::testing::AssertionResult near(const P3& a, const P3& b, double eps) {
-  const double d = a.distanceTo(b);
-  if (d <= eps) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << "): " << d;
-}
-
-::testing::AssertionResult near(const V3& a, const V3& b, double eps) {
-  return near(P3::kOrigin + a, P3::kOrigin + b, eps);
-}
+using zyge_test::by_distance::near;
 
 ZyArray<P3> pts(std::initializer_list<P3> list) {
   ZyArray<P3> a;

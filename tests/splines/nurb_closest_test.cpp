@@ -15,6 +15,8 @@
 #include "zyge_knot_vector.h"
 #include "zyge_tol.h"
 
+#include "splines/nurb_helpers.h"
+
 namespace {
 
 using P3 = ZyGePoint3d;
@@ -142,8 +144,10 @@ TEST(NurbClosest, NanPointTerminates) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   ZyGeImpPointOnCurve3d cur;
   c.getClosestPointTo(P3(nan, 0, 0), cur, ZyGeTol());
-  EXPECT_GE(cur.parameter(), 0.0);
-  EXPECT_LE(cur.parameter(), 4.0);
+  // No point of the curve is nearest to it: the answer is not finite rather
+  // than a confident point of the curve.
+  EXPECT_FALSE(std::isfinite(cur.parameter()));
+  EXPECT_FALSE(std::isfinite(cur.point().x));
   double t = 17.0;
   EXPECT_FALSE(c.isOn(P3(nan, nan, nan), t, ZyGeTol()));
 }

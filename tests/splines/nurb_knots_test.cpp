@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "zyge_imp_nurb.h"
@@ -216,6 +217,40 @@ TEST(NurbKnots, SegmentFromTheUnclampedLongForm) {
   EXPECT_EQ(c.startParam(), 1.0);
   EXPECT_EQ(c.endParam(), 2.0);
   EXPECT_EQ(c.flagWord(), 0x600);
+}
+
+// Bad long-form data is refused and leaves the curve as it was: a zero
+// weight would divide by zero (NaN points), a negative one puts the curve
+// outside its hull.
+TEST(NurbKnots, UnclampedLongFormRefusesBadWeightsAndPoints) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::vector<double>> badWeights = {
+      {0, 1, 1, 1}, {1, -1, 1, 1}, {1, 1, nan, 1}, {1, 1, 1, inf}};
+  for (const std::vector<double>& bw : badWeights) {
+    ZyGeImpNurbCurve3d c(1, false);
+    c.setFromUnclampedLongFormat(1, kv({0, 1, 2, 3}), pts({P3(1, 2, 3), P3(4, 5, 6)}), nullptr);
+    const ZyGeImpNurbCurve3d before(c);
+    ZyArray<double> w;
+    for (double v : bw) w.append(v);
+    c.setFromUnclampedLongFormat(2, kv({0, 1, 2, 3, 4, 5, 6}),
+                                 pts({P3(0, 0, 0), P3(1, 1, 0), P3(2, 0, 0), P3(3, 1, 0)}), &w);
+    EXPECT_TRUE(c.isEqualTo(before, ZyGeContext::gTol)) << bw[0] << bw[1] << bw[2] << bw[3];
+    EXPECT_FALSE(c.isRational());
+    const P3 mid = c.evalPoint(1.5);
+    EXPECT_LT(dist(mid, P3(2.5, 3.5, 4.5)), 1e-12);
+  }
+  ZyGeImpNurbCurve3d c(1, false);
+  c.setFromUnclampedLongFormat(1, kv({0, 1, 2, 3}), pts({P3(1, 2, 3), P3(nan, 5, 6)}), nullptr);
+  EXPECT_EQ(c.numControlPoints(), 0);
+  // Positive weights are taken.
+  ZyArray<double> w;
+  for (double v : {1.0, 2.0, 0.5, 1.0}) w.append(v);
+  c.setFromUnclampedLongFormat(2, kv({0, 1, 2, 3, 4, 5, 6}),
+                               pts({P3(0, 0, 0), P3(1, 1, 0), P3(2, 0, 0), P3(3, 1, 0)}), &w);
+  EXPECT_TRUE(c.isRational());
+  const P3 q = c.evalPoint(2.5);
+  EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y));
 }
 
 // Unclamping changes knots and end points but not the curve over its domain.

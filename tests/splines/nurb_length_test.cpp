@@ -167,11 +167,13 @@ TEST(NurbParamAtLength, RoundTrips) {
       }
     }
     // Length 0 gives the datum; the whole reach gives the bracket end; more
-    // than the reach gives 0.
+    // than the reach fails, answering the datum (never 0.0, a parameter of
+    // the curve).
     EXPECT_EQ(c.paramAtLength(1.5, 0.0, true, tol), 1.5);
     EXPECT_EQ(c.paramAtLength(0.0, total, true, 1e-6 * f.scale), 4.0);
     EXPECT_EQ(c.paramAtLength(4.0, total, false, 1e-6 * f.scale), 0.0);
-    EXPECT_EQ(c.paramAtLength(1.0, 2.0 * total, true, tol), 0.0);
+    EXPECT_EQ(c.paramAtLength(1.0, 2.0 * total, true, tol), 1.0);
+    EXPECT_EQ(c.paramAtLength(3.0, 2.0 * total, false, tol), 3.0);
   }
 }
 
@@ -205,15 +207,52 @@ TEST(NurbParamAtLength, Periodic) {
   EXPECT_NEAR(tb, -1.0, 1e-6);
 }
 
+// Lengths of more than one period land where the remainder does (a bracket
+// of one period without folding finds nothing and fails), checked through
+// the point reached: the arc length from the datum to the answer is the
+// remainder. Both directions, datums on and off a knot.
+TEST(NurbParamAtLength, PeriodicFoldsWholePeriods) {
+  const ZyGeImpNurbCurve3d c =
+      make(2, {0, 1, 2, 3, 4}, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, nullptr, true);
+  const double lp = c.length(0.0, 4.0, 1e-12);
+  for (double datum : {0.0, 1.0, 2.3}) {
+    for (double periods : {1.5, 2.25, 7.1}) {
+      const double rest = (periods - std::floor(periods)) * lp;
+      const double t = c.paramAtLength(datum, periods * lp, true, 1e-9);
+      EXPECT_GT(t, datum);
+      EXPECT_NEAR(c.length(datum, t, 1e-12), rest, 1e-7) << datum << " " << periods;
+      const double tb = c.paramAtLength(datum, periods * lp, false, 1e-9);
+      EXPECT_LT(tb, datum);
+      EXPECT_NEAR(c.length(tb, datum, 1e-12), rest, 1e-7) << datum << " " << periods;
+    }
+    // Whole periods come back to the same point.
+    const double t2 = c.paramAtLength(datum, 2.0 * lp, true, 1e-9);
+    EXPECT_LT(c.evalPoint(t2).distanceTo(c.evalPoint(datum)), 1e-7);
+  }
+}
+
+// A range starting or ending on a knot integrates only what it covers: the
+// unit circle (knots at every quarter) over [0.25, 0.75] of a half is pi
+// (a span ending on the start knot counted again adds about 2 eps speed).
+TEST(NurbLength, RangeFromAKnot) {
+  for (const Frame& f : kFrames) {
+    const ZyGeImpNurbCurve3d c = circle(f);
+    const double tol = 1e-12 * f.scale;
+    EXPECT_NEAR(c.length(1.0, 3.0, tol), M_PI * f.scale, 1e-12 * f.scale);
+    EXPECT_NEAR(c.length(1.0, 2.0, tol), M_PI / 2 * f.scale, 1e-12 * f.scale);
+    EXPECT_NEAR(c.length(2.0, 4.0, tol), M_PI * f.scale, 1e-12 * f.scale);
+  }
+}
+
 bool alwaysBreak() { return true; }
 
-TEST(NurbParamAtLength, UserBreakGivesZero) {
+TEST(NurbParamAtLength, UserBreakGivesTheDatum) {
   const ZyGeImpNurbCurve3d c = wavy(kFrames[0]);
   bool (*saved)() = ZyGeUtil::gBreakFunc;
   ZyGeUtil::gBreakFunc = alwaysBreak;
   const double t = c.paramAtLength(1.0, 2.0, true, 1e-9);
   ZyGeUtil::gBreakFunc = saved;
-  EXPECT_EQ(t, 0.0);
+  EXPECT_EQ(t, 1.0);
 }
 
 }  // namespace
