@@ -111,7 +111,12 @@ bool finitePoint(const ZyGePoint3d& p) {
 ZyGePoint3d ZyGeImpEllipArc3d::closestPointTo(const ZyGePoint3d& point, double& param,
                                               const ZyGeTol& tol) const {
   param = m_startParam;
-  if (!finitePoint(point)) return startPoint();
+  // No point of the arc is nearest to a point that is not finite: the answer
+  // is a NaN parameter and point, as for every other curve.
+  if (!finitePoint(point)) {
+    param = std::numeric_limits<double>::quiet_NaN();
+    return ZyGePoint3d(param, param, param);
+  }
   const ZyGeVector3d d = point - m_center;
   double X = d.dotProduct(m_majorAxis);
   double Y = d.dotProduct(m_minorAxis);

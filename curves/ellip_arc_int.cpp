@@ -72,6 +72,21 @@ double crossingSense(const ZyGeVector3d& t1, const ZyGeVector3d& t2, const ZyGeV
   return ax >= ay && ax >= az ? c.x : (ay >= az ? c.y : c.z);
 }
 
+
+// The arc's parameter of a meeting point, inside its range; a meeting at the
+// seam of a full turn is reported once, at the lower bound (the angle of the
+// start point rounds to either end of the range).
+double meetingParam(const ZyGeImpEllipArc3d& arc, const ZyGePoint3d& q, const ZyGeTol& tol) {
+  ZyGeImpInterval range;
+  arc.getInterval(range, false, false);
+  const double lo = range.lowerBound(), hi = range.upperBound();
+  double t = arc.paramOf(q, ZyGeContext::gTol);
+  t = zyge_arc::addTurnsWhileBelow(t, lo);
+  t = zyge_arc::subtractTurnsWhileAbove(t, hi);
+  if (hi - lo >= zyge_arc::kTwoPi && q.isEqualTo(arc.startPoint(), tol)) t = lo;
+  return t;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -306,7 +321,7 @@ bool ZyGeImpEllipArc3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVec
     const bool found = intersectWithLine(line, k, q[0], q[1], tangentFlag, tol);
     const ZyGeVector3d dir = line.direction();
     for (int i = 0; i < k; ++i) {
-      const double t1 = paramOf(q[i], gTol);
+      const double t1 = meetingParam(*this, q[i], tol);
       const double t2 = line.paramOf(q[i], gTol);
       const ZyGeVector3d tan = tangentAt(*this, t1);
       int c1 = 0, c2 = 0;
@@ -337,8 +352,8 @@ bool ZyGeImpEllipArc3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVec
       bool tangentFlag = false;
       const bool found = intersectWithArc(other, k, q[0], q[1], tangentFlag, tol);
       for (int i = 0; i < k; ++i) {
-        const double t1 = paramOf(q[i], gTol);
-        const double t2 = other.paramOf(q[i], gTol);
+        const double t1 = meetingParam(*this, q[i], tol);
+        const double t2 = meetingParam(other, q[i], tol);
         int c1 = 0, c2 = 0;
         if (tangentFlag) {
           const bool up2 = other.normal().dotProduct(normalDir) > 0.0;

@@ -8,6 +8,7 @@
 
 #include "nm_func.h"
 #include "zyge_curve_length.h"
+#include "entity/curve_area.h"
 #include "zyge_imp_composite.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"

@@ -158,16 +158,18 @@ TEST(ArcClosestPoint, RandomPartialArcs) {
   }
 }
 
-// Non-finite points return at once with the start; an empty range and a
-// zero minor radius (a flat arc) still answer an arc point.
+// Non-finite points return at once with no confident answer (a NaN
+// parameter and point, as every curve answers; the start point used to be
+// named); an empty range and a zero minor radius (a flat arc) still answer
+// an arc point.
 TEST(ArcClosestPoint, BadInput) {
   const ZyGeImpEllipArc3d e = ellipse21(1.0, 2.0);
   for (const ZyGePoint3d& p :
        {ZyGePoint3d(kNaN, 0, 0), ZyGePoint3d(kInf, 0, 0), ZyGePoint3d(0, -kInf, kNaN)}) {
-    double t = kNaN;
+    double t = 0.5;
     const ZyGePoint3d q = e.closestPointTo(p, t, ZyGeContext::gTol);
-    EXPECT_EQ(t, 1.0);
-    EXPECT_TRUE(pointsNear(q, e.startPoint(), 0.0));
+    EXPECT_TRUE(std::isnan(t));
+    EXPECT_FALSE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
   }
   const ZyGeImpEllipArc3d empty = ellipse21(1.0, 1.0);
   double t = kNaN;

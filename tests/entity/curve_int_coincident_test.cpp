@@ -227,7 +227,13 @@ TEST(CurveIntersectCoincident, TangentContactsStayPoints) {
         EXPECT_TRUE(u.intersectWith(v, normal, rec, tol));
         EXPECT_EQ(rec.numOverlap(), 0);
         ASSERT_EQ(rec.numIntPoints(), 1);
-        EXPECT_TRUE(rec.intPnt(0).isEqualTo(pl.m * c.point, scaledTol(1e4 * pl.k)));
+        // The contact point itself is ill-conditioned along the curves: the
+        // gap grows as (dk/2) s^2 with the curvature difference dk (1e-3 of
+        // the curvature inside), so rounding in the distance moves it by
+        // sqrt(2 eps / dk). It must lie on both curves and near the truth.
+        EXPECT_TRUE(u.isOn(rec.intPnt(0), scaledTol(100.0 * pl.k)));
+        EXPECT_TRUE(v.isOn(rec.intPnt(0), scaledTol(100.0 * pl.k)));
+        EXPECT_TRUE(rec.intPnt(0).isEqualTo(pl.m * c.point, scaledTol(1e5 * pl.k)));
         int cu = 0, cv = 0;
         rec.getIntConfigs(0, cu, cv);
         EXPECT_TRUE(cu == ZyGe::kXInLeftOutLeft || cu == ZyGe::kXInRightOutRight) << cu;
