@@ -53,11 +53,13 @@ class ExactOffsetComp {
     return 0;
   }
 
-  void add(ZyGeImpCurve3d* curve, const ZyArray<double>* pieceLowers,
+  // False when the curve was not taken (and so is gone).
+  bool add(ZyGeImpCurve3d* curve, const ZyArray<double>* pieceLowers,
            const ZyArray<double>* pieceUppers) {
-    if (curve == nullptr) return;
-    if (!append(curve)) return;
+    if (curve == nullptr) return false;
+    if (!append(curve)) return false;
     outputInvalidRange(pieceLowers, pieceUppers);
+    return true;
   }
 
   void addExtension(const ZyGeImpCompositeCurve3d::OffsetExtension& ext) {
@@ -373,7 +375,12 @@ ZyGeImpEntity3d* ZyGeImpCompositeCurve3d::exactOffset(double distance, const ZyG
         builder.addExtension(ext);
       }
     }
-    builder.add(curOffset, ranges ? &pieceLowers : nullptr, ranges ? &pieceUppers : nullptr);
+    if (!builder.add(curOffset, ranges ? &pieceLowers : nullptr, ranges ? &pieceUppers : nullptr)) {
+      // A piece the composite did not take is gone: its neighbours meet
+      // across it as across a collapsed piece.
+      if (firstOffset == curOffset) firstOffset = nullptr;
+      curOffset = nullptr;
+    }
     // The closing junction reads the last piece at its end.
     prevCursor.setCurve(*piece, false);
     prevCursor.setParameter(b);
