@@ -134,6 +134,12 @@ TEST(OffsetCurve, CursorAgreesWithEvalPointUnderMotions) {
       moved.evalPoint(t, 2, der);
       EXPECT_LT((cursor.deriv(1) - der[0]).length(), 1e-10);
       EXPECT_LT((cursor.deriv(2) - der[1]).length(), 1e-9);
+      // A cursor carrying the matrix itself (as the intersection engine's
+      // working frames do) on the unmoved curve.
+      ZyGeImpPointOnCurve3d framed(plain, t, false);
+      framed.transformBy(*M);
+      EXPECT_LT((framed.point() - expect).length(), 1e-12);
+      EXPECT_LT((framed.deriv(1) - der[0]).length(), 1e-10);
     }
   }
 }
