@@ -50,6 +50,16 @@ constexpr double kGridStart = 1e66;
 // it is decreased (44 steps); more than 4 clampings end the walk.
 constexpr int kPairNewtonCounter = 43;
 constexpr int kPairMaxClamps = 4;
+// A Hessian eigenvalue below -1e-10 of the Hessian's size is negative
+// curvature (rounding stays far below); the shift that makes the Hessian
+// positive definite adds 1e-3 of its size beyond the lowest eigenvalue.
+constexpr double kNegativeCurvature = 1e-10;
+constexpr double kShift = 1e-3;
+// Halvings of a step that does not lower the distance: 2^-40 of a step is
+// below the parameter resolution of any useful one.
+constexpr int kMaxStepHalvings = 40;
+// Departures from pairs that are stationary but not nearest.
+constexpr int kMaxEscapes = 4;
 // Pivot threshold of the forced 2x2 solve: five units in the last place of 1.
 constexpr double kForcePivot = 1.1102230246251565e-15;
 // A line is replaced by a slower substitute when it runs this many times
@@ -588,8 +598,19 @@ void ZyGeImpCurve3d::getLocalClosestPoints(const ZyGePoint3d& point, ZyGeImpPoin
   NmFuncC1 distance(&record, distanceToPointSq, d1DistanceToPointSq, lo, hi);
   double x = cursor.parameter();
   double f = 0.0;
+  const double ftol = std::max(tol.pointTol * tol.pointTol, 1e-16);
   // The minimiser's verdict does not matter: its last point is the answer.
-  static_cast<void>(distance.minimum(x, f, std::max(tol.pointTol * tol.pointTol, 1e-16)));
+  static_cast<void>(distance.minimum(x, f, ftol));
+  // Over a whole period of a periodic curve the two ends are one point: a
+  // walk that ends at one of them still falling goes on from the other.
+  double period = 0.0;
+  if ((x == lo || x == hi) && isPeriodic(period, false) && period > 0.0 &&
+      std::fabs((hi - lo) - period) <= kDblEpsilon * 16.0 * std::max(1.0, std::fabs(period))) {
+    double y = x == lo ? hi : lo;
+    double fy = 0.0;
+    static_cast<void>(distance.minimum(y, fy, ftol));
+    if (fy < f) x = y;
+  }
   cursor.setParameter(x);
 }
 
@@ -615,54 +636,163 @@ void ZyGeImpCurve3d::getLocalClosestPoints(
   double s = onThis.parameter();
   double t = onOther.parameter();
   const double tol2 = tol.pointTol * tol.pointTol;
-  CurveSample a, b;
-  sampleAt(onThis, s, a);
-  sampleAt(onOther, t, b);
-  int clamps = 0;
-  int counter = kPairNewtonCounter;
   NmMatrix H(2);
   NmVector g(2);
-  for (;;) {
-    // Newton on F(s, t) = |C1(s) - C2(t)|^2 / 2.
-    const ZyGeVector3d d = a.p - b.p;
-    const double cross = -a.d1.dotProduct(b.d1);
-    H.reset(2);
-    H(0, 0) = a.d1.lengthSqrd() + a.d2.dotProduct(d);
-    H(0, 1) = cross;
-    H(1, 0) = cross;
-    H(1, 1) = b.d1.lengthSqrd() - b.d2.dotProduct(d);
-    g.reset(2);
-    g[0] = -a.d1.dotProduct(d);
-    g[1] = b.d1.dotProduct(d);
-    H.force(g, kForcePivot);
-    double ds = g[0], dt = g[1];
-    if (s + ds <= lo1) {
-      ds = lo1 - s;
-      ++clamps;
-    }
-    if (s + ds >= hi1) {
-      ds = hi1 - s;
-      ++clamps;
-    }
-    if (t + dt <= lo2) {
-      dt = lo2 - t;
-      ++clamps;
-    }
-    if (t + dt >= hi2) {
-      dt = hi2 - t;
-      ++clamps;
-    }
-    if (clamps > kPairMaxClamps) break;
-    s += ds;
-    t += dt;
-    const ZyGePoint3d prevA = a.p, prevB = b.p;
+  // Newton on F(s, t) = |C1(s) - C2(t)|^2 / 2, made a descent: where the
+  // Hessian is not positive definite (near a pair where the distance is
+  // largest along one curve) it is shifted by its lowest eigenvalue, and
+  // every step is shortened until F falls. A pair where F is stationary but
+  // falls along the Hessian's negative direction is left that way.
+  const auto value = [](const CurveSample& p, const CurveSample& q) {
+    return 0.5 * (p.p - q.p).lengthSqrd();
+  };
+  const auto clampInto = [](double v, double lo, double hi) {
+    return std::min(std::max(v, lo), hi);
+  };
+  const auto descend = [&](double& s, double& t) {
+    CurveSample a, b;
     sampleAt(onThis, s, a);
     sampleAt(onOther, t, b);
-    if ((a.p - b.p).lengthSqrd() < tol2) break;  // the curves meet
-    if (((a.p - prevA).lengthSqrd() < tol2 && (b.p - prevB).lengthSqrd() < tol2) || counter == 0) {
-      break;
+    int clamps = 0;
+    int counter = kPairNewtonCounter;
+    int escapes = 0;
+    for (;;) {
+      const ZyGeVector3d d = a.p - b.p;
+      const double F = 0.5 * d.lengthSqrd();
+      const double h00 = a.d1.lengthSqrd() + a.d2.dotProduct(d);
+      const double h11 = b.d1.lengthSqrd() - b.d2.dotProduct(d);
+      const double h01 = -a.d1.dotProduct(b.d1);
+      const double g0 = a.d1.dotProduct(d), g1 = -b.d1.dotProduct(d);  // the gradient
+      // Lowest eigenvalue of the symmetric 2 x 2 Hessian, and its size.
+      const double half = 0.5 * (h00 - h11);
+      const double root = std::sqrt(half * half + h01 * h01);
+      const double lmin = 0.5 * (h00 + h11) - root;
+      const double size = std::fabs(h00) + std::fabs(h11) + 2.0 * std::fabs(h01);
+      double ds, dt;
+      if (lmin >= -kNegativeCurvature * size) {
+        H.reset(2);
+        H(0, 0) = h00;
+        H(0, 1) = h01;
+        H(1, 0) = h01;
+        H(1, 1) = h11;
+        g.reset(2);
+        g[0] = -g0;
+        g[1] = -g1;
+        H.force(g, kForcePivot);
+        ds = g[0];
+        dt = g[1];
+      } else {
+        // (H + mu I) dx = -grad with H + mu I positive definite.
+        const double mu = -lmin + kShift * size;
+        const double p00 = h00 + mu, p11 = h11 + mu;
+        const double det = p00 * p11 - h01 * h01;
+        ds = -(p11 * g0 - h01 * g1) / det;
+        dt = -(p00 * g1 - h01 * g0) / det;
+      }
+      if (s + ds <= lo1) {
+        ds = lo1 - s;
+        ++clamps;
+      }
+      if (s + ds >= hi1) {
+        ds = hi1 - s;
+        ++clamps;
+      }
+      if (t + dt <= lo2) {
+        dt = lo2 - t;
+        ++clamps;
+      }
+      if (t + dt >= hi2) {
+        dt = hi2 - t;
+        ++clamps;
+      }
+      if (clamps > kPairMaxClamps) break;
+      // The step, shortened until F falls.
+      const ZyGePoint3d prevA = a.p, prevB = b.p;
+      CurveSample na, nb;
+      double alpha = 1.0;
+      bool moved = false;
+      for (int k = 0; k < kMaxStepHalvings; ++k, alpha *= 0.5) {
+        sampleAt(onThis, s + alpha * ds, na);
+        sampleAt(onOther, t + alpha * dt, nb);
+        if (value(na, nb) < F) {
+          moved = true;
+          break;
+        }
+        // A step that moves neither point by the tolerance cannot lower F
+        // any further: converged.
+        if ((na.p - a.p).lengthSqrd() < tol2 && (nb.p - b.p).lengthSqrd() < tol2) break;
+      }
+      bool stationary = !moved;
+      if (moved) {
+        s += alpha * ds;
+        t += alpha * dt;
+        a = na;
+        b = nb;
+        if ((a.p - b.p).lengthSqrd() < tol2) break;  // the curves meet
+        stationary = (a.p - prevA).lengthSqrd() < tol2 && (b.p - prevB).lengthSqrd() < tol2;
+      }
+      if (stationary) {
+        // No step lowers F any more. A minimum, unless F falls along the
+        // direction of negative curvature (a saddle, or the far side of a
+        // curve): then a step that way, as long as it lowers F, and on.
+        if (!(lmin < -kNegativeCurvature * size) || escapes >= kMaxEscapes) break;
+        ++escapes;
+        double vs = h01, vt = lmin - h00;  // eigenvector of lmin
+        if (h01 == 0.0) {
+          vs = h00 <= h11 ? 1.0 : 0.0;
+          vt = h00 <= h11 ? 0.0 : 1.0;
+        }
+        const double vn = std::sqrt(vs * vs + vt * vt);
+        vs /= vn;
+        vt /= vn;
+        // Along the direction F drops by about -lmin tau^2 / 2: a first step
+        // that would halve it.
+        double tau = std::sqrt(F / -lmin);
+        bool escaped = false;
+        for (int k = 0; k < kMaxStepHalvings && !escaped; ++k, tau *= 0.5) {
+          for (int sign = -1; sign <= 1 && !escaped; sign += 2) {
+            const double s1 = clampInto(s + sign * tau * vs, lo1, hi1);
+            const double t1 = clampInto(t + sign * tau * vt, lo2, hi2);
+            sampleAt(onThis, s1, na);
+            sampleAt(onOther, t1, nb);
+            if (value(na, nb) < value(a, b)) {
+              s = s1;
+              t = t1;
+              a = na;
+              b = nb;
+              escaped = true;
+            }
+          }
+        }
+        if (!escaped) break;
+        counter = kPairNewtonCounter;
+        continue;
+      }
+      if (counter == 0) break;
+      --counter;
     }
-    --counter;
+    return value(a, b);
+  };
+  double best = descend(s, t);
+  // Over a whole period of a periodic curve the ends are one point: a
+  // descent that stopped against one of them goes on from the other.
+  const auto fullPeriod = [](const ZyGeImpCurve3d& c, double lo, double hi) {
+    double period = 0.0;
+    return c.isPeriodic(period, false) && period > 0.0 &&
+           std::fabs((hi - lo) - period) <= 16.0 * kDblEpsilon * std::max(1.0, std::fabs(period));
+  };
+  for (int side = 0; side < 2; ++side) {
+    double& u = side == 0 ? s : t;
+    const double lo = side == 0 ? lo1 : lo2, hi = side == 0 ? hi1 : hi2;
+    if ((u != lo && u != hi) || !fullPeriod(side == 0 ? *this : curve, lo, hi)) continue;
+    double s1 = s, t1 = t;
+    (side == 0 ? s1 : t1) = u == lo ? hi : lo;
+    const double other = descend(s1, t1);
+    if (other < best) {
+      best = other;
+      s = s1;
+      t = t1;
+    }
   }
   onThis.setParameter(s);
   onOther.setParameter(t);

@@ -441,6 +441,41 @@ int classify(const ZyGeImpPointOnCurve3d& reference, const ZyGeImpPointOnCurve3d
   return dk > 0.0 ? ZyGe::kXInRightOutRight : ZyGe::kXInLeftOutLeft;
 }
 
+// Start parameters, on the curve of a sample tree, for the projection of
+// the point of the cursor at t (in the working frame): the middles of the
+// smallest pieces whose boxes (grown by tol) hold that point, at most
+// kMaxGuesses of them. Only the boxes the search fitted are read, so a
+// point far from the other curve costs one evaluation.
+constexpr size_t kMaxGuesses = 4;
+
+void collectGuesses(const Node* node, const NmVector& x, double tol, std::vector<double>& out) {
+  if (node == nullptr || out.size() >= kMaxGuesses) return;
+  const ZyGeBoundData& d = node->data;
+  const double mid = 0.5 * d.range.lowerBound() + 0.5 * d.range.upperBound();
+  if (!d.boxValid) {
+    out.push_back(mid);
+    return;
+  }
+  if (d.box.dim() != x.dim() || !d.box.contains(x, tol)) return;
+  if (node->left == nullptr && node->right == nullptr) {
+    out.push_back(mid);
+    return;
+  }
+  collectGuesses(node->left, x, tol, out);
+  collectGuesses(node->right, x, tol, out);
+}
+
+std::vector<double> guessesOn(ZyGeCurveSampleData* data, ZyGeImpPointOnCurve3d& cursor, double t,
+                              int dim, double tol) {
+  std::vector<double> out;
+  if (data == nullptr || !std::isfinite(t)) return out;
+  const ZyGePoint3d p = cursor.point(t);
+  NmVector x(dim);
+  for (int i = 0; i < dim; ++i) x[i] = p[static_cast<unsigned>(i)];
+  collectGuesses(data->tree().root(), x, tol, out);
+  return out;
+}
+
 bool isFiniteRange(const ZyGeImpInterval& range) {
   return (!range.isBoundedBelow() || std::isfinite(range.lowerBound())) &&
          (!range.isBoundedAbove() || std::isfinite(range.upperBound()));
@@ -515,6 +550,8 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
   ZyGeCurveSampleData* sample2 = nullptr;
   const bool segment = curve2.isKindOf(ZyGe::kLinearEnt3d, false);
 
+  // False when the search stopped early (a user break among the reasons).
+  bool searched = false;
   getSampleData(cursor1, range1, dim, sample1, frame, zOffset);
   if (sample1 != nullptr) {
     if (segment) {
@@ -536,8 +573,8 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
           B[i] = pb[static_cast<unsigned>(i)];
         }
         sample1->tree().toRoot();
-        static_cast<void>(intersectSegment(cursor1, dim, A, B, sample1->list(), sample1->tree(),
-                                           params1, pointTol));
+        searched = intersectSegment(cursor1, dim, A, B, sample1->list(), sample1->tree(), params1,
+                                    pointTol);
         for (int i = 0; i < params1.length(); ++i) {
           params2.append(curve2.paramOf(curve1.evalPoint(params1[i]), tol));
         }
@@ -547,9 +584,8 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
       if (sample2 != nullptr) {
         sample1->tree().toRoot();
         sample2->tree().toRoot();
-        static_cast<void>(intersectPoncs(cursor1, cursor2, dim, sample1->list(), sample2->list(),
-                                         sample1->tree(), sample2->tree(), params1, params2,
-                                         pointTol));
+        searched = intersectPoncs(cursor1, cursor2, dim, sample1->list(), sample2->list(),
+                                  sample1->tree(), sample2->tree(), params1, params2, pointTol);
       }
     }
   }
@@ -562,6 +598,17 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
   if (n > 0) {
     stretches = zyge_curve_int_detail::coincidentStretches(curve1, curve2, range1, range2, params1,
                                                            params2, tol);
+  }
+  // Two points of one tangential contact lie a few times sqrt(tol / dk)
+  // apart, dk the difference of the curvatures; with dk no smaller than
+  // about 1 / size that is within this reach, and only points that close
+  // are compared (each comparison costs evaluations).
+  double contactReach = 0.0;
+  if (sample1 != nullptr) {
+    sample1->tree().toRoot();
+    const ZyGeBoundData& root = sample1->tree().data();
+    const double span2 = root.boxValid ? root.box.spanSquared() : 0.0;
+    if (std::isfinite(span2)) contactReach = 100.0 * std::sqrt(pointTol * std::sqrt(span2));
   }
   const Seam seam1(curve1, range1, tol);
   const Seam seam2(curve2, range2, tol);
@@ -594,6 +641,7 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
     bool merged = false;
     for (int j = 0; j < data.numIntPoints() && !merged; ++j) {
       double r1 = 0.0, r2 = 0.0, m1 = 0.0, m2 = 0.0;
+      if (!(data.intPnt(j).distanceTo(point) <= contactReach)) continue;
       data.getIntParams(j, r1, r2);
       if (!zyge_curve_int_detail::oneContact(curve1, curve2, range1, range2, r1, r2, p1, p2, m1, m2,
                                              tol)) {
@@ -614,6 +662,46 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
     classifyAt(p1, p2, config1, config2);
     data.addIntPoint(point, p1, p2, config1, config2, pointTol);
   }
+  // Curves meeting end to end on one carrier: the contact has the carrier
+  // on both sides. The search, whose pieces only touch there, may miss it;
+  // ends are looked at where they lie in the other curve's box (every end
+  // against a straight partner, whose range has no box). After an early
+  // stop without candidates (a user break empties them) nothing is added.
+  if (sample1 != nullptr && (searched || n > 0)) {
+    std::vector<double> guesses2[2], guesses1[2];
+    for (int k = 0; k < 2; ++k) {
+      const bool bounded1 = k == 0 ? range1.isBoundedBelow() : range1.isBoundedAbove();
+      const bool bounded2 = k == 0 ? range2.isBoundedBelow() : range2.isBoundedAbove();
+      const double end1 = k == 0 ? range1.lowerBound() : range1.upperBound();
+      const double end2 = k == 0 ? range2.lowerBound() : range2.upperBound();
+      if (bounded1 && segment) {
+        guesses2[k].push_back(curve2.paramOf(curve1.evalPoint(end1), tol));
+      } else if (bounded1) {
+        guesses2[k] = guessesOn(sample2, cursor1, end1, dim, pointTol);
+      }
+      if (bounded2) guesses1[k] = guessesOn(sample1, cursor2, end2, dim, pointTol);
+    }
+    const std::vector<zyge_curve_int_detail::CarrierTouch> touches =
+        zyge_curve_int_detail::carrierTouches(curve1, curve2, range1, range2, guesses2, guesses1,
+                                              stretches, tol);
+    for (const zyge_curve_int_detail::CarrierTouch& touch : touches) {
+      int at = -1;
+      for (int j = 0; j < data.numIntPoints() && at < 0; ++j) {
+        if (data.intPnt(j).isEqualTo(touch.point, tol)) at = j;
+      }
+      const int both = ZyGe::kXInOverlapOutOverlap;
+      if (at < 0) {
+        data.addIntPoint(touch.point, touch.p1, touch.p2, both, both, pointTol);
+      } else {
+        double r1 = 0.0, r2 = 0.0;
+        data.getIntParams(at, r1, r2);
+        // setIntPoint stores in the record's own order.
+        const bool reversed = data.orderReversed();
+        data.setIntPoint(at, data.intPnt(at), reversed ? r2 : r1, reversed ? r1 : r2, both, both,
+                         data.intTol(at));
+      }
+    }
+  }
   for (const zyge_curve_int_detail::CoincidentStretch& st : stretches) {
     data.addOverlap(ZyGeImpInterval(st.lo1, st.hi1, range1.tolerance()),
                     ZyGeImpInterval(st.lo2, st.hi2, range2.tolerance()), st.start, st.end,
@@ -623,5 +711,5 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
   // Uncached sample data ends with this run; cached data stays on its link.
   if (sample1 != nullptr) sample1->deleteIfNotUsed();
   if (sample2 != nullptr) sample2->deleteIfNotUsed();
-  return n > 0;
+  return n > 0 || data.numIntPoints() > 0 || data.numOverlap() > 0;
 }

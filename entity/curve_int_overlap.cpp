@@ -205,9 +205,18 @@ std::vector<CoincidentStretch> coincidentStretches(
                                std::max(em.distanceTo(e1), 1e3 * pointTol));
   if (!std::isfinite(size)) return found;
 
+  // Only candidates where the curves agree to second order can lie on a
+  // common stretch; without one there is nothing to walk (the usual case,
+  // which so costs one evaluation of each curve per candidate).
   std::vector<Seed> seeds;
   const int n = std::min(params1.length(), params2.length());
-  for (int i = 0; i < n; ++i) seeds.push_back(Seed{params1[i], params2[i]});
+  for (int i = 0; i < n; ++i) {
+    if (std::isfinite(params1[i]) && std::isfinite(params2[i]) &&
+        agreeAt(c1.at(params1[i]), c2.at(params2[i]), size, tol)) {
+      seeds.push_back(Seed{params1[i], params2[i]});
+    }
+  }
+  if (seeds.empty()) return found;
   // The ends of either range that lie on the other curve.
   for (double end : {c1.lo(), c1.hi()}) {
     const ZyGePoint3d P = c1.point(end);
@@ -239,11 +248,10 @@ std::vector<CoincidentStretch> coincidentStretches(
     if (!agreeAt(c1.at(seed.p), c2.at(seed.q), size, tol)) continue;
 
     double pa = seed.p, qa = seed.q, pb = seed.p, qb = seed.q;
-    int walkBudget = kMaxWalkSteps;
-    walk(c1, c2, -1.0, pa, qa, pointTol, walkBudget);
-    walkBudget = kMaxWalkSteps;
-    walk(c1, c2, 1.0, pb, qb, pointTol, walkBudget);
-    budget -= 2 * kMaxWalkSteps - walkBudget;
+    int back = kMaxWalkSteps, ahead = kMaxWalkSteps;
+    walk(c1, c2, -1.0, pa, qa, pointTol, back);
+    walk(c1, c2, 1.0, pb, qb, pointTol, ahead);
+    budget -= (kMaxWalkSteps - back) + (kMaxWalkSteps - ahead);
     pa = pa == c1.lo() ? pa : (c1.snapped(pa, tol) == c1.lo() ? c1.lo() : pa);
     pb = pb == c1.hi() ? pb : (c1.snapped(pb, tol) == c1.hi() ? c1.hi() : pb);
     qa = c2.snapped(qa, tol);
@@ -294,6 +302,63 @@ bool inStretch(const std::vector<CoincidentStretch>& stretches, double p1, const
     if (point.isEqualTo(s.start, tol) || point.isEqualTo(s.end, tol)) return true;
   }
   return false;
+}
+
+std::vector<CarrierTouch> carrierTouches(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
+                                         const ZyGeImpInterval& range1,
+                                         const ZyGeImpInterval& range2,
+                                         const std::vector<double> guesses2[2],
+                                         const std::vector<double> guesses1[2],
+                                         const std::vector<CoincidentStretch>& stretches,
+                                         const ZyGeTol& tol) {
+  std::vector<CarrierTouch> touches;
+  const double pointTol = tol.pointTol;
+  if (!(pointTol > 0.0)) return touches;
+  Side c1(curve1, range1);
+  Side c2(curve2, range2);
+  const auto add = [&](double p, double q, const ZyGePoint3d& point) {
+    if (inStretch(stretches, p, point, tol)) return;
+    for (const CarrierTouch& t : touches) {
+      if (t.point.isEqualTo(point, tol)) return;
+    }
+    touches.push_back(CarrierTouch{p, q, point});
+  };
+  // Curvatures of nearly straight curves are compared relative to the
+  // extent of the ranges.
+  double size = 1e3 * pointTol;
+  for (Side* c : {&c1, &c2}) {
+    if (!c->bounded()) continue;
+    const ZyGePoint3d e0 = c->point(c->lo()), e1 = c->point(c->hi());
+    const ZyGePoint3d em = c->point(0.5 * (c->lo() + c->hi()));
+    const double extent =
+        std::max(std::max(e0.distanceTo(e1), e0.distanceTo(em)), em.distanceTo(e1));
+    if (std::isfinite(extent)) size = std::max(size, extent);
+  }
+  // Each end of one range, projected onto the other curve from each guess.
+  const auto probeEnds = [&](Side& own, Side& other, const ZyGeImpInterval& range,
+                             const std::vector<double> guesses[2], bool ownIsFirst) {
+    for (int k = 0; k < 2; ++k) {
+      if (!(k == 0 ? range.isBoundedBelow() : range.isBoundedAbove())) continue;
+      const double end = k == 0 ? own.lo() : own.hi();
+      const ZyGePoint3d P = own.point(end);
+      for (double guess : guesses[k]) {
+        double gap = 0.0;
+        const double t = other.project(P, other.clamp(guess), pointTol, gap);
+        if (!(gap <= pointTol)) continue;
+        const Local onOwn = own.at(end), onOther = other.at(t);
+        if (ownIsFirst ? agreeAt(onOwn, onOther, size, tol) : agreeAt(onOther, onOwn, size, tol)) {
+          if (ownIsFirst) {
+            add(end, t, P);
+          } else {
+            add(t, end, other.point(t));
+          }
+        }
+      }
+    }
+  };
+  probeEnds(c1, c2, range1, guesses2, true);
+  probeEnds(c2, c1, range2, guesses1, false);
+  return touches;
 }
 
 bool oneContact(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,

@@ -41,6 +41,25 @@ std::vector<CoincidentStretch> coincidentStretches(
 bool inStretch(const std::vector<CoincidentStretch>& stretches, double p1, const ZyGePoint3d& point,
                const ZyGeTol& tol);
 
+// A point where the two curves meet end to end on one carrier: an end of
+// either range that lies on the other curve, where both agree to second
+// order and that is not part of a stretch. Such a contact has the carrier
+// on both sides; the search, whose pieces only touch there, may miss it.
+// guesses2[0] / [1] hold start parameters on curve 2 for the projection of
+// curve 1's lower / upper end (none: that end is not looked at), guesses1
+// those on curve 1 for curve 2's ends.
+struct CarrierTouch {
+  double p1, p2;
+  ZyGePoint3d point;
+};
+std::vector<CarrierTouch> carrierTouches(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
+                                         const ZyGeImpInterval& range1,
+                                         const ZyGeImpInterval& range2,
+                                         const std::vector<double> guesses2[2],
+                                         const std::vector<double> guesses1[2],
+                                         const std::vector<CoincidentStretch>& stretches,
+                                         const ZyGeTol& tol);
+
 // Whether two meeting points (a1, a2) and (b1, b2) are one contact: with
 // nearly parallel tangents the search accepts every pair of the stretch
 // where the curves stay within the tolerance, a tangential contact comes

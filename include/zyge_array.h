@@ -192,7 +192,8 @@ class ZyArray {
   [[nodiscard]] bool isEmpty() const noexcept { return mLogicalLen == 0; }
 
   // Stored as given; a grow length below 1 only means that the doubling
-  // step alone sets the growth.
+  // step alone sets the growth, and one above 1 MiB worth of elements steps
+  // by 1 MiB worth.
   ZyArray& setGrowLength(int n) noexcept {
     mGrowLen = n;
     return *this;
@@ -397,7 +398,9 @@ class ZyArray {
 
   // Capacity for n > physicalLength elements: the step is the current
   // capacity while that is below 1 MiB, else 1 MiB worth of elements, and
-  // never below the grow length.
+  // never below the grow length up to that same 1 MiB worth: a grow length
+  // read from a file (or set carelessly) cannot make one step reserve
+  // gigabytes for a single element.
   int grownLength(int n) const {
     if (n > maxSlots()) throw std::bad_array_new_length();
     constexpr long long kCapStep =
@@ -406,7 +409,8 @@ class ZyArray {
     const bool belowCap =
         static_cast<size_t>(mPhysicalLen) <= (zyge_array_detail::kMaxStepBytes - 1) / sizeof(T);
     long long step = belowCap ? mPhysicalLen : kCapStep;
-    if (step < mGrowLen) step = mGrowLen;
+    const long long growStep = mGrowLen < kCapStep ? mGrowLen : kCapStep;
+    if (step < growStep) step = growStep;
     long long want = static_cast<long long>(mPhysicalLen) + step;
     if (want < n) want = n;
     if (want > maxSlots()) want = maxSlots();

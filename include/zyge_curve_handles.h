@@ -121,6 +121,12 @@ class ZYGE_API ZyGeCurve3d : public ZyGeEntity3d {
   ZyGeBoundBlock3d orthoBoundBlock(const ZyGeInterval& range) const;
 
   // ---- Derived curves ------------------------------------------------------------
+  // Whether both curves lie in one plane under tol, and that plane.
+  bool isCoplanarWith(const ZyGeCurve3d& curve, ZyGePlane& plane,
+                      const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // A new owning handle on the orthogonal projection onto the plane, or null.
+  ZyGeEntity3d* orthoProject(const ZyGePlane& projectionPlane,
+                             const ZyGeTol& tol = ZyGeContext::gTol) const;
   // A new owning handle on the projection onto the plane along the
   // direction; null when this kind of curve has no projection.
   ZyGeEntity3d* project(const ZyGePlane& projectionPlane, const ZyGeVector3d& projectDirection,

@@ -290,6 +290,6 @@ enum SeamPosition : int { kSeamAtStart = 0, kSeamAtEnd = 1, kSeamOppositeMiddle 
 // Re-bases a circular arc's angles (radius at least vectorTol) so that its
 // seam lies as asked, without changing its geometry; any other curve is
 // left alone.
-ZYGE_API void adjustSeam(ZyGeImpCurve3d* curve, SeamPosition position, const ZyGeTol& tol);
+void adjustSeam(ZyGeImpCurve3d* curve, SeamPosition position, const ZyGeTol& tol);
 
 #endif

@@ -126,8 +126,10 @@ class ZYGE_API ZyGeImpCurve3d : public ZyGeImpEntity3d {
   virtual bool isPlanar(ZyGeImpPlanarEnt& plane, const ZyGeTol& tol) const;
   virtual bool isLinear(ZyGeImpLinearEnt3d& line, const ZyGeTol& tol) const;
   virtual bool isPeriodic(double& period, bool flag) const = 0;
-  // 51-52: arc length between parameters; parameter at an arc length from a
-  // datum parameter (the datum itself on failure).
+  // 51-52: arc length between parameters, to tol relative to the length
+  // (the best estimate when the quadrature cannot settle that); parameter at
+  // an arc length from a datum parameter, tol the absolute error of the arc
+  // length reached (the datum itself on failure).
   virtual double length(double from, double to, double tol) const;
   virtual double paramAtLength(double datum, double length, bool forward, double tol) const;
   // 53-55 (pure): degeneracy (kind, or a new entity owned by the caller) and

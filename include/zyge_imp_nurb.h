@@ -222,7 +222,8 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // true with the parameter when the point lies on the curve within tol.
   bool isOn(const ZyGePoint3d& point, double& param, const ZyGeTol& tol) const override;
   using ZyGeImpCurve3d::isOn;
-  // Arc length span by span (negative when to < from); tol the quadrature's.
+  // Arc length span by span (negative when to < from), to tol relative to
+  // the whole length.
   double length(double from, double to, double tol) const override;
   // Newton on the arc length inside a bracket with halving as fallback; the
   // answer's arc length from the datum is the length within tol. A periodic

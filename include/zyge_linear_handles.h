@@ -42,6 +42,36 @@ class ZYGE_API ZyGeLinearEnt3d : public ZyGeCurve3d {
   // point and direction).
   void getLine(ZyGeLine3d& line) const;
 
+  // The point where the two entities meet (their bounds respected); false
+  // for parallel entities or ones that do not meet under tol.
+  bool intersectWith(const ZyGeLinearEnt3d& line, ZyGePoint3d& intPnt,
+                     const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // The point where the entity meets the plane; false when it is parallel
+  // to the plane or misses it within its bounds.
+  bool intersectWith(const ZyGePlanarEnt& plane, ZyGePoint3d& intPnt,
+                     const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // Where the two entities meet as seen along projDir: the point on each.
+  bool projIntersectWith(const ZyGeLinearEnt3d& line, const ZyGeVector3d& projDir,
+                         ZyGePoint3d& pntOnThisLine, ZyGePoint3d& pntOnOtherLine,
+                         const ZyGeTol& tol = ZyGeContext::gTol) const;
+  using ZyGeCurve3d::isOn;
+  // Whether the entity lies in the plane under tol.
+  bool isOn(const ZyGePlanarEnt& plane, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isParallelTo(const ZyGeLinearEnt3d& line, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isParallelTo(const ZyGePlanarEnt& plane, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isPerpendicularTo(const ZyGeLinearEnt3d& line, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isPerpendicularTo(const ZyGePlanarEnt& plane, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // On one unbounded line under tol.
+  bool isColinearTo(const ZyGeLinearEnt3d& line, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // The common part of two colinear entities as a new owning handle (a
+  // segment, ray or line by its bounds; the caller deletes it); false and
+  // null when they do not overlap.
+  bool overlap(const ZyGeLinearEnt3d& line, ZyGeLinearEnt3d*& overlap,
+               const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // The given plane becomes the plane through point perpendicular to the
+  // entity.
+  void getPerpPlane(const ZyGePoint3d& point, ZyGePlane& perpPlane) const;
+
  protected:
   ZyGeLinearEnt3d() noexcept = default;
 };
@@ -113,6 +143,9 @@ class ZYGE_API ZyGeLineSeg3d : public ZyGeLinearEnt3d {
   ZyGePoint3d startPoint() const;
   ZyGePoint3d midPoint() const;
   ZyGePoint3d endPoint() const;
+  // The given plane becomes the plane through the midpoint perpendicular to
+  // the segment.
+  void getBisector(ZyGePlane& plane) const;
   // The length between the interval's bounds, in closed form (0 for a
   // degenerate segment).
   double length() const;
@@ -136,6 +169,16 @@ class ZYGE_API ZyGeLinearEnt2d : public ZyGeCurve2d {
   // The given line becomes the unbounded line through point perpendicular to
   // this entity: direction (-dy, dx) for this direction (dx, dy).
   void getPerpLine(const ZyGePoint2d& point, ZyGeLine2d& perpLine) const;
+  // The point where the two entities meet (their bounds respected); false,
+  // intPnt unchanged, for parallel entities or ones that do not meet.
+  bool intersectWith(const ZyGeLinearEnt2d& line, ZyGePoint2d& intPnt,
+                     const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isParallelTo(const ZyGeLinearEnt2d& line, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isPerpendicularTo(const ZyGeLinearEnt2d& line, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool isColinearTo(const ZyGeLinearEnt2d& line, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // As in 3D: the common part as a new owning handle, or false and null.
+  bool overlap(const ZyGeLinearEnt2d& line, ZyGeLinearEnt2d*& overlap,
+               const ZyGeTol& tol = ZyGeContext::gTol) const;
 
  protected:
   ZyGeLinearEnt2d() noexcept = default;

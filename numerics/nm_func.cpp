@@ -14,8 +14,6 @@ constexpr double kGoldNear = 0.618034;
 constexpr double kGoldFar = 0.381966;
 // Newton and clamped-Newton step cap.
 constexpr int kMaxNewton = 66;
-// Parabolic and derivative-bisection minimisation steps.
-constexpr int kMaxMinSteps = 44;
 // Bracketing root steps. Every step keeps at most 0.618 of the bracket, so
 // even a bracket as wide as the double range falls below the 2.22e-13 end
 // width within ln(1.8e308 / 2.22e-13) / ln(1 / 0.618) = 1536 steps (a root
@@ -207,6 +205,8 @@ constexpr int kMaxWalkSteps = 64;
 constexpr int kMaxRefineSteps = 66;
 constexpr int kMaxBrentSteps = 100;
 constexpr double kSqrtEpsilon = 1.4901161193847656e-08;
+// Probes that test a stationary point lie this fraction of the bracket out.
+constexpr double kStationaryProbe = 1e-3;
 // The first step of a walk without a slope, as a fraction of the range.
 constexpr double kFirstStepFraction = 1.0 / 64.0;
 // Bounds of the first step of a walk with a slope, as fractions of the
@@ -409,11 +409,14 @@ bool slopeRefine(const NmFuncC1& fn, double& a, double& x, double& b, double& fx
   for (int step = 0; step < kMaxRefineSteps; ++step) {
     if (std::fabs(dx) <= thr) {
       // Stationary: a minimum only when nothing close by on either side is
-      // lower (a maximum or an inflection inside the bracket is not).
-      const double delta = kSqrtEpsilon * std::max(std::fabs(x), b - a);
+      // clearly lower (a maximum or an inflection inside the bracket is
+      // not). The probes lie far enough out for f to change by more than
+      // its rounding, and only a drop beyond that rounding counts.
+      const double delta = std::max(kSqrtEpsilon * std::fabs(x), kStationaryProbe * (b - a));
       const double l = std::max(a, x - delta), r = std::min(b, x + delta);
       const double fl = fn(l), fr = fn(r);
-      if (!(fl < fx) && !(fr < fx)) return true;
+      const double noise = 4.0 * kDblEpsilon * std::fabs(fx);
+      if (!(fl < fx - noise) && !(fr < fx - noise)) return true;
       const double t = fl < fr ? l : r;
       if (t < x) {
         b = x;

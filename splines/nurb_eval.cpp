@@ -71,14 +71,12 @@ double unwrappedKnot(const double* knots, int lastKnot, int idx, bool periodic) 
 // only: stable at every degree, unlike the power basis. Every d spans the
 // loaded span [u[p], u[p + 1]], so it is positive on a proper span.
 //
-// P > 0 fixes the degree at compile time (the loops unroll); P = 0 takes it
-// from p.
-template <int DIM, int P>
+template <int DIM, int P, int N>
 int deBoorDerivatives(const double* pts, int stride, const double* u, int pRuntime, double t, int n,
                       double (*hom)[4]) {
   constexpr int kPoints = P > 0 ? P + 1 : ZyGeEvalDataNurbCrv::kMaxOrder;
   const int p = P > 0 ? P : pRuntime;
-  const int top = std::min(std::max(n, 0), p);
+  const int top = N >= 0 ? std::min(N, p) : std::min(std::max(n, 0), p);
   // net[i] is row p - m + i of the current net.
   double net[kPoints * DIM];
   double work[kPoints * DIM];
@@ -144,22 +142,39 @@ int deBoorDerivatives(const double* pts, int stride, const double* u, int pRunti
   return top;
 }
 
+// P > 0 and N >= 0 fix the degree and the derivative count at compile time
+// (every loop unrolls); 0 and -1 take them at run time.
+template <int DIM, int P>
+int deBoorDerivativesOfDegree(const double* pts, int stride, const double* u, int p, double t,
+                              int n, double (*hom)[4]) {
+  switch (n) {
+    case 0:
+      return deBoorDerivatives<DIM, P, 0>(pts, stride, u, p, t, n, hom);
+    case 1:
+      return deBoorDerivatives<DIM, P, 1>(pts, stride, u, p, t, n, hom);
+    case 2:
+      return deBoorDerivatives<DIM, P, 2>(pts, stride, u, p, t, n, hom);
+    default:
+      return deBoorDerivatives<DIM, P, -1>(pts, stride, u, p, t, n, hom);
+  }
+}
+
 template <int DIM>
 int deBoorDerivatives(const double* pts, int stride, const double* u, int p, double t, int n,
                       double (*hom)[4]) {
   switch (p) {
     case 1:
-      return deBoorDerivatives<DIM, 1>(pts, stride, u, p, t, n, hom);
+      return deBoorDerivativesOfDegree<DIM, 1>(pts, stride, u, p, t, n, hom);
     case 2:
-      return deBoorDerivatives<DIM, 2>(pts, stride, u, p, t, n, hom);
+      return deBoorDerivativesOfDegree<DIM, 2>(pts, stride, u, p, t, n, hom);
     case 3:
-      return deBoorDerivatives<DIM, 3>(pts, stride, u, p, t, n, hom);
+      return deBoorDerivativesOfDegree<DIM, 3>(pts, stride, u, p, t, n, hom);
     case 4:
-      return deBoorDerivatives<DIM, 4>(pts, stride, u, p, t, n, hom);
+      return deBoorDerivativesOfDegree<DIM, 4>(pts, stride, u, p, t, n, hom);
     case 5:
-      return deBoorDerivatives<DIM, 5>(pts, stride, u, p, t, n, hom);
+      return deBoorDerivativesOfDegree<DIM, 5>(pts, stride, u, p, t, n, hom);
     default:
-      return deBoorDerivatives<DIM, 0>(pts, stride, u, p, t, n, hom);
+      return deBoorDerivatives<DIM, 0, -1>(pts, stride, u, p, t, n, hom);
   }
 }
 
@@ -646,9 +661,51 @@ void ZyGeEvalDataNurbCrv::evalPntDerivInPowerBasis(double t, int n, double* poin
   if (w != nullptr) *w = 1.0;
   if (m_triangle == nullptr) return;
   const int p = m_order - 1;
+  const bool rat = rational && m_dimension == 4;
+  if (!rat && n <= 3) {
+    // One Horner pass for the value and up to three derivatives: b_k
+    // accumulates the k-th derivative divided by k!.
+    const double s = t - m_powerBasisOrigin;
+    const int top = derivs != nullptr ? n : 0;
+    const int square = m_order * m_order;
+    for (int c = 0; c < 3; ++c) {
+      const double* a = m_triangle + c * square + p * m_order;  // column p: a_0 .. a_p
+      double b0 = a[p], b1 = 0.0, b2 = 0.0, b3 = 0.0;
+      switch (top) {
+        case 0:
+          for (int j = p - 1; j >= 0; --j) b0 = b0 * s + a[j];
+          break;
+        case 1:
+          for (int j = p - 1; j >= 0; --j) {
+            b1 = b1 * s + b0;
+            b0 = b0 * s + a[j];
+          }
+          break;
+        case 2:
+          for (int j = p - 1; j >= 0; --j) {
+            b2 = b2 * s + b1;
+            b1 = b1 * s + b0;
+            b0 = b0 * s + a[j];
+          }
+          break;
+        default:
+          for (int j = p - 1; j >= 0; --j) {
+            b3 = b3 * s + b2;
+            b2 = b2 * s + b1;
+            b1 = b1 * s + b0;
+            b0 = b0 * s + a[j];
+          }
+          break;
+      }
+      point[c] = b0;
+      if (top >= 1) derivs[c] = b1;
+      if (top >= 2) derivs[3 + c] = 2.0 * b2;
+      if (top >= 3) derivs[6 + c] = 6.0 * b3;
+    }
+    return;
+  }
   double h[4] = {0.0, 0.0, 0.0, 0.0};
   evalHornerInPowerBasis(t, 0, h);
-  const bool rat = rational && m_dimension == 4;
   if (!rat) {
     for (int c = 0; c < 3; ++c) point[c] = h[c];
     if (derivs == nullptr) return;

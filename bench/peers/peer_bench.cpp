@@ -54,8 +54,18 @@ struct Lcg {
 };
 
 // Control point i of the clamped uniform test cubic (a wavy space curve).
-ZyGePoint3d controlPoint(int i) {
+ZyGePoint3d controlPointFormula(int i) {
   return ZyGePoint3d(i, 2.0 * std::sin(0.7 * i) + 0.3 * std::cos(2.1 * i), 0.5 * std::sin(0.3 * i));
+}
+
+// Tabulated once, so that building a curve costs no trigonometry.
+ZyGePoint3d controlPoint(int i) {
+  static const std::vector<ZyGePoint3d> table = [] {
+    std::vector<ZyGePoint3d> t;
+    for (int k = 0; k < 10003; ++k) t.push_back(controlPointFormula(k));
+    return t;
+  }();
+  return i < static_cast<int>(table.size()) ? table[i] : controlPointFormula(i);
 }
 
 // Knots 0 (x4), 1, ..., spans - 1, spans (x4).
@@ -252,6 +262,24 @@ void Peer_Closest(benchmark::State& state) {
     i = (i + 1) % q.size();
   }
   countAllocations(state, before, 1);
+}
+
+// Building the curve alone, the part of the first-query benchmarks that is
+// no query.
+void Ours_BuildCurve(benchmark::State& state) {
+  const int spans = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    const ZyGeImpNurbCurve3d curve = ourCubic(spans);
+    benchmark::DoNotOptimize(&curve);
+  }
+}
+
+void Peer_BuildCurve(benchmark::State& state) {
+  const int spans = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    const Handle(Geom_BSplineCurve) curve = peerCubic(spans);
+    benchmark::DoNotOptimize(curve.get());
+  }
 }
 
 // Each iteration builds the curve and answers its first query.
@@ -508,6 +536,7 @@ void registerAll() {
   registerPair("Eval", Ours_Eval, Peer_Eval, {0, 1, 2});
   registerPair("Closest", Ours_Closest, Peer_Closest, {50, 10, 100, 1000, 10000});
   registerPair("ClosestFirst", Ours_ClosestFirst, Peer_ClosestFirst, {50});
+  registerPair("BuildCurve", Ours_BuildCurve, Peer_BuildCurve, {50});
   registerPair("Length", Ours_Length, Peer_Length, {});
   registerPair("Intersect2d", Ours_Intersect2d, Peer_Intersect2d, {5, 9});
 }
@@ -544,9 +573,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     const auto first = m_entries.find("Ours_ClosestFirst/50");
     const auto cached = m_entries.find("Ours_Closest/50");
-    if (first != m_entries.end() && cached != m_entries.end()) {
-      std::printf("our first closest query / cached query at 50 spans: %.2f\n",
-                  first->second.seconds / cached->second.seconds);
+    const auto build = m_entries.find("Ours_BuildCurve/50");
+    if (first != m_entries.end() && cached != m_entries.end() && build != m_entries.end()) {
+      std::printf(
+          "our first closest query (without building the curve) / cached query at 50 "
+          "spans: %.2f\n",
+          (first->second.seconds - build->second.seconds) / cached->second.seconds);
     }
     const auto c10 = m_entries.find("Ours_Closest/10");
     const auto c10k = m_entries.find("Ours_Closest/10000");

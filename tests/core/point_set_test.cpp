@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/geom_compare.h"
+#include "support/test_data.h"
 #include "zyge_array.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"
@@ -33,33 +34,9 @@ using zyge_test::near;
                                        << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
-ZyArray<ZyGePoint3d> pts3(std::initializer_list<ZyGePoint3d> list) {
-  ZyArray<ZyGePoint3d> a;
-  for (const auto& p : list) a.append(p);
-  return a;
-}
-ZyArray<ZyGePoint2d> pts2(std::initializer_list<ZyGePoint2d> list) {
-  ZyArray<ZyGePoint2d> a;
-  for (const auto& p : list) a.append(p);
-  return a;
-}
-
-// Deterministic uniform numbers in [-1, 1] (splitmix64), the same on every
-// platform and standard library.
-class Noise {
- public:
-  explicit Noise(std::uint64_t seed) : m_state(seed) {}
-  double next() {
-    std::uint64_t z = (m_state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) / 4503599627370496.0 - 1.0;  // 2^52
-  }
-
- private:
-  std::uint64_t m_state;
-};
+using zyge_test::Noise;
+using zyge_test::pts2;
+using zyge_test::pts3;
 
 // The placements every exact table also runs under: identity, far away,
 // small and large, each rotated about a skew axis.

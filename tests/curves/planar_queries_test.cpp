@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+[[maybe_unused]] constexpr double kPi = 3.141592653589793;
+[[maybe_unused]] constexpr double kTwoPi = 6.283185307179586;
 
 // The unit square [0, 1]² in the XY plane.
 ZyGeImpPlanarEnt unitSquare() {

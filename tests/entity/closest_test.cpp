@@ -401,6 +401,53 @@ TEST(CurveLocalClosest, PointSearchFromSeed) {
   EXPECT_NEAR(cursor.parameter(), 0.8, 1e-9);
 }
 
+// The unit circle over [0, 2 pi] from (2, 2): from every seed, the far side
+// included (5 pi / 4 is the farthest point, a maximum of the distance), the
+// search walks downhill to the nearest point at pi / 4. Stopping at the
+// lower end whenever the seed is not below both ends stays at 0.
+TEST(CurveLocalClosest, PointSearchWalksDownhillFromEverySeed) {
+  for (const Placement& pl : placements()) {
+    const CurvePtr c = placed(TestCircle(), pl.m);
+    const ZyGePoint3d p = ZyGePoint3d(2, 2, 0).transformBy(pl.m);
+    const ZyGePoint3d foot = ZyGePoint3d(std::sqrt(0.5), std::sqrt(0.5), 0).transformBy(pl.m);
+    const ZyGeTol tol = scaledTol(pl.k);
+    for (int i = 0; i <= 32; ++i) {
+      const double seed = 2 * kPi * i / 32;
+      ZyGeImpPointOnCurve3d cursor(*c, true);
+      cursor.setParameter(seed);
+      c->getLocalClosestPoints(p, cursor, nullptr, tol);
+      EXPECT_NEAR(cursor.parameter(), kPi / 4, 1e-8) << pl.name << " seed " << seed;
+      EXPECT_TRUE(near(cursor.point(), foot, 1e-8 * pl.k)) << pl.name << " seed " << seed;
+    }
+  }
+}
+
+// The pair search is a descent: from seeds near the far side of the circle
+// (s = 3 pi / 2, distance 3 to the segment y = 2, a saddle of the distance)
+// plain Newton climbs to that pair; the search must end at the nearest pair
+// (0, 1) / (0, 2), distance 1, and never above the seed's distance.
+TEST(CurveLocalClosest, PairSearchDescendsToAMinimum) {
+  for (const Placement& pl : placements()) {
+    const CurvePtr circle = placed(TestCircle(), pl.m);
+    const CurvePtr line = placed(makeTestLine({-3, 2, 0}, {1, 0, 0}, 0, 6), pl.m);
+    const ZyGeTol tol = scaledTol(pl.k);
+    for (double s0 : {3 * kPi / 2 + 0.05, 3 * kPi / 2 - 0.05, 3 * kPi / 2, 4.0, 5.9, 0.3, 2.5}) {
+      for (double t0 : {3.0, 1.0, 4.5}) {
+        ZyGeImpPointOnCurve3d c1(*circle, true), c2(*line, true);
+        c1.setParameter(s0);
+        c2.setParameter(t0);
+        const double before = c1.point().distanceTo(c2.point());
+        circle->getLocalClosestPoints(*line, c1, c2, nullptr, nullptr, tol);
+        const double after = c1.point().distanceTo(c2.point());
+        EXPECT_LE(after, before * (1 + 1e-15)) << pl.name << " " << s0 << " " << t0;
+        EXPECT_NEAR(after, pl.k, 1e-9 * pl.k) << pl.name << " " << s0 << " " << t0;
+        EXPECT_NEAR(c1.parameter(), kPi / 2, 1e-6) << pl.name << " " << s0 << " " << t0;
+        EXPECT_NEAR(c2.parameter(), 3.0, 1e-6) << pl.name << " " << s0 << " " << t0;
+      }
+    }
+  }
+}
+
 // Skew lines: one Newton step on the quadratic distance reaches the closed
 // form, from any seed.
 TEST(CurveLocalClosest, PairNewtonOnSkewLines) {

@@ -12,11 +12,13 @@
 #include <memory>
 #include <vector>
 
+#include "support/int_record_checks.h"
 #include "support/test_nurb_curves.h"
 #include "support/test_placements.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_imp_curve.h"
 #include "zyge_imp_ellip_arc.h"
+#include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_imp_point.h"
 #include "zyge_interval.h"
@@ -238,6 +240,61 @@ TEST(CurveIntersectCoincident, TangentContactsStayPoints) {
         rec.getIntConfigs(0, cu, cv);
         EXPECT_TRUE(cu == ZyGe::kXInLeftOutLeft || cu == ZyGe::kXInRightOutRight) << cu;
         EXPECT_TRUE(cv == ZyGe::kXInLeftOutLeft || cv == ZyGe::kXInRightOutRight) << cv;
+      }
+    }
+  }
+}
+
+// Catches pieces of one carrier that meet end to end reported as nothing
+// (the search's pieces only touch there: the quarter circle and the arc
+// after it gave no point) or as an unresolved contact: the point has the
+// carrier on both sides, configuration 16384 on both curves, as the overlap
+// test of equal carriers records it.
+TEST(CurveIntersectCoincident, EndToEndOnOneCarrierIsATouchingPoint) {
+  struct Case {
+    const char* name;
+    Maker first, second;
+    std::vector<P> points;
+  };
+  const Case cases[] = {
+      {"NURBS quarter then arc",
+       nurbs([] { return makeNurbQuarter(2.0); }),
+       arc(2.0, kPi / 2, kPi),
+       {P(0, 2, 0)}},
+      {"NURBS quarter then reversed arc",
+       nurbs([] { return makeNurbQuarter(2.0); }),
+       reversed(arc(2.0, kPi / 2, kPi)),
+       {P(0, 2, 0)}},
+      {"complementary arcs", arc(2.0, 0.0, kPi), arc(2.0, kPi, 2 * kPi), {P(2, 0, 0), P(-2, 0, 0)}},
+      {"segment then straight spline",
+       [] { return CurvePtr(new ZyGeImpLinearEnt3d(P(0, 0, 0), P(1, 0, 0), true, true)); },
+       nurbs([] {
+         return makeNurbCubic({P(1, 0, 0), P(2, 0, 0), P(3, 0, 0), P(4, 0, 0)});
+       }),
+       {P(1, 0, 0)}},
+  };
+  for (const Placement& pl : placements()) {
+    const ZyGeTol tol = scaledTol(pl.k);
+    const V normal = (pl.m * V(0, 0, 1)).normal();
+    for (const Case& c : cases) {
+      const CurvePtr a = placed(*c.first(), pl.m);
+      const CurvePtr b = placed(*c.second(), pl.m);
+      for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(testing::Message() << c.name << ", " << pl.name << ", order " << order);
+        const ZyGeImpCurve3d& u = order == 0 ? *a : *b;
+        const ZyGeImpCurve3d& v = order == 0 ? *b : *a;
+        ZyGeCurveIntData rec;
+        EXPECT_TRUE(u.intersectWith(v, normal, rec, tol));
+        EXPECT_EQ(rec.numOverlap(), 0);
+        ASSERT_EQ(rec.numIntPoints(), static_cast<int>(c.points.size()));
+        for (const P& x : c.points) {
+          const int i = uniqueMeetingAt(rec, u, v, pl.m * x, scaledTol(100.0 * pl.k));
+          if (i < 0) continue;
+          int cu = 0, cv = 0;
+          rec.getIntConfigs(i, cu, cv);
+          EXPECT_EQ(cu, ZyGe::kXInOverlapOutOverlap);
+          EXPECT_EQ(cv, ZyGe::kXInOverlapOutOverlap);
+        }
       }
     }
   }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/int_record_checks.h"
 #include "support/test_curves.h"
 #include "support/test_curves_int.h"
 #include "support/test_curves_more.h"
@@ -164,33 +165,27 @@ TEST(CurveIntersectSeam, SeamMeetingsAreReportedOnce) {
           ASSERT_EQ(rec.numIntPoints(), static_cast<int>(c.points.size()));
           for (const P& expected : c.points) {
             const P x = pl.m * expected;
-            int matches = 0;
-            for (int i = 0; i < rec.numIntPoints(); ++i) {
-              if (!rec.intPnt(i).isEqualTo(x, loose)) continue;
-              ++matches;
-              double tu = 0.0, tv = 0.0;
-              rec.getIntParams(i, tu, tv);
-              EXPECT_TRUE(u.evalPoint(tu).isEqualTo(x, loose));
-              EXPECT_TRUE(v.evalPoint(tv).isEqualTo(x, loose));
-              // A meeting at the seam is reported at the lower bound.
-              for (const ZyGeImpCurve3d* w : {&u, &v}) {
-                double lo, hi;
-                rangeOf(*w, lo, hi);
-                const double t = w == &u ? tu : tv;
-                if (w->isClosed(tol) && x.isEqualTo(w->evalPoint(lo), loose)) {
-                  EXPECT_NEAR(t, lo, 1e-6 * (hi - lo));
-                }
+            const int i = uniqueMeetingAt(rec, u, v, x, loose);
+            if (i < 0) continue;
+            double tu = 0.0, tv = 0.0;
+            rec.getIntParams(i, tu, tv);
+            // A meeting at the seam is reported at the lower bound.
+            for (const ZyGeImpCurve3d* w : {&u, &v}) {
+              double lo, hi;
+              rangeOf(*w, lo, hi);
+              const double t = w == &u ? tu : tv;
+              if (w->isClosed(tol) && x.isEqualTo(w->evalPoint(lo), loose)) {
+                EXPECT_NEAR(t, lo, 1e-6 * (hi - lo));
               }
-              int cu = 0, cv = 0;
-              rec.getIntConfigs(i, cu, cv);
-              EXPECT_EQ(cu, expectedConfig(
-                                u, tu, v, normal,
-                                c.step * (u.isKindOf(ZyGe::kLinearEnt3d, false) ? pl.k : 1.0)));
-              EXPECT_EQ(cv, expectedConfig(
-                                v, tv, u, normal,
-                                c.step * (v.isKindOf(ZyGe::kLinearEnt3d, false) ? pl.k : 1.0)));
             }
-            EXPECT_EQ(matches, 1) << expected.x << " " << expected.y;
+            int cu = 0, cv = 0;
+            rec.getIntConfigs(i, cu, cv);
+            EXPECT_EQ(
+                cu, expectedConfig(u, tu, v, normal,
+                                   c.step * (u.isKindOf(ZyGe::kLinearEnt3d, false) ? pl.k : 1.0)));
+            EXPECT_EQ(
+                cv, expectedConfig(v, tv, u, normal,
+                                   c.step * (v.isKindOf(ZyGe::kLinearEnt3d, false) ? pl.k : 1.0)));
           }
         }
       }

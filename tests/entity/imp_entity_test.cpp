@@ -56,7 +56,8 @@ TEST(ImpEntityHandle, TwoDimensionalOwnerRecordsNegatedType) {
   auto* imp = new TestEntity(ZyGe::kLineSeg3d);
   {
     ZyGeEntity2d owner(imp);
-    EXPECT_EQ(imp->entityTag, -ZyGe::kLineSeg3d);
+    // Negated and of the 2D kind: a 2D handle answers 2D kinds.
+    EXPECT_EQ(imp->entityTag, -ZyGe::kLineSeg2d);
     EXPECT_EQ(imp->recordedHandle(), &owner);
     EXPECT_TRUE(imp->recordedHandleIs2d());
     EXPECT_EQ(imp->entity2d(false), &owner);

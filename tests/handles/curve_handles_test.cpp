@@ -11,8 +11,12 @@
 #include "support/geom_compare.h"
 #include "zyge_arc_handles.h"
 #include "zyge_curve_handles.h"
+#include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_linear.h"
+#include "zyge_imp_nurb.h"
+#include "zyge_imp_polyline.h"
 #include "zyge_interval.h"
+#include "zyge_knot_vector.h"
 #include "zyge_linear_handles.h"
 #include "zyge_plane_handles.h"
 
@@ -396,7 +400,7 @@ TEST(CurveHandleWrapping, TrimmedOffsetEntriesAreOwningHandles) {
   std::unique_ptr<ZyGeCurve2d> piece(static_cast<ZyGeCurve2d*>(list[0]));
   EXPECT_EQ(piece->ownershipTag, 37);
   EXPECT_EQ(piece->imp->recordedHandle(), piece.get());
-  EXPECT_EQ(piece->type(), ZyGe::kLineSeg3d);  // the piece's kind
+  EXPECT_EQ(piece->type(), ZyGe::kLineSeg2d);  // the piece's kind, in 2D
   EXPECT_TRUE(piece->isOn(ZyGePoint2d(1.0, 1.5)));
 
   ZyGeCurve3d curve3(new PieceMaker(ZyGePoint3d(0.0, 0.0, 0.0), ZyGePoint3d(2.0, 0.0, 0.0)));
@@ -407,3 +411,35 @@ TEST(CurveHandleWrapping, TrimmedOffsetEntriesAreOwningHandles) {
 }
 
 }  // namespace
+
+// A 3D implementation object wrapped in a 2D handle answers the 2D kinds
+// (a tag that only changes sign keeps the 3D kind: 42 for a NURBS curve).
+// Copies keep them.
+TEST(CurveHandleKinds, TwoDimensionalHandlesAnswerTwoDimensionalKinds) {
+  ZyArray<ZyGePoint3d> pts;
+  for (double x : {0.0, 1.0, 2.0, 3.0}) pts.append(ZyGePoint3d(x, x * x, 0));
+  const double kn[] = {0, 0, 0, 0, 1, 1, 1, 1};
+  struct Row {
+    ZyGeImpEntity3d* object;
+    ZyGe::EntityId kind2d;
+    ZyGe::EntityId family2d;
+  };
+  const Row rows[] = {
+      {new ZyGeImpNurbCurve3d(3, ZyGeKnotVector(8, kn, 1e-9), pts, nullptr, false),
+       ZyGe::kNurbCurve2d, ZyGe::kSplineEnt2d},
+      {new ZyGeImpPolyline3d(pts, false), ZyGe::kPolyline2d, ZyGe::kSplineEnt2d},
+      {new ZyGeImpLinearEnt3d(ZyGePoint3d(0, 0, 0), ZyGePoint3d(1, 2, 0), true, true),
+       ZyGe::kLineSeg2d, ZyGe::kLinearEnt2d},
+      {new ZyGeImpEllipArc3d(), ZyGe::kEllipArc2d, ZyGe::kCurve2d},
+  };
+  for (const Row& row : rows) {
+    const ZyGeCurve2d h(row.object);
+    EXPECT_EQ(h.type(), row.kind2d);
+    EXPECT_TRUE(h.isKindOf(row.kind2d)) << row.kind2d;
+    EXPECT_TRUE(h.isKindOf(row.family2d)) << row.kind2d;
+    EXPECT_TRUE(h.isKindOf(ZyGe::kCurve2d)) << row.kind2d;
+    EXPECT_FALSE(h.isKindOf(ZyGe::kCurve3d)) << row.kind2d;
+    const ZyGeCurve2d copied(h);
+    EXPECT_EQ(copied.type(), row.kind2d);
+  }
+}

@@ -135,7 +135,7 @@ TEST(HandleCopy, TwoDimensionalCopyHasANegativeTag) {
   ASSERT_EQ(owner.imp->entityTag, ZyGe::kLineSeg3d);  // the view does not displace the owner
   const ZyGeEntity2d copy(view);
   ASSERT_NE(copy.imp, owner.imp);
-  EXPECT_EQ(copy.imp->entityTag, -ZyGe::kLineSeg3d);
+  EXPECT_EQ(copy.imp->entityTag, -ZyGe::kLineSeg2d);  // and the 2D kind
   EXPECT_EQ(copy.imp->recordedHandle(), &copy);
   EXPECT_EQ(copy.ownershipTag, 37);
 

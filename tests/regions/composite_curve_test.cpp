@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "support/composite_pieces.h"
 #include "support/geom_compare.h"
 #include "support/test_curves.h"
 #include "support/test_curves_more.h"
@@ -18,45 +19,7 @@ constexpr double kPi = 3.141592653589793;
 
 using zyge_test::expectNear;
 
-ZyArray<void*> listOf(std::initializer_list<ZyGeImpCurve3d*> curves) {
-  ZyArray<void*> list;
-  for (ZyGeImpCurve3d* c : curves) list.append(c);
-  return list;
-}
-
-std::vector<double> segParams(const ZyGeImpCompositeCurve3d& c) {
-  ZyArray<double> p;
-  c.getSegParams(p);
-  return std::vector<double>(p.asArrayPtr(), p.asArrayPtr() + p.length());
-}
-
-// Pieces with the closed-form lengths that the linear entity and the
-// circular arc answer with (the distance between the points at the two
-// parameters; the radius times the swept angle). The composite measures
-// each piece with the piece's own length over the piece's own interval, so
-// its segment parameters are then exact sums; the generic quadrature at the
-// composite's loose length tolerance is good to a fraction of a percent.
-class Seg : public ZyGeImpLinearEnt3d {
- public:
-  Seg(const ZyGePoint3d& a, const ZyGePoint3d& b) : ZyGeImpLinearEnt3d(a, b, true, true) {}
-  Seg(const Seg&) = default;
-  Seg* copy() const override { return new Seg(*this); }
-  double length(double from, double to, double) const override {
-    return evalPoint(from).distanceTo(evalPoint(to));
-  }
-};
-
-class Arc : public ZyGeImpEllipArc3d {
- public:
-  Arc(const ZyGePoint3d& c, const ZyGeVector3d& u, const ZyGeVector3d& v, double r, double r2,
-      double a0, double a1)
-      : ZyGeImpEllipArc3d(c, u, v, r, r2, a0, a1) {}
-  Arc(const Arc&) = default;
-  Arc* copy() const override { return new Arc(*this); }
-  double length(double from, double to, double) const override {
-    return majorRadius() * std::fabs(to - from);
-  }
-};
+using namespace zyge_test::composite;  // listOf, segParams, Seg, Arc
 
 // Where a chain is placed: coordinates scaled by k, then shifted.
 struct Placement {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "support/composite_pieces.h"
 #include "support/geom_compare.h"
 #include "support/test_curves.h"
 
@@ -16,41 +17,7 @@ constexpr double kPi = 3.141592653589793;
 
 using zyge_test::expectNear;
 
-ZyArray<void*> listOf(std::initializer_list<ZyGeImpCurve3d*> curves) {
-  ZyArray<void*> list;
-  for (ZyGeImpCurve3d* c : curves) list.append(c);
-  return list;
-}
-
-std::vector<double> segParams(const ZyGeImpCompositeCurve3d& c) {
-  ZyArray<double> p;
-  c.getSegParams(p);
-  return std::vector<double>(p.asArrayPtr(), p.asArrayPtr() + p.length());
-}
-
-// A segment with the linear entity's closed-form length (see the model tests).
-class Seg : public ZyGeImpLinearEnt3d {
- public:
-  Seg(const ZyGePoint3d& a, const ZyGePoint3d& b) : ZyGeImpLinearEnt3d(a, b, true, true) {}
-  Seg(const Seg&) = default;
-  Seg* copy() const override { return new Seg(*this); }
-  double length(double from, double to, double) const override {
-    return evalPoint(from).distanceTo(evalPoint(to));
-  }
-};
-
-// A circular arc in the plane of u and v with its closed-form length.
-class Arc : public ZyGeImpEllipArc3d {
- public:
-  Arc(const ZyGePoint3d& c, double r, double a0, double a1,
-      const ZyGeVector3d& u = ZyGeVector3d::kXAxis, const ZyGeVector3d& v = ZyGeVector3d::kYAxis)
-      : ZyGeImpEllipArc3d(c, u, v, r, r, a0, a1) {}
-  Arc(const Arc&) = default;
-  Arc* copy() const override { return new Arc(*this); }
-  double length(double from, double to, double) const override {
-    return majorRadius() * std::fabs(to - from);
-  }
-};
+using namespace zyge_test::composite;  // listOf, segParams, Seg, Arc
 
 // Placements for the tables: a rigid motion and a uniform scale.
 struct Placement {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/test_data.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_imp_point.h"
 #include "zyge_knot_vector.h"
@@ -22,14 +23,9 @@ namespace {
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
 
-struct Lcg {
-  unsigned long long s;
-  double next() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>((s >> 11) & ((1ULL << 53) - 1)) / 9007199254740992.0;
-  }
-  double in(double lo, double hi) { return lo + (hi - lo) * next(); }
-};
+using zyge_test::arr;
+using zyge_test::kv;
+using zyge_test::Lcg;
 
 // ---- Reference: a non-periodic B-spline by the plain Cox-de Boor recursion --
 
@@ -91,24 +87,6 @@ std::vector<V3> refDerivs(const Ref& c, double t, int n) {
 }
 
 P3 refPoint(const Ref& c, double t) { return P3::kOrigin + refDerivs(c, t, 0)[0]; }
-
-ZyGeKnotVector kv(const std::vector<double>& v) {
-  return ZyGeKnotVector(static_cast<int>(v.size()), v.data(), 1e-9);
-}
-
-ZyArray<P3> arr(const std::vector<P3>& v) {
-  ZyArray<P3> a;
-  for (const P3& p : v) a.append(p);
-  return a;
-}
-
-ZyArray<P3> arr(std::initializer_list<P3> v) { return arr(std::vector<P3>(v)); }
-
-ZyArray<double> arr(const std::vector<double>& v) {
-  ZyArray<double> a;
-  for (double x : v) a.append(x);
-  return a;
-}
 
 ZyGeImpNurbCurve3d build(const Ref& c) {
   ZyGeImpNurbCurve3d curve;

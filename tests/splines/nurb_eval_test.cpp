@@ -7,20 +7,14 @@
 #include <cmath>
 #include <vector>
 
+#include "support/test_data.h"
 #include "zyge_nurb_eval.h"
 
 #include "splines/nurb_helpers.h"
 
 namespace {
 
-struct Lcg {
-  unsigned long long s;
-  double next() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>((s >> 11) & ((1ULL << 53) - 1)) / 9007199254740992.0;
-  }
-  double in(double lo, double hi) { return lo + (hi - lo) * next(); }
-};
+using zyge_test::Lcg;
 
 double binom(int n, int k) {
   double b = 1.0;

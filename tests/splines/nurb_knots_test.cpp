@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/test_data.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_knot_vector.h"
 
@@ -16,29 +17,9 @@ namespace {
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
 
-struct Lcg {
-  unsigned long long s;
-  double next() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>((s >> 11) & ((1ULL << 53) - 1)) / 9007199254740992.0;
-  }
-  double in(double lo, double hi) { return lo + (hi - lo) * next(); }
-};
-
-ZyGeKnotVector kv(std::initializer_list<double> list) {
-  const std::vector<double> v(list);
-  return ZyGeKnotVector(static_cast<int>(v.size()), v.data(), 1e-9);
-}
-
-ZyGeKnotVector kv(const std::vector<double>& v) {
-  return ZyGeKnotVector(static_cast<int>(v.size()), v.data(), 1e-9);
-}
-
-ZyArray<P3> pts(std::initializer_list<P3> list) {
-  ZyArray<P3> a;
-  for (const P3& p : list) a.append(p);
-  return a;
-}
+using zyge_test::kv;
+using zyge_test::Lcg;
+using zyge_test::pts;
 
 std::vector<double> knotsOf(const ZyGeImpNurbCurve3d& c) {
   std::vector<double> v;

@@ -8,7 +8,10 @@
 #include <limits>
 #include <vector>
 
+#include "support/reference_integrals.h"
+#include "support/test_data.h"
 #include "zyge_imp_nurb.h"
+#include "zyge_imp_point.h"
 #include "zyge_knot_vector.h"
 #include "zyge_util.h"
 
@@ -17,16 +20,7 @@ namespace {
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
 
-ZyArray<P3> arr(const std::vector<P3>& v) {
-  ZyArray<P3> a;
-  for (const P3& p : v) a.append(p);
-  return a;
-}
-ZyArray<double> arr(const std::vector<double>& v) {
-  ZyArray<double> a;
-  for (double x : v) a.append(x);
-  return a;
-}
+using zyge_test::arr;
 
 struct Frame {
   double scale;
@@ -128,6 +122,62 @@ TEST(NurbLength, TinyEndWeight) {
   const ZyGeImpNurbCurve3d one =
       make(2, {0, 0, 0, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, &w2);
   EXPECT_NEAR(one.length(0.0, 1.0, 1e-10), one.ZyGeImpCurve3d::length(0.0, 1.0, 1e-12), 1e-6);
+}
+
+// The tolerance holds for the whole length, relative to it: |error| <=
+// tol x length from 1e-6 to 1e-13, on a single cubic span, several spans
+// (cut inside spans too), a space cubic and the rational circle, translated
+// and scaled. The references integrate the curve's speed span by span with
+// a long double Gauss rule on 2000 panels per span (the circle: 2 pi r).
+// A tolerance applied per span in absolute terms, or a Romberg that stops
+// when its last correction is small by accident, misses by up to 30 times.
+TEST(NurbLength, ToleranceIsMetForTheWholeLength) {
+  struct Case {
+    const char* name;
+    ZyGeImpNurbCurve3d (*make)(const Frame&);
+    double a, b;
+    double exact;  // per unit scale; 0 when the reference is integrated
+  };
+  const Case cases[] = {
+      {"cubic",
+       [](const Frame& f) {
+         return make(3, {0, 0, 0, 0, 1, 1, 1, 1},
+                     place({{0, 0, 0}, {1, 2, 0}, {2, -1, 0}, {3, 1, 0}}, f));
+       },
+       0.0, 1.0, 0.0},
+      {"space cubic",
+       [](const Frame& f) {
+         return make(3, {0, 0, 0, 0, 1, 1, 1, 1},
+                     place({{0, 0, 0}, {0, 3, 0}, {3, 3, 0}, {3, 0, 1}}, f));
+       },
+       0.0, 1.0, 0.0},
+      {"wavy", wavy, 0.0, 4.0, 0.0},
+      {"wavy cut", wavy, 0.3, 3.7, 0.0},
+      {"circle", circle, 0.0, 4.0, 2.0 * M_PI},
+  };
+  for (const Case& c : cases) {
+    for (const Frame& f : kFrames) {
+      const ZyGeImpNurbCurve3d curve = c.make(f);
+      double ref = c.exact * f.scale;
+      if (ref == 0.0) {
+        ZyGeImpPointOnCurve3d cursor(curve, true);
+        const auto speed = [&cursor](long double t) -> long double {
+          return cursor.deriv(1, static_cast<double>(t)).length();
+        };
+        long double sum = 0.0L;
+        const ZyGeKnotVector& k = curve.knots();
+        for (int i = 0; i + 1 < k.length(); ++i) {
+          const double lo = std::max(c.a, k[i]), hi = std::min(c.b, k[i + 1]);
+          if (hi > lo) sum += referenceIntegral(speed, lo, hi);
+        }
+        ref = static_cast<double>(sum);
+      }
+      for (double tol : {1e-6, 1e-8, 1e-10, 1e-12, 1e-13}) {
+        EXPECT_LE(std::fabs(curve.length(c.a, c.b, tol) - ref), tol * ref)
+            << c.name << " scale " << f.scale << " tol " << tol;
+      }
+    }
+  }
 }
 
 TEST(NurbLength, NonFiniteInput) {

@@ -15,6 +15,7 @@
 #include "support/geom_compare.h"
 #include "support/slot_probe.h"
 #include "support/test_curves.h"
+#include "support/test_data.h"
 #include "zyge_imp_bound_block.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"
@@ -30,11 +31,8 @@ namespace {
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
 
-ZyArray<P3> pts(std::initializer_list<P3> list) {
-  ZyArray<P3> a;
-  for (const P3& p : list) a.append(p);
-  return a;
-}
+using zyge_test::Lcg;
+using zyge_test::pts;
 
 ZyGeKnotVector knots(std::initializer_list<double> list) {
   const std::vector<double> v(list);
@@ -44,16 +42,6 @@ ZyGeKnotVector knots(std::initializer_list<double> list) {
 using zyge_test::by_distance::near;
 
 bool finite(const P3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-struct Lcg {
-  unsigned long long s;
-  double next() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>((s >> 11) & ((1ULL << 53) - 1)) / 9007199254740992.0;
-  }
-  double in(double lo, double hi) { return lo + (hi - lo) * next(); }
-  P3 point(double r) { return P3(in(-r, r), in(-r, r), in(-r, r)); }
-};
 
 // Placements under which the geometric tables run again: the identity, a
 // far translation, a large and a small uniform scaling, and a rigid motion.
@@ -81,27 +69,6 @@ ZyArray<P3> placed(const ZyArray<P3>& in, const ZyGeMatrix3d& m) {
   for (int i = 0; i < in.length(); ++i) out.append(m * in[i]);
   return out;
 }
-
-// The parabola whose adaptive sampling is replaced by nine even samples
-// (taken through the cursor, derivatives included), standing in for the
-// generic sampling when a polyline is built from a curve.
-class SampledParabola : public TestParabola {
- public:
-  void getSamplePoints(double from, double to, double /*eps*/, ZyGeImpPointOnCurve3d& cursor,
-                       ZyArray<P3>& points, ZyArray<double>& params, ZyArray<V3>* d1,
-                       ZyArray<V3>* d2) const override {
-    points.setLogicalLength(0);
-    params.setLogicalLength(0);
-    cursor.setCurve(*this, true);
-    for (int i = 0; i <= 8; ++i) {
-      const double t = from + (to - from) * i / 8.0;
-      points.append(cursor.point(t));
-      params.append(t);
-      if (d1 != nullptr) d1->append(cursor.deriv(1));
-      if (d2 != nullptr) d2->append(cursor.deriv(2));
-    }
-  }
-};
 
 // Counts the events an owner announces to its members.
 class Listener : public TestEntity {

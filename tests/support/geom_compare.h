@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "zyge_matrix3d.h"
 #include "zyge_point2d.h"
 #include "zyge_point3d.h"
 
@@ -83,6 +85,37 @@ inline ::testing::AssertionResult near(const ZyGeVector2d& a, const ZyGeVector2d
 }
 
 }  // namespace by_distance
+
+// The product a·b summed entry by entry, independent of the library's.
+inline ZyGeMatrix3d naiveProduct(const ZyGeMatrix3d& a, const ZyGeMatrix3d& b) {
+  ZyGeMatrix3d r;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      double s = 0.0;
+      for (int k = 0; k < 4; ++k) s += a.entry[i][k] * b.entry[k][j];
+      r.entry[i][j] = s;
+    }
+  }
+  return r;
+}
+
+// The largest entry-wise difference of two matrices.
+inline double maxDiff(const ZyGeMatrix3d& a, const ZyGeMatrix3d& b) {
+  double d = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) d = std::max(d, std::fabs(a.entry[i][j] - b.entry[i][j]));
+  }
+  return d;
+}
+
+// Distance from p to the segment a-b (to a when the two coincide).
+inline double distanceToSegment(const ZyGePoint3d& p, const ZyGePoint3d& a, const ZyGePoint3d& b) {
+  const ZyGeVector3d ab = b - a;
+  const double len2 = ab.dotProduct(ab);
+  double s = len2 > 0.0 ? (p - a).dotProduct(ab) / len2 : 0.0;
+  s = s < 0.0 ? 0.0 : (s > 1.0 ? 1.0 : s);
+  return p.distanceTo(a + ab * s);
+}
 
 inline void expectPoint(const ZyGePoint3d& p, const ZyGePoint3d& q, double eps = 1e-12,
                         const char* what = "") {

@@ -9,22 +9,19 @@
 
 #include <vector>
 
+#include "support/geom_compare.h"
 #include "zyge_matrix3d.h"
 #include "zyge_point3d.h"
 
-// Each coordinate within eps.
+// Each coordinate within eps (zyge_test::near of geom_compare.h).
 inline ::testing::AssertionResult pointsNear(const ZyGePoint3d& a, const ZyGePoint3d& b,
                                              double eps) {
-  if (std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
+  return zyge_test::near(a, b, eps);
 }
 
 inline ::testing::AssertionResult vectorsNear(const ZyGeVector3d& a, const ZyGeVector3d& b,
                                               double eps) {
-  return pointsNear(ZyGePoint3d(a.x, a.y, a.z), ZyGePoint3d(b.x, b.y, b.z), eps);
+  return zyge_test::near(a, b, eps);
 }
 
 // Similarity frames in which geometric tables are repeated: a point p of a
