@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-
 // The unit square [0, 1]² in the XY plane.
 ZyGeImpPlanarEnt unitSquare() {
   return ZyGeImpPlanarEnt(ZyGePoint3d(0, 0, 0), ZyGeVector3d(1, 0, 0), ZyGeVector3d(0, 1, 0), true);
