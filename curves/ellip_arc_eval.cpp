@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "curves/arc_turns.h"
 #include "nm_trigpoly.h"
 #include "nm_vector.h"
 #include "zyge_imp_ellip_arc.h"
@@ -18,46 +19,15 @@
 
 namespace {
 
-// Full precision: the exported Nm constants carry 12 digits only.
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+using zyge_arc::addTurnsWhileBelow;
+using zyge_arc::kHalfPi;
+using zyge_arc::kPi;
+using zyge_arc::kTwoPi;
+using zyge_arc::subtractTurnsWhileAbove;
+using zyge_arc::toHalfOpenTurn;
+
 // A range longer than three quarter turns whose ends meet is a closed arc.
 constexpr double kClosedSpan = 4.71238898038469;
-
-// Turn stepping, as "add 2π while below": exact repeated addition for an
-// argument a few turns away; one multiple of 2π first for one far away (the
-// loop would otherwise run for as many turns, or forever for 1e300); every
-// loop capped. NaN compares false and passes through; an infinite distance
-// is left alone.
-constexpr int kDirectTurns = 32;
-constexpr int kMaxTurnSteps = 66;
-
-double addTurnsWhileBelow(double v, double bound) {
-  if (!(v < bound)) return v;
-  const double gap = bound - v;
-  if (!std::isfinite(gap)) return v;
-  const double turns = std::floor(gap / kTwoPi);
-  if (turns > kDirectTurns) v += (turns - 1.0) * kTwoPi;
-  for (int i = 0; i < kMaxTurnSteps && v < bound; ++i) v += kTwoPi;
-  return v;
-}
-
-// Subtracts 2π while v > bound (v >= bound when inclusive).
-double subtractTurnsWhileAbove(double v, double bound, bool inclusive = false) {
-  const auto above = [&](double x) { return inclusive ? x >= bound : x > bound; };
-  if (!above(v)) return v;
-  const double gap = v - bound;
-  if (!std::isfinite(gap)) return v;
-  const double turns = std::floor(gap / kTwoPi);
-  if (turns > kDirectTurns) v -= (turns - 1.0) * kTwoPi;
-  for (int i = 0; i < kMaxTurnSteps && above(v); ++i) v -= kTwoPi;
-  return v;
-}
-
-// An angle into [0, 2π).
-double toHalfOpenTurn(double a) {
-  return subtractTurnsWhileAbove(addTurnsWhileBelow(a, 0.0), kTwoPi, true);
-}
 
 // Bit of the cache's mask saying that cosAngle and sinAngle belong to the
 // record's current parameter: the cursor clears the whole mask whenever it
@@ -102,6 +72,20 @@ bool isRoundCircle(const ZyGeImpEllipArc3d& arc) {
   return std::fabs(m.dotProduct(m) - 1.0) <= tol.vectorTol &&
          std::fabs(la - lb) <= tol.pointTol * (la > 1.0 ? la : 1.0) &&
          std::fabs(a.dotProduct(b)) <= tol.vectorTol * la * lb;
+}
+
+// The angle of the ellipse point in the direction d from the centre:
+// atan2(y/r, x/R) in the axes' coordinates. A zero radius would divide by
+// zero: a flat arc takes the angle from its one remaining coordinate, a
+// point (both radii zero) the angle 0.
+double angleOfOffset(const ZyGeImpEllipArc3d& arc, const ZyGeVector3d& d) {
+  const double x = arc.majorAxis().dotProduct(d);
+  const double y = arc.minorAxis().dotProduct(d);
+  const double R = arc.majorRadius(), r = arc.minorRadius();
+  if (R > 0.0 && r > 0.0) return std::atan2(y / r, x / R);
+  if (R > 0.0) return std::acos(std::fmax(-1.0, std::fmin(1.0, x / R)));
+  if (r > 0.0) return std::asin(std::fmax(-1.0, std::fmin(1.0, y / r)));
+  return 0.0;
 }
 
 }  // namespace
@@ -154,7 +138,8 @@ void ZyGeImpEllipArc3d::evaluate(int n, ZyGePointOnCurve3dData& data, bool /*fla
   }
   const ZyGeImpEllipArc3d& arc = cache->scaledArc;
   const auto takeAngles = [&]() {
-    zySinCos(adjustParam(data.parameter() + m_paramOffset), &cache->sinAngle, &cache->cosAngle);
+    // The transformed copy's offset: a map may turn the principal axes.
+    zySinCos(adjustParam(data.parameter() + arc.m_paramOffset), &cache->sinAngle, &cache->cosAngle);
     cache->setMask(static_cast<std::uint16_t>(cache->mask() | kAnglesBit));
   };
   if (!data.pointIsComputed()) {
@@ -184,9 +169,7 @@ bool ZyGeImpEllipArc3d::isOn(const ZyGePoint3d& point, double& param, const ZyGe
   setArcPlane(*this, plane);
   if (!plane.isOn(point, tol)) return false;
   const ZyGeVector3d d = point - m_center;
-  param = std::atan2(m_minorAxis.dotProduct(d) / m_minorRadius,
-                     m_majorAxis.dotProduct(d) / m_majorRadius) -
-          m_paramOffset;
+  param = angleOfOffset(*this, d) - m_paramOffset;
   if (!evalPoint(param).isEqualTo(point, tol)) return false;
   param = addTurnsWhileBelow(param, m_startParam);
   param = subtractTurnsWhileAbove(param, m_endParam);
@@ -197,6 +180,9 @@ bool ZyGeImpEllipArc3d::isOn(const ZyGePoint3d& point, double& param, const ZyGe
 }
 
 bool ZyGeImpEllipArc3d::isOn(double param, const ZyGeTol& tol) const {
+  // No whole number of turns brings an infinite (or NaN) parameter onto
+  // the arc.
+  if (!std::isfinite(param)) return false;
   double t = addTurnsWhileBelow(param, m_startParam);
   t = subtractTurnsWhileAbove(t, m_endParam);
   if (t >= m_startParam) return true;
@@ -211,9 +197,7 @@ double ZyGeImpEllipArc3d::paramOf(const ZyGePoint3d& point, const ZyGeTol& tol) 
   // Every point of the axis through the centre is at the same distance from
   // the whole arc: parameter 0.
   if (point.isEqualTo(m_center + n * n.dotProduct(d), tol)) return 0.0;
-  double t = std::atan2(m_minorAxis.dotProduct(d) / m_minorRadius,
-                        m_majorAxis.dotProduct(d) / m_majorRadius) -
-             m_paramOffset;
+  double t = angleOfOffset(*this, d) - m_paramOffset;
   normalizeParam(t);
   return t;
 }

@@ -2,6 +2,8 @@
 // comparison and degeneracy.
 #include "zyge_imp_ellip_arc.h"
 
+#include "curves/arc_turns.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -13,51 +15,15 @@
 
 namespace {
 
-// Full precision: the exported Nm constants carry 12 digits only.
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kHalfPi = 1.5707963267948966;
+using zyge_arc::addTurnsWhileBelow;
+using zyge_arc::kHalfPi;
+using zyge_arc::kPi;
+using zyge_arc::kTwoPi;
+using zyge_arc::subtractTurnsWhileAbove;
+using zyge_arc::toHalfOpenTurn;
+
 // Tolerance of the temporary intervals made inside geometric operations.
 constexpr double kTempIntervalTol = 1e-12;
-
-// Turn stepping. The rules below are written as "add 2π while below", which
-// for an angle a few turns away is exact repeated addition; an argument many
-// turns away is first brought near with one multiple of 2π (otherwise the
-// loop would run for as many turns as it is away, or forever for 1e300), and
-// every loop is capped so that no input can hang it. NaN compares false and
-// passes through unchanged; an infinite distance is left alone.
-constexpr int kDirectTurns = 32;
-constexpr int kMaxTurnSteps = 66;
-
-// Adds 2π while v < bound (v <= bound when inclusive).
-double addTurnsWhileBelow(double v, double bound, bool inclusive = false) {
-  auto below = [&](double x) { return inclusive ? x <= bound : x < bound; };
-  if (!below(v)) return v;
-  const double gap = bound - v;
-  if (!std::isfinite(gap)) return v;
-  const double turns = std::floor(gap / kTwoPi);
-  if (turns > kDirectTurns) v += (turns - 1.0) * kTwoPi;
-  for (int i = 0; i < kMaxTurnSteps && below(v); ++i) v += kTwoPi;
-  return v;
-}
-
-// Subtracts 2π while v > bound (v >= bound when inclusive).
-double subtractTurnsWhileAbove(double v, double bound, bool inclusive = false) {
-  auto above = [&](double x) { return inclusive ? x >= bound : x > bound; };
-  if (!above(v)) return v;
-  const double gap = v - bound;
-  if (!std::isfinite(gap)) return v;
-  const double turns = std::floor(gap / kTwoPi);
-  if (turns > kDirectTurns) v -= (turns - 1.0) * kTwoPi;
-  for (int i = 0; i < kMaxTurnSteps && above(v); ++i) v -= kTwoPi;
-  return v;
-}
-
-// An angle into [0, 2π).
-double toHalfOpenTurn(double a) {
-  a = addTurnsWhileBelow(a, 0.0);
-  return subtractTurnsWhileAbove(a, kTwoPi, true);
-}
 
 ZyGePoint3d transformedPoint(const ZyGeMatrix3d& m, const ZyGePoint3d& p) {
   ZyGePoint3d r(p);
@@ -480,18 +446,35 @@ ZyGe::EntityId ZyGeImpEllipArc3d::type(bool asPublic) const {
 ZyGeImpEllipArc3d* ZyGeImpEllipArc3d::copy() const { return new ZyGeImpEllipArc3d(*this); }
 
 ZyGeImpEntity3d& ZyGeImpEllipArc3d::transformBy(const ZyGeMatrix3d& matrix) {
+  // An affine map takes the semi-axis vectors R·M and r·N to conjugate
+  // semi-diameters p and q of the image ellipse, whose point at angle θ is
+  // C' + p cos θ + q sin θ. Its principal axes follow in closed form, and
+  // their angle θ0 goes into the offset: the point at t keeps its image.
+  const ZyGeVector3d p = transformedVector(matrix, m_majorAxis * m_majorRadius);
+  const ZyGeVector3d q = transformedVector(matrix, m_minorAxis * m_minorRadius);
   m_center = transformedPoint(matrix, m_center);
-  m_majorAxis = transformedVector(matrix, m_majorAxis);
-  m_minorAxis = transformedVector(matrix, m_minorAxis);
-  // The major axis is made unit again and the radii carry the scale; every
-  // point maps exactly because each radius still multiplies its own axis.
-  // A matrix that collapses the major axis leaves the scale in the axes.
-  const double s = m_majorAxis.length();
-  if (s > 0.0 && std::isfinite(s)) {
-    m_majorAxis /= s;
-    m_minorAxis /= s;
-    m_majorRadius *= s;
-    m_minorRadius *= s;
+  ZyGeVector3d major, minor;
+  double theta0 = 0.0;
+  zyge_arc::principalAxes(p, q, major, minor, theta0);
+  const double ra = major.length();
+  const double rb = minor.length();
+  if (ra > 0.0 && std::isfinite(ra) && std::isfinite(rb)) {
+    const ZyGeVector3d u1 = major / ra;
+    // Exactly perpendicular to the major axis, in the sense of p × q; a
+    // collapsed minor axis takes a direction across the major one.
+    ZyGeVector3d u2 = u1.crossProduct(minor).crossProduct(u1);
+    if (!(u2.length() > 0.0)) u2 = u1.crossProduct(p.crossProduct(q)).crossProduct(u1);
+    if (!(u2.length() > 0.0)) u2 = u1.perpVector();
+    u2 /= u2.length();
+    m_majorAxis = u1;
+    m_minorAxis = u2;
+    m_majorRadius = ra;
+    m_minorRadius = rb;
+    m_paramOffset = zyge_arc::toSymmetricTurn(m_paramOffset - theta0);
+    // The parameters stay; only the offset moves.
+  } else if (ra == 0.0) {
+    m_majorRadius = 0.0;
+    m_minorRadius = 0.0;
   }
   notifyTransformed(matrix);
   return *this;

@@ -328,16 +328,6 @@ ZyGePoint2d ZyGeImpPlanarEnt::paramOf(const ZyGePoint3d& point, const ZyGeTol& t
                      b.dotProduct(d) / b.dotProduct(m_vAxis));
 }
 
-bool ZyGeImpPlanarEnt::boundary(ZyGeImpCurve3d** curves) const {
-  // TODO(plane queries): the side lines of the bounded sides, set on the four
-  // linear entities the caller supplies. Until then no side is reported, which
-  // is safe under either boundary contract.
-  if (curves != nullptr) {
-    for (int i = 0; i < 4; ++i) curves[i] = nullptr;
-  }
-  return false;
-}
-
 void ZyGeImpPlanarEnt::getEnvelope(ZyGeImpInterval& u, ZyGeImpInterval& v) const {
   const auto fill = [](ZyGeImpInterval& iv, bool low, bool high, double lower, double upper) {
     if (low && high) {

@@ -56,6 +56,13 @@ ZyGeImpInterval makeRange(double lo, double hi) {
 
 double ZyGeImpLinearEnt3d::closestParamTo(const ZyGePoint3d& point, ZyGePoint3d& closest,
                                           const ZyGeTol& tol) const {
+  // A point that is not finite has no foot: the clamping below would turn
+  // an infinite parameter into a confident end point.
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    closest.set(nan, nan, nan);
+    return nan;
+  }
   double t = 0.0;
   if (!m_direction.isZeroLength(tol))
     t = (point - m_base).dotProduct(m_direction) / m_direction.dotProduct(m_direction);
@@ -250,10 +257,12 @@ void parallelOverlap(const ZyGeImpLinearEnt3d& l1, const ZyGeImpLinearEnt3d& l2,
   if ((a - b) * speed > tol.pointTol) return;  // apart
   auto sOf = [&](double t) { return (t - t0) / r; };
   if ((b - a) * speed <= tol.pointTol) {
-    // End-to-end contact (both ends finite here).
+    // End-to-end contact (both ends finite here): a lone touching point of
+    // two curves on one carrier, which has the carrier on both sides.
     const double t = 0.5 * (a + b);
     const ZyGePoint3d p = l1.evalPoint(t);
-    record.addIntPoint(p, t, sOf(t), ZyGe::kXUnresolved, ZyGe::kXUnresolved, tol.pointTol);
+    record.addIntPoint(p, t, sOf(t), ZyGe::kXInOverlapOutOverlap, ZyGe::kXInOverlapOutOverlap,
+                       tol.pointTol);
     return;
   }
   const ZyGeImpInterval range1 = makeRange(a, b);
@@ -370,33 +379,8 @@ bool ZyGeImpLinearEnt3d::intersectWithLine(const ZyGeImpLinearEnt3d& other, ZyGe
 
 bool ZyGeImpLinearEnt3d::intersectWithPlane(const ZyGeImpPlanarEnt& plane, ZyGePoint3d& point,
                                             const ZyGeTol& tol) const {
-  const ZyGeVector3d n = plane.normal();
-  if (n.isZeroLength(tol) || m_direction.isZeroLength(tol)) return false;
-  if (m_direction.isPerpendicularTo(n, tol)) return false;  // parallel to the plane
-  const double den = m_direction.dotProduct(n);
-  if (den == 0.0 || !std::isfinite(den)) return false;
-  const double t = -plane.signedDistanceTo(m_base) / den;
-  if (!std::isfinite(t)) return false;
-  const ZyGePoint3d p = m_base + t * m_direction;
-  if (!isWithinBounds(p, tol)) return false;
-  // A bounded plane: the point's parameters within its envelope.
-  ZyGeImpInterval u(kTempIntervalTol), v(kTempIntervalTol);
-  plane.getEnvelope(u, v);
-  if (!u.isUnBounded() || !v.isUnBounded()) {
-    const ZyGePoint2d uv = plane.paramOf(p, tol);
-    auto inside = [&](const ZyGeImpInterval& range, double x, const ZyGeVector3d& axis) {
-      const double slack = tol.pointTol / std::fmax(axis.length(), 1e-300);
-      if (range.isBoundedBelow() && x < range.lowerBound() - slack) return false;
-      if (range.isBoundedAbove() && x > range.upperBound() + slack) return false;
-      return true;
-    };
-    ZyGePoint3d origin;
-    ZyGeVector3d ua, va;
-    plane.get(origin, ua, va);
-    if (!inside(u, uv.x, ua) || !inside(v, uv.y, va)) return false;
-  }
-  point = p;
-  return true;
+  // The plane answers: its bounds and the line's are both tested there.
+  return plane.intersectWith(*this, point, tol);
 }
 
 bool ZyGeImpLinearEnt3d::projIntersectWith(const ZyGeImpLinearEnt3d& other,
@@ -650,6 +634,13 @@ bool ZyGeImpLinearEnt3d::joinWith(ZyGeImpCurve3d* other, const ZyGeTol& tol) {
     return false;
   if (!isColinearTo(line, tol) || !(m_direction.dotProduct(line.m_direction) > 0.0)) return false;
   if (e2.isEqualTo(s1, tol)) return false;
+  // The other must follow this line: it starts at or beyond this start and
+  // ends beyond this end, measured along the common direction. Otherwise the
+  // segment from this start to its end would drop part of either line.
+  const ZyGeVector3d u = m_direction.normal(ZyGeContext::gTol);
+  if (!((s2 - s1).dotProduct(u) >= -tol.pointTol) || !((e2 - e1).dotProduct(u) > tol.pointTol)) {
+    return false;
+  }
   set(s1, e2, true, true);
   return true;
 }

@@ -6,6 +6,7 @@
 // the caller's cursors.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "nm_func.h"
 #include "nm_matrix.h"
@@ -57,6 +58,16 @@ constexpr double kGridStart = 1e66;
 // it is decreased (44 steps); more than 4 clampings end the walk.
 constexpr int kPairNewtonCounter = 43;
 constexpr int kPairMaxClamps = 4;
+// A Hessian eigenvalue below -1e-10 of the Hessian's size is negative
+// curvature (rounding stays far below); the shift that makes the Hessian
+// positive definite adds 1e-3 of its size beyond the lowest eigenvalue.
+constexpr double kNegativeCurvature = 1e-10;
+constexpr double kShift = 1e-3;
+// Halvings of a step that does not lower the distance: 2^-40 of a step is
+// below the parameter resolution of any useful one.
+constexpr int kMaxStepHalvings = 40;
+// Departures from pairs that are stationary but not nearest.
+constexpr int kMaxEscapes = 4;
 // Pivot threshold of the forced 2x2 solve: five units in the last place of 1.
 constexpr double kForcePivot = 1.1102230246251565e-15;
 // A line is replaced by a slower substitute when it runs this many times
@@ -402,6 +413,105 @@ void settleAtEnds(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
   }
 }
 
+// The pair search's Newton walk stops once both points move less than the
+// point tolerance in a step, which leaves the parameters short of the
+// stationary pair by up to that step (some 1e-8 along a curve where the walk
+// converges slowly or was clamped). The polish converges the parameters
+// themselves: Newton on the gradient of F(s, t) = |C1(s) - C2(t)|^2 / 2 over
+// the variables that are free, a parameter at a bound whose gradient points
+// out of the range being held there. Where the Hessian of the free
+// variables is not positive definite the Gauss-Newton matrix (J^T J, never
+// indefinite) stands in, so every step points downhill and the polish cannot
+// climb to a maximum; a step that raises F beyond rounding is halved. The
+// parameters stop when a step no longer moves either point by more than a
+// few units in the last place of the coordinates.
+constexpr int kPolishSteps = 32;
+constexpr int kPolishHalvings = 8;
+
+struct PairRange {
+  double lo, hi;
+  bool wraps;  // a periodic curve over a whole period: no bound holds
+  double period;
+};
+
+void polishPair(ZyGeImpPointOnCurve3d& c1, ZyGeImpPointOnCurve3d& c2, const PairRange& r1,
+                const PairRange& r2) {
+  double s = c1.parameter(), t = c2.parameter();
+  if (!std::isfinite(s) || !std::isfinite(t)) return;
+  CurveSample a, b;
+  sampleAt(c1, s, a);
+  sampleAt(c2, t, b);
+  const auto halfSq = [](const CurveSample& x, const CurveSample& y) {
+    return 0.5 * (x.p - y.p).lengthSqrd();
+  };
+  double f = halfSq(a, b);
+  if (!std::isfinite(f)) return;
+  const auto clampTo = [](double v, const PairRange& r) {
+    return r.wraps ? v : std::min(std::max(v, r.lo), r.hi);
+  };
+  for (int step = 0; step < kPolishSteps; ++step) {
+    const ZyGeVector3d d = a.p - b.p;
+    const double gs = a.d1.dotProduct(d);
+    const double gt = -b.d1.dotProduct(d);
+    // A parameter at a bound with the descent pointing out stays there.
+    const bool holdS = !r1.wraps && ((s <= r1.lo && gs > 0.0) || (s >= r1.hi && gs < 0.0));
+    const bool holdT = !r2.wraps && ((t <= r2.lo && gt > 0.0) || (t >= r2.hi && gt < 0.0));
+    if (holdS && holdT) break;
+    const double j11 = a.d1.lengthSqrd(), j22 = b.d1.lengthSqrd();
+    const double j12 = -a.d1.dotProduct(b.d1);
+    double h11 = j11 + a.d2.dotProduct(d), h22 = j22 - b.d2.dotProduct(d), h12 = j12;
+    double ds = 0.0, dt = 0.0;
+    if (!holdS && !holdT) {
+      double det = h11 * h22 - h12 * h12;
+      if (!(h11 > 0.0) || !(det > 1e-14 * h11 * h22)) {
+        h11 = j11, h22 = j22, h12 = j12;
+        det = h11 * h22 - h12 * h12;
+      }
+      if (det > 1e-14 * h11 * h22 && det > 0.0) {
+        ds = -(h22 * gs - h12 * gt) / det;
+        dt = -(h11 * gt - h12 * gs) / det;
+      } else if (j11 > 0.0 || j22 > 0.0) {
+        // Parallel tangents: move the faster curve only.
+        if (j11 >= j22) {
+          ds = -gs / j11;
+        } else {
+          dt = -gt / j22;
+        }
+      }
+    } else if (!holdS) {
+      const double h = h11 > 0.0 ? h11 : j11;
+      if (h > 0.0) ds = -gs / h;
+    } else {
+      const double h = h22 > 0.0 ? h22 : j22;
+      if (h > 0.0) dt = -gt / h;
+    }
+    if (!std::isfinite(ds) || !std::isfinite(dt)) break;
+    bool moved = false;
+    for (int k = 0; k <= kPolishHalvings; ++k, ds *= 0.5, dt *= 0.5) {
+      const double s1 = clampTo(s + ds, r1), t1 = clampTo(t + dt, r2);
+      if (s1 == s && t1 == t) break;
+      CurveSample a1, b1;
+      sampleAt(c1, s1, a1);
+      sampleAt(c2, t1, b1);
+      const double f1 = halfSq(a1, b1);
+      // Rounding of F near its minimum: a few units in the last place of
+      // the squared coordinates involved.
+      const double noise =
+          4e-16 * (a.p.asVector().lengthSqrd() + b.p.asVector().lengthSqrd() + 2.0 * f) + 1e-300;
+      if (!(f1 <= f + noise)) continue;
+      const double moveSq = std::max((a1.p - a.p).lengthSqrd(), (b1.p - b.p).lengthSqrd());
+      s = s1, t = t1, a = a1, b = b1, f = std::min(f, f1);
+      moved = moveSq > 1e-30 * (a.p.asVector().lengthSqrd() + b.p.asVector().lengthSqrd());
+      break;
+    }
+    if (!moved) break;
+  }
+  if (r1.wraps) s = intoPeriod(s, r1.lo, r1.hi, r1.period);
+  if (r2.wraps) t = intoPeriod(t, r2.lo, r2.hi, r2.period);
+  c1.setParameter(s);
+  c2.setParameter(t);
+}
+
 // Deletes an entity that an operation returned for the caller to own.
 struct OwnedEntity {
   explicit OwnedEntity(ZyGeImpEntity3d* e) : entity(e) {}
@@ -417,15 +527,12 @@ struct OwnedEntity {
 
 void ZyGeImpCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
                                        const ZyGeTol& tol) const {
-  // No point of the curve is nearest to a point at infinity (or NaN): the
-  // cursor goes to the start of the range at once.
-  if (!isFinitePoint(point)) {
+  // No point of the curve is nearest to a point that is not finite: the
+  // answer is the non-finite parameter, so that the cursor's point (and an
+  // isOn test on it) says so instead of naming some point of the curve.
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
     cursor.setCurve(*this, true);
-    ZyGeImpInterval interval;
-    getInterval(interval, false, false);
-    double lo = 0.0, hi = 0.0;
-    boundsOf(interval, kOpenParam, lo, hi);
-    cursor.setParameter(lo);
+    cursor.setParameter(std::numeric_limits<double>::quiet_NaN());
     return;
   }
   // Polylines answer segment by segment.
@@ -499,8 +606,19 @@ void ZyGeImpCurve3d::getLocalClosestPoints(const ZyGePoint3d& point, ZyGeImpPoin
   NmFuncC1 distance(&record, distanceToPointSq, d1DistanceToPointSq, lo, hi);
   double x = cursor.parameter();
   double f = 0.0;
+  const double ftol = std::max(tol.pointTol * tol.pointTol, 1e-16);
   // The minimiser's verdict does not matter: its last point is the answer.
-  static_cast<void>(distance.minimum(x, f, std::max(tol.pointTol * tol.pointTol, 1e-16)));
+  static_cast<void>(distance.minimum(x, f, ftol));
+  // Over a whole period of a periodic curve the two ends are one point: a
+  // walk that ends at one of them still falling goes on from the other.
+  double period = 0.0;
+  if ((x == lo || x == hi) && isPeriodic(period, false) && period > 0.0 &&
+      std::fabs((hi - lo) - period) <= kDblEpsilon * 16.0 * std::max(1.0, std::fabs(period))) {
+    double y = x == lo ? hi : lo;
+    double fy = 0.0;
+    static_cast<void>(distance.minimum(y, fy, ftol));
+    if (fy < f) x = y;
+  }
   cursor.setParameter(x);
 }
 
@@ -526,54 +644,163 @@ void ZyGeImpCurve3d::getLocalClosestPoints(
   double s = onThis.parameter();
   double t = onOther.parameter();
   const double tol2 = tol.pointTol * tol.pointTol;
-  CurveSample a, b;
-  sampleAt(onThis, s, a);
-  sampleAt(onOther, t, b);
-  int clamps = 0;
-  int counter = kPairNewtonCounter;
   NmMatrix H(2);
   NmVector g(2);
-  for (;;) {
-    // Newton on F(s, t) = |C1(s) - C2(t)|^2 / 2.
-    const ZyGeVector3d d = a.p - b.p;
-    const double cross = -a.d1.dotProduct(b.d1);
-    H.reset(2);
-    H(0, 0) = a.d1.lengthSqrd() + a.d2.dotProduct(d);
-    H(0, 1) = cross;
-    H(1, 0) = cross;
-    H(1, 1) = b.d1.lengthSqrd() - b.d2.dotProduct(d);
-    g.reset(2);
-    g[0] = -a.d1.dotProduct(d);
-    g[1] = b.d1.dotProduct(d);
-    H.force(g, kForcePivot);
-    double ds = g[0], dt = g[1];
-    if (s + ds <= lo1) {
-      ds = lo1 - s;
-      ++clamps;
-    }
-    if (s + ds >= hi1) {
-      ds = hi1 - s;
-      ++clamps;
-    }
-    if (t + dt <= lo2) {
-      dt = lo2 - t;
-      ++clamps;
-    }
-    if (t + dt >= hi2) {
-      dt = hi2 - t;
-      ++clamps;
-    }
-    if (clamps > kPairMaxClamps) break;
-    s += ds;
-    t += dt;
-    const ZyGePoint3d prevA = a.p, prevB = b.p;
+  // Newton on F(s, t) = |C1(s) - C2(t)|^2 / 2, made a descent: where the
+  // Hessian is not positive definite (near a pair where the distance is
+  // largest along one curve) it is shifted by its lowest eigenvalue, and
+  // every step is shortened until F falls. A pair where F is stationary but
+  // falls along the Hessian's negative direction is left that way.
+  const auto value = [](const CurveSample& p, const CurveSample& q) {
+    return 0.5 * (p.p - q.p).lengthSqrd();
+  };
+  const auto clampInto = [](double v, double lo, double hi) {
+    return std::min(std::max(v, lo), hi);
+  };
+  const auto descend = [&](double& s, double& t) {
+    CurveSample a, b;
     sampleAt(onThis, s, a);
     sampleAt(onOther, t, b);
-    if ((a.p - b.p).lengthSqrd() < tol2) break;  // the curves meet
-    if (((a.p - prevA).lengthSqrd() < tol2 && (b.p - prevB).lengthSqrd() < tol2) || counter == 0) {
-      break;
+    int clamps = 0;
+    int counter = kPairNewtonCounter;
+    int escapes = 0;
+    for (;;) {
+      const ZyGeVector3d d = a.p - b.p;
+      const double F = 0.5 * d.lengthSqrd();
+      const double h00 = a.d1.lengthSqrd() + a.d2.dotProduct(d);
+      const double h11 = b.d1.lengthSqrd() - b.d2.dotProduct(d);
+      const double h01 = -a.d1.dotProduct(b.d1);
+      const double g0 = a.d1.dotProduct(d), g1 = -b.d1.dotProduct(d);  // the gradient
+      // Lowest eigenvalue of the symmetric 2 x 2 Hessian, and its size.
+      const double half = 0.5 * (h00 - h11);
+      const double root = std::sqrt(half * half + h01 * h01);
+      const double lmin = 0.5 * (h00 + h11) - root;
+      const double size = std::fabs(h00) + std::fabs(h11) + 2.0 * std::fabs(h01);
+      double ds, dt;
+      if (lmin >= -kNegativeCurvature * size) {
+        H.reset(2);
+        H(0, 0) = h00;
+        H(0, 1) = h01;
+        H(1, 0) = h01;
+        H(1, 1) = h11;
+        g.reset(2);
+        g[0] = -g0;
+        g[1] = -g1;
+        H.force(g, kForcePivot);
+        ds = g[0];
+        dt = g[1];
+      } else {
+        // (H + mu I) dx = -grad with H + mu I positive definite.
+        const double mu = -lmin + kShift * size;
+        const double p00 = h00 + mu, p11 = h11 + mu;
+        const double det = p00 * p11 - h01 * h01;
+        ds = -(p11 * g0 - h01 * g1) / det;
+        dt = -(p00 * g1 - h01 * g0) / det;
+      }
+      if (s + ds <= lo1) {
+        ds = lo1 - s;
+        ++clamps;
+      }
+      if (s + ds >= hi1) {
+        ds = hi1 - s;
+        ++clamps;
+      }
+      if (t + dt <= lo2) {
+        dt = lo2 - t;
+        ++clamps;
+      }
+      if (t + dt >= hi2) {
+        dt = hi2 - t;
+        ++clamps;
+      }
+      if (clamps > kPairMaxClamps) break;
+      // The step, shortened until F falls.
+      const ZyGePoint3d prevA = a.p, prevB = b.p;
+      CurveSample na, nb;
+      double alpha = 1.0;
+      bool moved = false;
+      for (int k = 0; k < kMaxStepHalvings; ++k, alpha *= 0.5) {
+        sampleAt(onThis, s + alpha * ds, na);
+        sampleAt(onOther, t + alpha * dt, nb);
+        if (value(na, nb) < F) {
+          moved = true;
+          break;
+        }
+        // A step that moves neither point by the tolerance cannot lower F
+        // any further: converged.
+        if ((na.p - a.p).lengthSqrd() < tol2 && (nb.p - b.p).lengthSqrd() < tol2) break;
+      }
+      bool stationary = !moved;
+      if (moved) {
+        s += alpha * ds;
+        t += alpha * dt;
+        a = na;
+        b = nb;
+        if ((a.p - b.p).lengthSqrd() < tol2) break;  // the curves meet
+        stationary = (a.p - prevA).lengthSqrd() < tol2 && (b.p - prevB).lengthSqrd() < tol2;
+      }
+      if (stationary) {
+        // No step lowers F any more. A minimum, unless F falls along the
+        // direction of negative curvature (a saddle, or the far side of a
+        // curve): then a step that way, as long as it lowers F, and on.
+        if (!(lmin < -kNegativeCurvature * size) || escapes >= kMaxEscapes) break;
+        ++escapes;
+        double vs = h01, vt = lmin - h00;  // eigenvector of lmin
+        if (h01 == 0.0) {
+          vs = h00 <= h11 ? 1.0 : 0.0;
+          vt = h00 <= h11 ? 0.0 : 1.0;
+        }
+        const double vn = std::sqrt(vs * vs + vt * vt);
+        vs /= vn;
+        vt /= vn;
+        // Along the direction F drops by about -lmin tau^2 / 2: a first step
+        // that would halve it.
+        double tau = std::sqrt(F / -lmin);
+        bool escaped = false;
+        for (int k = 0; k < kMaxStepHalvings && !escaped; ++k, tau *= 0.5) {
+          for (int sign = -1; sign <= 1 && !escaped; sign += 2) {
+            const double s1 = clampInto(s + sign * tau * vs, lo1, hi1);
+            const double t1 = clampInto(t + sign * tau * vt, lo2, hi2);
+            sampleAt(onThis, s1, na);
+            sampleAt(onOther, t1, nb);
+            if (value(na, nb) < value(a, b)) {
+              s = s1;
+              t = t1;
+              a = na;
+              b = nb;
+              escaped = true;
+            }
+          }
+        }
+        if (!escaped) break;
+        counter = kPairNewtonCounter;
+        continue;
+      }
+      if (counter == 0) break;
+      --counter;
     }
-    --counter;
+    return value(a, b);
+  };
+  double best = descend(s, t);
+  // Over a whole period of a periodic curve the ends are one point: a
+  // descent that stopped against one of them goes on from the other.
+  const auto fullPeriod = [](const ZyGeImpCurve3d& c, double lo, double hi) {
+    double period = 0.0;
+    return c.isPeriodic(period, false) && period > 0.0 &&
+           std::fabs((hi - lo) - period) <= 16.0 * kDblEpsilon * std::max(1.0, std::fabs(period));
+  };
+  for (int side = 0; side < 2; ++side) {
+    double& u = side == 0 ? s : t;
+    const double lo = side == 0 ? lo1 : lo2, hi = side == 0 ? hi1 : hi2;
+    if ((u != lo && u != hi) || !fullPeriod(side == 0 ? *this : curve, lo, hi)) continue;
+    double s1 = s, t1 = t;
+    (side == 0 ? s1 : t1) = u == lo ? hi : lo;
+    const double other = descend(s1, t1);
+    if (other < best) {
+      best = other;
+      s = s1;
+      t = t1;
+    }
   }
   onThis.setParameter(s);
   onOther.setParameter(t);
@@ -598,13 +825,16 @@ void ZyGeImpCurve3d::getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPoint
   getInterval(iv1, false, false);
   curve.getInterval(iv2, false, false);
 
-  // A 3D line is clipped to the stretch that faces the other curve's block;
-  // a line wholly beside that stretch answers at its nearer end.
+  // A line is clipped to the stretch that faces the other curve's block; a
+  // line wholly beside that stretch answers at its nearer end. This holds
+  // for a line of any entity tag: unclipped, an open line's grid spans
+  // +-1e21 in steps of some 1e20, and the search would only see the grid
+  // point nearest the other curve, a local minimum at best.
   ZyGeImpInterval range1(iv1), range2(iv2);
   for (int side = 0; side < 2; ++side) {
     const ZyGeImpCurve3d& line = side == 0 ? *this : curve;
     const ZyGeImpCurve3d& other = side == 0 ? curve : *this;
-    if (!line.isKindOf(ZyGe::kLinearEnt3d, true)) continue;
+    if (!line.isKindOf(ZyGe::kLinearEnt3d, false)) continue;
     ZyGeImpPointOnCurve3d& lineCursor = side == 0 ? onThis : onOther;
     ZyGeImpPointOnCurve3d& otherCursor = side == 0 ? onOther : onThis;
     ZyGeImpInterval& range = side == 0 ? range1 : range2;
@@ -672,6 +902,8 @@ void ZyGeImpCurve3d::getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPoint
   const ZyGeImpInterval window2 = pairWindow(curve, g2, lo2, hi2, h2, bestT, periodic2, period2);
   onThis.setParameter(bestS);
   onOther.setParameter(bestT);
+  const PairRange pairRange1{lo1, hi1, periodic1, period1};
+  const PairRange pairRange2{lo2, hi2, periodic2, period2};
 
   // A line much faster than its partner is searched through a slow
   // substitute over the same points.
@@ -681,7 +913,7 @@ void ZyGeImpCurve3d::getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPoint
   const bool slow1 =
       speed2 > floorSpeed && speed1 / speed2 > kSpeedRatio && isKindOf(ZyGe::kLinearEnt3d, false);
   const bool slow2 = !slow1 && speed1 > floorSpeed && speed2 / speed1 > kSpeedRatio &&
-                     curve.isKindOf(ZyGe::kLinearEnt3d, true);
+                     curve.isKindOf(ZyGe::kLinearEnt3d, false);
   if (slow1 || slow2) {
     ZyGeImpPointOnCurve3d& fast = slow1 ? onThis : onOther;
     const ZyGeImpInterval& window = slow1 ? window1 : window2;
@@ -701,6 +933,7 @@ void ZyGeImpCurve3d::getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPoint
       onOther.setParameter(w0 + ratio * onSubstitute.parameter());
     }
     settleAtEnds(*this, curve, onThis, onOther, tol);
+    polishPair(onThis, onOther, pairRange1, pairRange2);
     return;
   }
 
@@ -759,6 +992,7 @@ void ZyGeImpCurve3d::getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPoint
     onOther.setParameter(bestPair[1]);
   }
   settleAtEnds(*this, curve, onThis, onOther, tol);
+  polishPair(onThis, onOther, pairRange1, pairRange2);
 }
 
 bool ZyGeImpCurve3d::boundaryClosestPoints(const ZyGeImpCurve3d& curve, ZyGePoint3d& pointOnThis,

@@ -3,6 +3,7 @@
 // segment), and the reporting of the solver's candidates into the record.
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "nm_bound.h"
 #include "nm_list.h"
@@ -20,6 +21,7 @@
 #include "zyge_util.h"
 
 #include "curve_int_common.h"
+#include "curve_int_overlap.h"
 
 namespace {
 
@@ -410,6 +412,101 @@ bool clipToBox(ZyGeImpPointOnCurve3d& line, int dim, const NmBoundBlock& box, do
   return true;
 }
 
+// The seam of a closed parameter range: both bounds give one point, so a
+// crossing there is found at either end (or at both, from the pieces on each
+// side). Reported once, it is reported at the lower bound.
+struct Seam {
+  bool closed = false;
+  double lo = 0.0, hi = 0.0;
+  ZyGePoint3d point;
+
+  Seam(const ZyGeImpCurve3d& curve, const ZyGeImpInterval& range, const ZyGeTol& tol) {
+    if (!range.isBounded()) return;
+    lo = range.lowerBound();
+    hi = range.upperBound();
+    if (!(hi > lo)) return;
+    point = curve.evalPoint(lo);
+    closed = point.isEqualTo(curve.evalPoint(hi), tol);
+  }
+  // A parameter in the upper half of the range whose point is the seam
+  // point moves to the lower bound, when the curve stays at the seam point
+  // from it to the upper bound (a curve may also pass through its own start
+  // point inside the range: such a crossing stays where it is).
+  double atLowerEnd(const ZyGeImpCurve3d& curve, double t, const ZyGePoint3d& at,
+                    const ZyGeTol& tol) const {
+    if (!closed || !(t - lo > hi - t) || !at.isEqualTo(point, tol)) return t;
+    if (!curve.evalPoint(0.5 * (t + hi)).isEqualTo(point, tol)) return t;
+    return lo;
+  }
+};
+
+// The configuration of the subject against the reference at a point the
+// search found. A tangential contact comes out of the solver with its
+// parameters good to some 1e-12 or worse (the curves stay within the
+// tolerance over a stretch about the contact), where the tangents already
+// differ by more than the vector tolerance, and the plain classification
+// calls it a crossing. Near a contact the subject's offset from the
+// reference runs as theta s + (kS - kR) s^2 / 2: a crossing at angle theta
+// comes with a second one 2 theta / |kS - kR| along, and between the two the
+// curves part by at most theta^2 / (2 |kS - kR|). When that is within the
+// point tolerance the two crossings are one tangential contact (the subject
+// stays on one side under the tolerance); the side is that of the more
+// strongly curved curve, as for parallel tangents.
+int classify(const ZyGeImpPointOnCurve3d& reference, const ZyGeImpPointOnCurve3d& subject,
+             const ZyGeVector3d& normal, const ZyGeTol& tol) {
+  const int plain = ZyGeCurveIntersection::config(reference, subject, normal, tol);
+  if (plain != ZyGe::kXInLeftOutRight && plain != ZyGe::kXInRightOutLeft) return plain;
+  const ZyGeVector3d tR = reference.deriv(1);
+  const ZyGeVector3d tS = subject.deriv(1);
+  const double lenR2 = tR.lengthSqrd(), lenS2 = tS.lengthSqrd();
+  const double nn = normal.lengthSqrd();
+  if (!(lenR2 > 0.0) || !(lenS2 > 0.0) || !(nn > 0.0)) return plain;
+  const ZyGeVector3d n = normal / std::sqrt(nn);
+  const ZyGeVector3d u = tR / std::sqrt(lenR2);
+  const double sinTheta = std::fabs(u.crossProduct(tS).dotProduct(n)) / std::sqrt(lenS2);
+  const ZyGeVector3d w = n.crossProduct(u);
+  const double kR = reference.deriv(2).dotProduct(w) / lenR2;
+  const double kS = subject.deriv(2).dotProduct(w) / lenS2;
+  const double dk = kR - kS;
+  if (!(sinTheta * sinTheta <= 2.0 * tol.pointTol * std::fabs(dk))) return plain;
+  return dk > 0.0 ? ZyGe::kXInRightOutRight : ZyGe::kXInLeftOutLeft;
+}
+
+// Start parameters, on the curve of a sample tree, for the projection of
+// the point of the cursor at t (in the working frame): the middles of the
+// smallest pieces whose boxes (grown by tol) hold that point, at most
+// kMaxGuesses of them. Only the boxes the search fitted are read, so a
+// point far from the other curve costs one evaluation.
+constexpr size_t kMaxGuesses = 4;
+
+void collectGuesses(const Node* node, const NmVector& x, double tol, std::vector<double>& out) {
+  if (node == nullptr || out.size() >= kMaxGuesses) return;
+  const ZyGeBoundData& d = node->data;
+  const double mid = 0.5 * d.range.lowerBound() + 0.5 * d.range.upperBound();
+  if (!d.boxValid) {
+    out.push_back(mid);
+    return;
+  }
+  if (d.box.dim() != x.dim() || !d.box.contains(x, tol)) return;
+  if (node->left == nullptr && node->right == nullptr) {
+    out.push_back(mid);
+    return;
+  }
+  collectGuesses(node->left, x, tol, out);
+  collectGuesses(node->right, x, tol, out);
+}
+
+std::vector<double> guessesOn(ZyGeCurveSampleData* data, ZyGeImpPointOnCurve3d& cursor, double t,
+                              int dim, double tol) {
+  std::vector<double> out;
+  if (data == nullptr || !std::isfinite(t)) return out;
+  const ZyGePoint3d p = cursor.point(t);
+  NmVector x(dim);
+  for (int i = 0; i < dim; ++i) x[i] = p[static_cast<unsigned>(i)];
+  collectGuesses(data->tree().root(), x, tol, out);
+  return out;
+}
+
 bool isFiniteRange(const ZyGeImpInterval& range) {
   return (!range.isBoundedBelow() || std::isfinite(range.lowerBound())) &&
          (!range.isBoundedAbove() || std::isfinite(range.upperBound()));
@@ -520,6 +617,8 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
   bool exhausted = false;
   const bool segment = curve2.isKindOf(ZyGe::kLinearEnt3d, false);
 
+  // False when the search stopped early (a user break among the reasons).
+  bool searched = false;
   // The search's gap: pointTol, floored at the rounding of the coordinates
   // of both curves (a line's open sides count only where they come near
   // curve 1: its clipped segment ends join the measure).
@@ -558,7 +657,7 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
         sample1->tree().toRoot();
         SegmentSearch search(cursor1, dim, A, B, sample1->list(), sample1->tree(), params1,
                              searchTol);
-        static_cast<void>(search.run(0));
+        searched = search.run(0);
         exhausted = search.exhausted();
         for (int i = 0; i < params1.length(); ++i) {
           params2.append(curve2.paramOf(curve1.evalPoint(params1[i]), tol));
@@ -574,34 +673,135 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
         sample2->tree().toRoot();
         PairSearch search(cursor1, cursor2, dim, sample1->list(), sample2->list(), sample1->tree(),
                           sample2->tree(), params1, params2, searchTol);
-        static_cast<void>(search.run(0));
+        searched = search.run(0);
         exhausted = search.exhausted();
       }
     }
   }
 
   const int n = params1.length() < params2.length() ? params1.length() : params2.length();
+  // Where the curves coincide the search returns a run of points along the
+  // common stretch: each such stretch is one overlap, and no point of it
+  // (its ends included) is reported on its own.
+  std::vector<zyge_curve_int_detail::CoincidentStretch> stretches;
+  if (n > 0) {
+    stretches = zyge_curve_int_detail::coincidentStretches(curve1, curve2, range1, range2, params1,
+                                                           params2, tol);
+  }
+  // Two points of one tangential contact lie a few times sqrt(tol / dk)
+  // apart, dk the difference of the curvatures; with dk no smaller than
+  // about 1 / size that is within this reach, and only points that close
+  // are compared (each comparison costs evaluations).
+  double contactReach = 0.0;
+  if (sample1 != nullptr) {
+    sample1->tree().toRoot();
+    const ZyGeBoundData& root = sample1->tree().data();
+    const double span2 = root.boxValid ? root.box.spanSquared() : 0.0;
+    if (std::isfinite(span2)) contactReach = 100.0 * std::sqrt(pointTol * std::sqrt(span2));
+  }
+  const Seam seam1(curve1, range1, tol);
+  const Seam seam2(curve2, range2, tol);
   for (int i = 0; i < n; ++i) {
-    const double p1 = params1[i];
-    const double p2 = params2[i];
-    const ZyGePoint3d point = curve1.evalPoint(p1);
-    if (C::duplicateIntPoint(point, p1, p2, data, tol)) continue;
-    cursor1.setParameter(p1);
-    cursor2.setParameter(p2);
-    int config1 = ZyGe::kXNotClassified;
-    int config2 = ZyGe::kXNotClassified;
-    if (dim == 2) {
-      config1 = C::config(cursor2, cursor1, frameNormal, tol);
-      config2 = C::config(cursor1, cursor2, frameNormal, tol);
+    double p1 = params1[i];
+    double p2 = params2[i];
+    ZyGePoint3d point = curve1.evalPoint(p1);
+    // On a closed range the crossing at the seam goes in once, at the
+    // lower bound, whichever end the search found it at.
+    const double q1 = seam1.atLowerEnd(curve1, p1, point, tol);
+    p2 = seam2.atLowerEnd(curve2, p2, curve2.evalPoint(p2), tol);
+    if (q1 != p1) {
+      p1 = q1;
+      point = curve1.evalPoint(p1);
     }
+    if (C::duplicateIntPoint(point, p1, p2, data, tol)) continue;
+    if (zyge_curve_int_detail::inStretch(stretches, p1, point, tol)) continue;
+    // Both configurations at (t1, t2): against each other in the plane,
+    // not classified in 3D.
+    const auto classifyAt = [&](double t1, double t2, int& config1, int& config2) {
+      config1 = ZyGe::kXNotClassified;
+      config2 = ZyGe::kXNotClassified;
+      if (dim != 2) return;
+      cursor1.setParameter(t1);
+      cursor2.setParameter(t2);
+      config1 = classify(cursor2, cursor1, frameNormal, tol);
+      config2 = classify(cursor1, cursor2, frameNormal, tol);
+    };
+    // Two points of one tangential contact become the one in the middle.
+    bool merged = false;
+    for (int j = 0; j < data.numIntPoints() && !merged; ++j) {
+      double r1 = 0.0, r2 = 0.0, m1 = 0.0, m2 = 0.0;
+      if (!(data.intPnt(j).distanceTo(point) <= contactReach)) continue;
+      data.getIntParams(j, r1, r2);
+      if (!zyge_curve_int_detail::oneContact(curve1, curve2, range1, range2, r1, r2, p1, p2, m1, m2,
+                                             tol)) {
+        continue;
+      }
+      int config1 = 0, config2 = 0;
+      classifyAt(m1, m2, config1, config2);
+      // setIntPoint stores in the record's own order.
+      if (data.orderReversed()) {
+        data.setIntPoint(j, curve1.evalPoint(m1), m2, m1, config2, config1, searchTol);
+      } else {
+        data.setIntPoint(j, curve1.evalPoint(m1), m1, m2, config1, config2, searchTol);
+      }
+      merged = true;
+    }
+    if (merged) continue;
+    int config1 = 0, config2 = 0;
+    classifyAt(p1, p2, config1, config2);
     data.addIntPoint(point, p1, p2, config1, config2, searchTol);
+  }
+  // Curves meeting end to end on one carrier: the contact has the carrier
+  // on both sides. The search, whose pieces only touch there, may miss it;
+  // ends are looked at where they lie in the other curve's box (every end
+  // against a straight partner, whose range has no box). After an early
+  // stop without candidates (a user break empties them) nothing is added.
+  if (sample1 != nullptr && (searched || n > 0)) {
+    std::vector<double> guesses2[2], guesses1[2];
+    for (int k = 0; k < 2; ++k) {
+      const bool bounded1 = k == 0 ? range1.isBoundedBelow() : range1.isBoundedAbove();
+      const bool bounded2 = k == 0 ? range2.isBoundedBelow() : range2.isBoundedAbove();
+      const double end1 = k == 0 ? range1.lowerBound() : range1.upperBound();
+      const double end2 = k == 0 ? range2.lowerBound() : range2.upperBound();
+      if (bounded1 && segment) {
+        guesses2[k].push_back(curve2.paramOf(curve1.evalPoint(end1), tol));
+      } else if (bounded1) {
+        guesses2[k] = guessesOn(sample2, cursor1, end1, dim, pointTol);
+      }
+      if (bounded2) guesses1[k] = guessesOn(sample1, cursor2, end2, dim, pointTol);
+    }
+    const std::vector<zyge_curve_int_detail::CarrierTouch> touches =
+        zyge_curve_int_detail::carrierTouches(curve1, curve2, range1, range2, guesses2, guesses1,
+                                              stretches, tol);
+    for (const zyge_curve_int_detail::CarrierTouch& touch : touches) {
+      int at = -1;
+      for (int j = 0; j < data.numIntPoints() && at < 0; ++j) {
+        if (data.intPnt(j).isEqualTo(touch.point, tol)) at = j;
+      }
+      const int both = ZyGe::kXInOverlapOutOverlap;
+      if (at < 0) {
+        data.addIntPoint(touch.point, touch.p1, touch.p2, both, both, pointTol);
+      } else {
+        double r1 = 0.0, r2 = 0.0;
+        data.getIntParams(at, r1, r2);
+        // setIntPoint stores in the record's own order.
+        const bool reversed = data.orderReversed();
+        data.setIntPoint(at, data.intPnt(at), reversed ? r2 : r1, reversed ? r1 : r2, both, both,
+                         data.intTol(at));
+      }
+    }
+  }
+  for (const zyge_curve_int_detail::CoincidentStretch& st : stretches) {
+    data.addOverlap(ZyGeImpInterval(st.lo1, st.hi1, range1.tolerance()),
+                    ZyGeImpInterval(st.lo2, st.hi2, range2.tolerance()), st.start, st.end,
+                    st.sameDirection);
   }
 
   // Uncached sample data ends with this run; cached data stays on its link.
   releaseSamples(sample1, true);
   releaseSamples(sample2, true);
   if (exhausted) data.setUnresolved(true);
-  return n > 0;
+  return n > 0 || data.numIntPoints() > 0 || data.numOverlap() > 0;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "entity/curve_area.h"
 #include "nm_func.h"
 #include "zyge_curve_length.h"
 #include "zyge_imp_curve.h"

@@ -33,9 +33,59 @@ bool sameStorage(const void* a, const void* b) noexcept {
 // A real object: neither null nor a pre-init code.
 bool isObject(const ZyGeImpEntity3d* p) noexcept { return p != nullptr && !isPreInitCode(p); }
 
+// The 2D counterpart of a 3D public kind; any other kind is its own.
+int kind2d(int kind) noexcept {
+  switch (kind) {
+    case ZyGe::kEntity3d:
+      return ZyGe::kEntity2d;
+    case ZyGe::kPointEnt3d:
+      return ZyGe::kPointEnt2d;
+    case ZyGe::kPosition3d:
+      return ZyGe::kPosition2d;
+    case ZyGe::kPointOnCurve3d:
+      return ZyGe::kPointOnCurve2d;
+    case ZyGe::kCircArc3d:
+      return ZyGe::kCircArc2d;
+    case ZyGe::kCurve3d:
+      return ZyGe::kCurve2d;
+    case ZyGe::kEllipArc3d:
+      return ZyGe::kEllipArc2d;
+    case ZyGe::kLine3d:
+      return ZyGe::kLine2d;
+    case ZyGe::kLinearEnt3d:
+      return ZyGe::kLinearEnt2d;
+    case ZyGe::kLineSeg3d:
+      return ZyGe::kLineSeg2d;
+    case ZyGe::kRay3d:
+      return ZyGe::kRay2d;
+    case ZyGe::kSplineEnt3d:
+      return ZyGe::kSplineEnt2d;
+    case ZyGe::kPolyline3d:
+      return ZyGe::kPolyline2d;
+    case ZyGe::kAugPolyline3d:
+      return ZyGe::kAugPolyline2d;
+    case ZyGe::kNurbCurve3d:
+      return ZyGe::kNurbCurve2d;
+    case ZyGe::kCubicSplineCurve3d:
+      return ZyGe::kCubicSplineCurve2d;
+    case ZyGe::kCompositeCurve3d:
+      return ZyGe::kCompositeCurve2d;
+    case ZyGe::kCurveCurveInt3d:
+      return ZyGe::kCurveCurveInt2d;
+    case ZyGe::kBoundBlock3d:
+      return ZyGe::kBoundBlock2d;
+    case ZyGe::kOffsetCurve3d:
+      return ZyGe::kOffsetCurve2d;
+    default:
+      return kind;
+  }
+}
+
+// The tag of an object carried by a 2D handle: negative, and of the 2D kind
+// (an object made for 3D and then wrapped in a 2D handle answers 2D kinds).
 std::int16_t negativeTag(std::int16_t tag) noexcept {
   const int t = tag;
-  return static_cast<std::int16_t>(t < 0 ? t : -t);
+  return static_cast<std::int16_t>(t < 0 ? t : -kind2d(t));
 }
 
 // A copy of the source object for the handle h, recorded on it; null for no
@@ -258,7 +308,7 @@ bool ZyGeEntity3d::isOn(const ZyGePoint3d& point, const ZyGeTol& tol) const {
 ZyGeEntity2d::ZyGeEntity2d(ZyGeImpEntity3d* object) : imp(object), ownershipTag(kOwns) {
   if (isObject(object)) {
     object->recordOwner(this);
-    object->entityTag = static_cast<std::int16_t>(-static_cast<int>(object->type(true)));
+    object->entityTag = negativeTag(static_cast<std::int16_t>(object->type(true)));
   }
 }
 

@@ -240,21 +240,6 @@ ZyGeImpEntity3d* ZyGeImpCurve3d::project(const ZyGeImpPlanarEnt& plane,
   return nullptr;
 }
 
-ZyGeImpEntity3d* ZyGeImpCurve3d::exactOffset(double distance, const ZyGeVector3d& normal,
-                                             ZyArray<double>* lowers, ZyArray<double>* uppers,
-                                             ZyGe::OffsetCrvExtType extType,
-                                             const ZyGeTol& tol) const {
-  // TODO(offsets): an offset curve of this curve, closed at a cornered seam.
-  // Reports no offset; the range arrays are left alone.
-  static_cast<void>(distance);
-  static_cast<void>(normal);
-  static_cast<void>(lowers);
-  static_cast<void>(uppers);
-  static_cast<void>(extType);
-  static_cast<void>(tol);
-  return nullptr;
-}
-
 void ZyGeImpCurve3d::getTrimmedOffset(double distance, const ZyGeVector3d& normal,
                                       ZyArray<void*>& curves, ZyGe::OffsetCrvExtType extType,
                                       const ZyGeTol& tol) const {
@@ -266,6 +251,9 @@ void ZyGeImpCurve3d::getTrimmedOffset(double distance, const ZyGeVector3d& norma
   static_cast<void>(tol);
   curves.setLogicalLength(0);
 }
+
+// The exact offset (slot 39) is in regions/curve_exact_offset.cpp, next to
+// the offset curve it builds.
 
 ZyGeImpCurve3d* ZyGeImpCurve3d::offsetBaseCurve() const {
   for (const ZyGeLink* link = firstLink(kLinkOffsetBase); link != nullptr;
@@ -325,25 +313,8 @@ ZyGePoint3d ZyGeImpCurve3d::evalPointOnRight(double param, int n,
 
 // ---- Intersections --------------------------------------------------------------
 
-// The intersection slots (65, 66) are in curve_intersect_generic.cpp.
-
-bool ZyGeImpCurve3d::intersectSelf(ZyGeCurveIntData& record, const ZyGeVector3d& normal,
-                                   double distance, const ZyGeTol& tol) const {
-  // TODO(self-intersection): the engine's self-intersection, on an offset
-  // when the distance is non-zero.
-  static_cast<void>(record);
-  static_cast<void>(normal);
-  static_cast<void>(distance);
-  static_cast<void>(tol);
-  return false;
-}
-
-bool ZyGeImpCurve3d::isSelfIntersecting(const ZyGeTol& tol) const {
-  // TODO(self-intersection): simplified sample polyline, turning angle and
-  // exact segment pairs.
-  static_cast<void>(tol);
-  return false;
-}
+// The intersection slots (65, 66) are in curve_intersect_generic.cpp; the
+// self-intersection slots (67, 68) in curve_self_intersect.cpp.
 
 bool ZyGeImpCurve3d::unboundedOverlap(const ZyGeImpCurve3d& curve, bool& sameDirection,
                                       const ZyGeTol& tol) const {

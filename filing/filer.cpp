@@ -56,232 +56,166 @@ int dxfRead(ZyGeFiler* filer, Take take) {
 
 constexpr int kNotFiled = ZyGeFileIO::kStatusNotFiled;
 
+// One field to or from the filer of the mode in force. The DWG and generic
+// filers offer most fields under the same operation; `same` then serves both,
+// called with a ZyDbDwgFiler& or a ZyGeFiler&. A DXF write goes out as one
+// group-coded item and reports the filer's status.
+template <class Dwg, class Dxf, class Generic>
+int writeField(ZyGeFiler* filer, const ZyPemvoVersion& v, Dwg onDwg, Dxf onDxf, Generic onGeneric) {
+  if (filer == nullptr) return kNotFiled;
+  switch (modeOf(v)) {
+    case Mode::kDwg:
+      return onDwg(*dwg(filer));
+    case Mode::kDxf:
+      return dxfStatus(dxf(filer), onDxf(*dxf(filer)));
+    case Mode::kGeneric:
+      break;
+  }
+  return onGeneric(*filer);
+}
+
+template <class Same, class Dxf>
+int writeField(ZyGeFiler* filer, const ZyPemvoVersion& v, Same same, Dxf onDxf) {
+  return writeField(filer, v, same, onDxf, same);
+}
+
+// As writeField; a DXF read takes one item and hands its value to `take`.
+template <class T, class Dwg, class Take, class Generic>
+int readField(ZyGeFiler* filer, T* value, const ZyPemvoVersion& v, Dwg onDwg, Take take,
+              Generic onGeneric) {
+  if (filer == nullptr || value == nullptr) return kNotFiled;
+  switch (modeOf(v)) {
+    case Mode::kDwg:
+      return onDwg(*dwg(filer));
+    case Mode::kDxf:
+      return dxfRead(filer, take);
+    case Mode::kGeneric:
+      break;
+  }
+  return onGeneric(*filer);
+}
+
+template <class T, class Same, class Take>
+int readField(ZyGeFiler* filer, T* value, const ZyPemvoVersion& v, Same same, Take take) {
+  return readField(filer, value, v, same, take, same);
+}
+
+// The DXF item's coordinates into a 2D or 3D point or vector.
+template <class T>
+auto takeXY(T* value) {
+  return [value](const auto& item) {
+    value->x = item.xyz[0];
+    value->y = item.xyz[1];
+  };
+}
+template <class T>
+auto takeXYZ(T* value) {
+  return [value](const auto& item) {
+    value->x = item.xyz[0];
+    value->y = item.xyz[1];
+    value->z = item.xyz[2];
+  };
+}
+
 }  // namespace
 
 // ---- Primitives ------------------------------------------------------------------
 
 int ZyGeFileIO::writeBoolean(ZyGeFiler* filer, bool value, const ZyPemvoVersion& v) {
-  if (filer == nullptr) return kNotFiled;
-  switch (modeOf(v)) {
-    case Mode::kDwg:
-      return dwg(filer)->writeBoolean(value);
-    case Mode::kDxf:
-      return dxfStatus(dxf(filer), dxf(filer)->writeBoolean(kDxfBoolean, value));
-    case Mode::kGeneric:
-      break;
-  }
-  return filer->writeBoolean(value);
+  return writeField(
+      filer, v, [value](auto& f) { return f.writeBoolean(value); },
+      [value](ZyDbDxfFiler& f) { return f.writeBoolean(kDxfBoolean, value); });
 }
 
 int ZyGeFileIO::readBoolean(ZyGeFiler* filer, bool* value, const ZyPemvoVersion& v) {
-  if (filer == nullptr || value == nullptr) return kNotFiled;
-  switch (modeOf(v)) {
-    case Mode::kDwg:
-      return dwg(filer)->readBoolean(value);
-    case Mode::kDxf:
-      return dxfRead(filer, [value](const auto& item) { *value = item.int16 != 0; });
-    case Mode::kGeneric:
-      break;
-  }
-  return filer->readBoolean(value);
+  return readField(
+      filer, value, v, [value](auto& f) { return f.readBoolean(value); },
+      [value](const auto& item) { *value = item.int16 != 0; });
 }
 
 int ZyGeFileIO::writeBool(ZyGeFiler* filer, bool value, const ZyPemvoVersion& v) {
-  if (filer == nullptr) return kNotFiled;
-  switch (modeOf(v)) {
-    case Mode::kDwg:
-      return dwg(filer)->writeBool(value);
-    case Mode::kDxf:
-      return dxfStatus(dxf(filer), dxf(filer)->writeBool(kDxfBoolean, value));
-    case Mode::kGeneric:
-      break;
-  }
-  return filer->writeBool(value);
+  return writeField(
+      filer, v, [value](auto& f) { return f.writeBool(value); },
+      [value](ZyDbDxfFiler& f) { return f.writeBool(kDxfBoolean, value); });
 }
 
 int ZyGeFileIO::readBool(ZyGeFiler* filer, bool* value, const ZyPemvoVersion& v) {
-  if (filer == nullptr || value == nullptr) return kNotFiled;
-  switch (modeOf(v)) {
-    case Mode::kDwg:
-      return dwg(filer)->readBool(value);
-    case Mode::kDxf:
-      return dxfRead(filer, [value](const auto& item) { *value = item.int16 != 0; });
-    case Mode::kGeneric:
-      break;
-  }
-  return filer->readBool(value);
+  return readField(
+      filer, value, v, [value](auto& f) { return f.readBool(value); },
+      [value](const auto& item) { *value = item.int16 != 0; });
 }
 
+// The DWG filer names the 32-bit integer Int32, the generic one Long.
 int ZyGeFileIO::writeLong(ZyGeFiler* filer, int value, const ZyPemvoVersion& v) {
-  if (filer == nullptr) return kNotFiled;
-  switch (modeOf(v)) {
-    case Mode::kDwg:
-      return dwg(filer)->writeInt32(value);
-    case Mode::kDxf:
-      return dxfStatus(dxf(filer), dxf(filer)->writeInt32(kDxfLong, value));
-    case Mode::kGeneric:
-      break;
-  }
-  return filer->writeLong(value);
+  return writeField(
+      filer, v, [value](ZyDbDwgFiler& f) { return f.writeInt32(value); },
+      [value](ZyDbDxfFiler& f) { return f.writeInt32(kDxfLong, value); },
+      [value](ZyGeFiler& f) { return f.writeLong(value); });
 }
 
 int ZyGeFileIO::readLong(ZyGeFiler* filer, int* value, const ZyPemvoVersion& v) {
-  if (filer == nullptr || value == nullptr) return kNotFiled;
-  switch (modeOf(v)) {
-    case Mode::kDwg:
-      return dwg(filer)->readInt32(value);
-    case Mode::kDxf:
-      return dxfRead(filer, [value](const auto& item) { *value = item.int32; });
-    case Mode::kGeneric:
-      break;
-  }
-  return filer->readLong(value);
+  return readField(
+      filer, value, v, [value](ZyDbDwgFiler& f) { return f.readInt32(value); },
+      [value](const auto& item) { *value = item.int32; },
+      [value](ZyGeFiler& f) { return f.readLong(value); });
 }
 
 int ZyGeFileIO::writeDouble(ZyGeFiler* filer, double value, const ZyPemvoVersion& v) {
-  if (filer == nullptr) return kNotFiled;
-  switch (modeOf(v)) {
-    case Mode::kDwg:
-      return dwg(filer)->writeDouble(value);
-    case Mode::kDxf:
-      return dxfStatus(dxf(filer), dxf(filer)->writeDouble(kDxfDouble, value, kDxfPrecision));
-    case Mode::kGeneric:
-      break;
-  }
-  return filer->writeDouble(value);
+  return writeField(
+      filer, v, [value](auto& f) { return f.writeDouble(value); },
+      [value](ZyDbDxfFiler& f) { return f.writeDouble(kDxfDouble, value, kDxfPrecision); });
 }
 
 int ZyGeFileIO::readDouble(ZyGeFiler* filer, double* value, const ZyPemvoVersion& v) {
-  if (filer == nullptr || value == nullptr) return kNotFiled;
-  switch (modeOf(v)) {
-    case Mode::kDwg:
-      return dwg(filer)->readDouble(value);
-    case Mode::kDxf:
-      return dxfRead(filer, [value](const auto& item) { *value = item.real; });
-    case Mode::kGeneric:
-      break;
-  }
-  return filer->readDouble(value);
+  return readField(
+      filer, value, v, [value](auto& f) { return f.readDouble(value); },
+      [value](const auto& item) { *value = item.real; });
 }
 
 int ZyGeFileIO::writePoint2d(ZyGeFiler* filer, const ZyGePoint2d& value, const ZyPemvoVersion& v) {
-  if (filer == nullptr) return kNotFiled;
-  switch (modeOf(v)) {
-    case Mode::kDwg:
-      return dwg(filer)->writePoint2d(value);
-    case Mode::kDxf:
-      return dxfStatus(dxf(filer), dxf(filer)->writePoint2d(kDxfPoint, value, kDxfPrecision));
-    case Mode::kGeneric:
-      break;
-  }
-  return filer->writePoint2d(value);
+  return writeField(
+      filer, v, [&value](auto& f) { return f.writePoint2d(value); },
+      [&value](ZyDbDxfFiler& f) { return f.writePoint2d(kDxfPoint, value, kDxfPrecision); });
 }
 
 int ZyGeFileIO::readPoint2d(ZyGeFiler* filer, ZyGePoint2d* value, const ZyPemvoVersion& v) {
-  if (filer == nullptr || value == nullptr) return kNotFiled;
-  switch (modeOf(v)) {
-    case Mode::kDwg:
-      return dwg(filer)->readPoint2d(value);
-    case Mode::kDxf:
-      return dxfRead(filer, [value](const auto& item) {
-        value->x = item.xyz[0];
-        value->y = item.xyz[1];
-      });
-    case Mode::kGeneric:
-      break;
-  }
-  return filer->readPoint2d(value);
+  return readField(
+      filer, value, v, [value](auto& f) { return f.readPoint2d(value); }, takeXY(value));
 }
 
 int ZyGeFileIO::writePoint3d(ZyGeFiler* filer, const ZyGePoint3d& value, const ZyPemvoVersion& v) {
-  if (filer == nullptr) return kNotFiled;
-  switch (modeOf(v)) {
-    case Mode::kDwg:
-      return dwg(filer)->writePoint3d(value);
-    case Mode::kDxf:
-      return dxfStatus(dxf(filer), dxf(filer)->writePoint3d(kDxfPoint, value, kDxfPrecision));
-    case Mode::kGeneric:
-      break;
-  }
-  return filer->writePoint3d(value);
+  return writeField(
+      filer, v, [&value](auto& f) { return f.writePoint3d(value); },
+      [&value](ZyDbDxfFiler& f) { return f.writePoint3d(kDxfPoint, value, kDxfPrecision); });
 }
 
 int ZyGeFileIO::readPoint3d(ZyGeFiler* filer, ZyGePoint3d* value, const ZyPemvoVersion& v) {
-  if (filer == nullptr || value == nullptr) return kNotFiled;
-  switch (modeOf(v)) {
-    case Mode::kDwg:
-      return dwg(filer)->readPoint3d(value);
-    case Mode::kDxf:
-      return dxfRead(filer, [value](const auto& item) {
-        value->x = item.xyz[0];
-        value->y = item.xyz[1];
-        value->z = item.xyz[2];
-      });
-    case Mode::kGeneric:
-      break;
-  }
-  return filer->readPoint3d(value);
+  return readField(
+      filer, value, v, [value](auto& f) { return f.readPoint3d(value); }, takeXYZ(value));
 }
 
 int ZyGeFileIO::writeVector2d(ZyGeFiler* filer, const ZyGeVector2d& value,
                               const ZyPemvoVersion& v) {
-  if (filer == nullptr) return kNotFiled;
-  switch (modeOf(v)) {
-    case Mode::kDwg:
-      return dwg(filer)->writeVector2d(value);
-    case Mode::kDxf:
-      return dxfStatus(dxf(filer), dxf(filer)->writeVector2d(kDxfPoint, value, kDxfPrecision));
-    case Mode::kGeneric:
-      break;
-  }
-  return filer->writeVector2d(value);
+  return writeField(
+      filer, v, [&value](auto& f) { return f.writeVector2d(value); },
+      [&value](ZyDbDxfFiler& f) { return f.writeVector2d(kDxfPoint, value, kDxfPrecision); });
 }
 
 int ZyGeFileIO::readVector2d(ZyGeFiler* filer, ZyGeVector2d* value, const ZyPemvoVersion& v) {
-  if (filer == nullptr || value == nullptr) return kNotFiled;
-  switch (modeOf(v)) {
-    case Mode::kDwg:
-      return dwg(filer)->readVector2d(value);
-    case Mode::kDxf:
-      return dxfRead(filer, [value](const auto& item) {
-        value->x = item.xyz[0];
-        value->y = item.xyz[1];
-      });
-    case Mode::kGeneric:
-      break;
-  }
-  return filer->readVector2d(value);
+  return readField(
+      filer, value, v, [value](auto& f) { return f.readVector2d(value); }, takeXY(value));
 }
 
 int ZyGeFileIO::writeVector3d(ZyGeFiler* filer, const ZyGeVector3d& value,
                               const ZyPemvoVersion& v) {
-  if (filer == nullptr) return kNotFiled;
-  switch (modeOf(v)) {
-    case Mode::kDwg:
-      return dwg(filer)->writeVector3d(value);
-    case Mode::kDxf:
-      return dxfStatus(dxf(filer), dxf(filer)->writeVector3d(kDxfPoint, value, kDxfPrecision));
-    case Mode::kGeneric:
-      break;
-  }
-  return filer->writeVector3d(value);
+  return writeField(
+      filer, v, [&value](auto& f) { return f.writeVector3d(value); },
+      [&value](ZyDbDxfFiler& f) { return f.writeVector3d(kDxfPoint, value, kDxfPrecision); });
 }
 
 int ZyGeFileIO::readVector3d(ZyGeFiler* filer, ZyGeVector3d* value, const ZyPemvoVersion& v) {
-  if (filer == nullptr || value == nullptr) return kNotFiled;
-  switch (modeOf(v)) {
-    case Mode::kDwg:
-      return dwg(filer)->readVector3d(value);
-    case Mode::kDxf:
-      return dxfRead(filer, [value](const auto& item) {
-        value->x = item.xyz[0];
-        value->y = item.xyz[1];
-        value->z = item.xyz[2];
-      });
-    case Mode::kGeneric:
-      break;
-  }
-  return filer->readVector3d(value);
+  return readField(
+      filer, value, v, [value](auto& f) { return f.readVector3d(value); }, takeXYZ(value));
 }
 
 // A DXF filer is no ZyGeFiler: calling the generic byte operations on it

@@ -17,6 +17,7 @@ using zyge_handle_detail::install;
 using zyge_handle_detail::newHeap;
 using zyge_handle_detail::newPlaced;
 using zyge_handle_detail::objectOf;
+using zyge_handle_detail::settableOf;
 using zyge_handle_detail::to2d;
 using zyge_handle_detail::to3d;
 
@@ -77,23 +78,23 @@ void ZyGeBoundBlock3d::get(ZyGePoint3d& base, ZyGeVector3d& dir1, ZyGeVector3d& 
 }
 
 ZyGeBoundBlock3d& ZyGeBoundBlock3d::set(const ZyGePoint3d& point1, const ZyGePoint3d& point2) {
-  blockOf(*this)->set(point1, point2);
+  settableOf<ZyGeImpBoundBlock3d>(*this, ZyGe::kBoundBlock3d)->set(point1, point2);
   return *this;
 }
 
 ZyGeBoundBlock3d& ZyGeBoundBlock3d::set(const ZyGePoint3d& base, const ZyGeVector3d& dir1,
                                         const ZyGeVector3d& dir2, const ZyGeVector3d& dir3) {
-  blockOf(*this)->set(base, dir1, dir2, dir3);
+  settableOf<ZyGeImpBoundBlock3d>(*this, ZyGe::kBoundBlock3d)->set(base, dir1, dir2, dir3);
   return *this;
 }
 
 ZyGeBoundBlock3d& ZyGeBoundBlock3d::extend(const ZyGePoint3d& point) {
-  blockOf(*this)->extend(point);
+  settableOf<ZyGeImpBoundBlock3d>(*this, ZyGe::kBoundBlock3d)->extend(point);
   return *this;
 }
 
 ZyGeBoundBlock3d& ZyGeBoundBlock3d::swell(double distance) {
-  blockOf(*this)->swell(distance);
+  settableOf<ZyGeImpBoundBlock3d>(*this, ZyGe::kBoundBlock3d)->swell(distance);
   return *this;
 }
 
@@ -108,7 +109,7 @@ bool ZyGeBoundBlock3d::isDisjoint(const ZyGeBoundBlock3d& block) const {
 bool ZyGeBoundBlock3d::isBox() const { return blockOf(*this)->isBox(); }
 
 ZyGeBoundBlock3d& ZyGeBoundBlock3d::setToBox(bool toBox) {
-  blockOf(*this)->setToBox(toBox);
+  settableOf<ZyGeImpBoundBlock3d>(*this, ZyGe::kBoundBlock3d)->setToBox(toBox);
   return *this;
 }
 
@@ -161,23 +162,24 @@ void ZyGeBoundBlock2d::get(ZyGePoint2d& base, ZyGeVector2d& dir1, ZyGeVector2d& 
 }
 
 ZyGeBoundBlock2d& ZyGeBoundBlock2d::set(const ZyGePoint2d& point1, const ZyGePoint2d& point2) {
-  blockOf(*this)->set(to3d(point1), to3d(point2));
+  settableOf<ZyGeImpBoundBlock3d>(*this, ZyGe::kBoundBlock2d)->set(to3d(point1), to3d(point2));
   return *this;
 }
 
 ZyGeBoundBlock2d& ZyGeBoundBlock2d::set(const ZyGePoint2d& base, const ZyGeVector2d& dir1,
                                         const ZyGeVector2d& dir2) {
-  blockOf(*this)->set(to3d(base), to3d(dir1), to3d(dir2), ZyGeVector3d::kIdentity);
+  settableOf<ZyGeImpBoundBlock3d>(*this, ZyGe::kBoundBlock2d)
+      ->set(to3d(base), to3d(dir1), to3d(dir2), ZyGeVector3d::kIdentity);
   return *this;
 }
 
 ZyGeBoundBlock2d& ZyGeBoundBlock2d::extend(const ZyGePoint2d& point) {
-  blockOf(*this)->extend(to3d(point));
+  settableOf<ZyGeImpBoundBlock3d>(*this, ZyGe::kBoundBlock2d)->extend(to3d(point));
   return *this;
 }
 
 ZyGeBoundBlock2d& ZyGeBoundBlock2d::swell(double distance) {
-  blockOf(*this)->swell(distance);
+  settableOf<ZyGeImpBoundBlock3d>(*this, ZyGe::kBoundBlock2d)->swell(distance);
   return *this;
 }
 
@@ -192,7 +194,7 @@ bool ZyGeBoundBlock2d::isDisjoint(const ZyGeBoundBlock2d& block) const {
 bool ZyGeBoundBlock2d::isBox() const { return blockOf(*this)->isBox(); }
 
 ZyGeBoundBlock2d& ZyGeBoundBlock2d::setToBox(bool toBox) {
-  blockOf(*this)->setToBox(toBox);
+  settableOf<ZyGeImpBoundBlock3d>(*this, ZyGe::kBoundBlock2d)->setToBox(toBox);
   return *this;
 }
 
@@ -325,15 +327,17 @@ ZyGeCurveCurveInt3d& ZyGeCurveCurveInt3d::orderWrt2() {
 }
 ZyGeCurveCurveInt3d& ZyGeCurveCurveInt3d::set(const ZyGeCurve3d& curve1, const ZyGeCurve3d& curve2,
                                               const ZyGeVector3d& planeNormal, const ZyGeTol& tol) {
-  intOf(*this)->set(curveOf(curve1), curveOf(curve2), planeNormal, tol);
+  settableOf<ZyGeImpCurveCurveInt3d>(*this, ZyGe::kCurveCurveInt3d)
+      ->set(curveOf(curve1), curveOf(curve2), planeNormal, tol);
   return *this;
 }
 ZyGeCurveCurveInt3d& ZyGeCurveCurveInt3d::set(const ZyGeCurve3d& curve1, const ZyGeCurve3d& curve2,
                                               const ZyGeInterval& range1,
                                               const ZyGeInterval& range2,
                                               const ZyGeVector3d& planeNormal, const ZyGeTol& tol) {
-  intOf(*this)->set(curveOf(curve1), curveOf(curve2), range1.impInterval(), range2.impInterval(),
-                    planeNormal, tol);
+  settableOf<ZyGeImpCurveCurveInt3d>(*this, ZyGe::kCurveCurveInt3d)
+      ->set(curveOf(curve1), curveOf(curve2), range1.impInterval(), range2.impInterval(),
+            planeNormal, tol);
   return *this;
 }
 
@@ -412,13 +416,15 @@ ZyGeCurveCurveInt2d& ZyGeCurveCurveInt2d::orderWrt2() {
 }
 ZyGeCurveCurveInt2d& ZyGeCurveCurveInt2d::set(const ZyGeCurve2d& curve1, const ZyGeCurve2d& curve2,
                                               const ZyGeTol& tol) {
-  intOf(*this)->set(curveOf(curve1), curveOf(curve2), ZyGeVector3d::kZAxis, tol);
+  settableOf<ZyGeImpCurveCurveInt3d>(*this, ZyGe::kCurveCurveInt2d)
+      ->set(curveOf(curve1), curveOf(curve2), ZyGeVector3d::kZAxis, tol);
   return *this;
 }
 ZyGeCurveCurveInt2d& ZyGeCurveCurveInt2d::set(const ZyGeCurve2d& curve1, const ZyGeCurve2d& curve2,
                                               const ZyGeInterval& range1,
                                               const ZyGeInterval& range2, const ZyGeTol& tol) {
-  intOf(*this)->set(curveOf(curve1), curveOf(curve2), range1.impInterval(), range2.impInterval(),
-                    ZyGeVector3d::kZAxis, tol);
+  settableOf<ZyGeImpCurveCurveInt3d>(*this, ZyGe::kCurveCurveInt2d)
+      ->set(curveOf(curve1), curveOf(curve2), range1.impInterval(), range2.impInterval(),
+            ZyGeVector3d::kZAxis, tol);
   return *this;
 }

@@ -182,6 +182,17 @@ ZyGePoint3d ZyGeCurve3d::projClosestPointTo(const ZyGeCurve3d& curve,
   return curveOf(*this)->projClosestPointTo(*curveOf(curve), projectDirection, pntOnOtherCrv, tol);
 }
 
+bool ZyGeCurve3d::isCoplanarWith(const ZyGeCurve3d& curve, ZyGePlane& plane,
+                                 const ZyGeTol& tol) const {
+  return curveOf(*this)->isCoplanarWith(*curveOf(curve), *objectOf<ZyGeImpPlanarEnt>(plane), tol);
+}
+
+ZyGeEntity3d* ZyGeCurve3d::orthoProject(const ZyGePlane& projectionPlane,
+                                        const ZyGeTol& tol) const {
+  const auto& plane = *objectOf<ZyGeImpPlanarEnt>(projectionPlane);
+  return newOwningHandle3d(curveOf(*this)->orthoProject(plane, tol));
+}
+
 ZyGeEntity3d* ZyGeCurve3d::project(const ZyGePlane& projectionPlane,
                                    const ZyGeVector3d& projectDirection, const ZyGeTol& tol) const {
   const auto& plane = *objectOf<ZyGeImpPlanarEnt>(projectionPlane);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "zyge_array.h"
@@ -14,21 +15,71 @@
 #include "zyge_entity.h"
 #include "zyge_imp_curve.h"
 #include "zyge_imp_entity.h"
+#include "zyge_imp_planar.h"
+#include "zyge_imp_point.h"
+#include "zyge_imp_polyline.h"
+#include "zyge_imp_surface.h"
 #include "zyge_platform.h"
 #include "zyge_point2d.h"
 #include "zyge_point3d.h"
 
 namespace zyge_handle_detail {
 
-// The implementation object as class T. A 2D handle's pre-init object is
-// built first.
+// The class that stands in for T on a handle without an object: T itself,
+// or for an abstract T a concrete class whose default object answers the
+// neutral values (an empty polyline: no length, no points, not closed).
 template <class T>
-T* objectOf(const ZyGeEntity3d& h) noexcept {
+struct StandIn {
+  using type = T;
+};
+template <>
+struct StandIn<ZyGeImpCurve3d> {
+  using type = ZyGeImpPolyline3d;
+};
+template <>
+struct StandIn<ZyGeImpSurface> {
+  using type = ZyGeImpPlanarEnt;
+};
+template <>
+struct StandIn<ZyGeImpPointEnt3d> {
+  using type = ZyGeImpPosition3d;
+};
+
+// A default object of T's stand-in class, rebuilt in place at every call
+// (so whatever a previous member wrote into it is gone, and pointers handed
+// out earlier in the same expression stay valid), one per thread.
+template <class T>
+T* standIn() {
+  using S = typename StandIn<T>::type;
+  struct Slot {
+    alignas(S) unsigned char bytes[sizeof(S)];
+    S* object = nullptr;
+    ~Slot() {
+      if (object != nullptr) object->~S();
+    }
+  };
+  thread_local Slot slot;
+  if (slot.object != nullptr) slot.object->~S();
+  slot.object = nullptr;
+  // The global placement form: the implementation classes' own placement
+  // operator new belongs to their allocator.
+  slot.object = ::new (static_cast<void*>(slot.bytes)) S();
+  return slot.object;
+}
+
+// The implementation object as class T. A 2D handle's pre-init object is
+// built first. A handle left without an object (moved from) reaches a
+// default stand-in object instead of null, so queries answer defaults and
+// nothing is dereferenced; what a member writes into the stand-in is lost.
+template <class T>
+T* objectOf(const ZyGeEntity3d& h) {
+  if (h.imp == nullptr) return standIn<T>();
   return static_cast<T*>(h.imp);
 }
 template <class T>
 T* objectOf(const ZyGeEntity2d& h) {
   ensureConstructed(h.imp, &h);
+  if (h.imp == nullptr) return standIn<T>();
   return static_cast<T*>(h.imp);
 }
 
@@ -58,6 +109,19 @@ inline void install(ZyGeEntity2d& h, ZyGeImpEntity3d* object, ZyGe::EntityId tag
   h.imp = object;
   object->recordOwner(&h);
   object->entityTag = static_cast<std::int16_t>(-static_cast<int>(tag));
+}
+
+// For the setters of a concrete handle: a handle left without an object
+// first gets its class's default object (made as its default constructor
+// makes it), so that a moved-from handle can be set again.
+template <class T, class H, class... Args>
+T* settableOf(H& h, ZyGe::EntityId tag, Args&&... args) {
+  if constexpr (std::is_base_of<ZyGeEntity2d, H>::value) ensureConstructed(h.imp, &h);
+  if (h.imp == nullptr) {
+    install(h, newHeap<T>(std::forward<Args>(args)...), tag);
+    h.ownershipTag = kOwns;
+  }
+  return static_cast<T*>(h.imp);
 }
 
 // New owning heap handles (operator new, then the frame's constructor from a

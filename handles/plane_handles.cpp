@@ -12,6 +12,7 @@ using zyge_handle_detail::install;
 using zyge_handle_detail::newHeap;
 using zyge_handle_detail::newPlaced;
 using zyge_handle_detail::objectOf;
+using zyge_handle_detail::settableOf;
 
 namespace {
 
@@ -153,24 +154,24 @@ ZyGePlane::ZyGePlane(double a, double b, double c, double d) {
 }
 
 ZyGePlane& ZyGePlane::set(const ZyGePoint3d& origin, const ZyGeVector3d& normal) {
-  planeOf(*this)->set(origin, normal);
+  settableOf<ZyGeImpPlanarEnt>(*this, ZyGe::kPlane)->set(origin, normal);
   return *this;
 }
 
 ZyGePlane& ZyGePlane::set(const ZyGePoint3d& uPnt, const ZyGePoint3d& origin,
                           const ZyGePoint3d& vPnt) {
-  planeOf(*this)->set(uPnt, origin, vPnt, false);
+  settableOf<ZyGeImpPlanarEnt>(*this, ZyGe::kPlane)->set(uPnt, origin, vPnt, false);
   return *this;
 }
 
 ZyGePlane& ZyGePlane::set(const ZyGePoint3d& origin, const ZyGeVector3d& axis1,
                           const ZyGeVector3d& axis2) {
-  planeOf(*this)->set(origin, axis1, axis2, false);
+  settableOf<ZyGeImpPlanarEnt>(*this, ZyGe::kPlane)->set(origin, axis1, axis2, false);
   return *this;
 }
 
 ZyGePlane& ZyGePlane::set(double a, double b, double c, double d) {
-  planeOf(*this)->set(a, b, c, d);
+  settableOf<ZyGeImpPlanarEnt>(*this, ZyGe::kPlane)->set(a, b, c, d);
   return *this;
 }
 
@@ -197,12 +198,12 @@ ZyGeBoundedPlane::ZyGeBoundedPlane(const ZyGePoint3d& p1, const ZyGePoint3d& ori
 
 ZyGeBoundedPlane& ZyGeBoundedPlane::set(const ZyGePoint3d& origin, const ZyGeVector3d& uVec,
                                         const ZyGeVector3d& vVec) {
-  planeOf(*this)->set(origin, uVec, vVec, true);
+  settableOf<ZyGeImpPlanarEnt>(*this, ZyGe::kBoundedPlane, true)->set(origin, uVec, vVec, true);
   return *this;
 }
 
 ZyGeBoundedPlane& ZyGeBoundedPlane::set(const ZyGePoint3d& p1, const ZyGePoint3d& origin,
                                         const ZyGePoint3d& p2) {
-  planeOf(*this)->set(p1, origin, p2, true);
+  settableOf<ZyGeImpPlanarEnt>(*this, ZyGe::kBoundedPlane, true)->set(p1, origin, p2, true);
   return *this;
 }

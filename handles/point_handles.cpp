@@ -10,13 +10,12 @@
 using zyge_handle_detail::install;
 using zyge_handle_detail::newHeap;
 using zyge_handle_detail::objectOf;
+using zyge_handle_detail::settableOf;
 using zyge_handle_detail::to2d;
 using zyge_handle_detail::to3d;
 
 namespace {
 
-ZyGeImpPosition3d* positionOf(const ZyGeEntity3d& h) { return objectOf<ZyGeImpPosition3d>(h); }
-ZyGeImpPosition3d* positionOf(const ZyGeEntity2d& h) { return objectOf<ZyGeImpPosition3d>(h); }
 ZyGeImpPointOnCurve3d* cursorOf(const ZyGeEntity3d& h) {
   return objectOf<ZyGeImpPointOnCurve3d>(h);
 }
@@ -53,11 +52,11 @@ ZyGePosition3d::ZyGePosition3d(double x, double y, double z) {
   install(*this, newHeap<ZyGeImpPosition3d>(x, y, z), ZyGe::kPosition3d);
 }
 ZyGePosition3d& ZyGePosition3d::set(const ZyGePoint3d& point) {
-  positionOf(*this)->set(point);
+  settableOf<ZyGeImpPosition3d>(*this, ZyGe::kPosition3d)->set(point);
   return *this;
 }
 ZyGePosition3d& ZyGePosition3d::set(double x, double y, double z) {
-  positionOf(*this)->set(x, y, z);
+  settableOf<ZyGeImpPosition3d>(*this, ZyGe::kPosition3d)->set(x, y, z);
   return *this;
 }
 
@@ -71,11 +70,11 @@ ZyGePosition2d::ZyGePosition2d(double x, double y) {
   install(*this, newHeap<ZyGeImpPosition3d>(x, y, 0.0), ZyGe::kPosition2d);
 }
 ZyGePosition2d& ZyGePosition2d::set(const ZyGePoint2d& point) {
-  positionOf(*this)->set(to3d(point));
+  settableOf<ZyGeImpPosition3d>(*this, ZyGe::kPosition2d)->set(to3d(point));
   return *this;
 }
 ZyGePosition2d& ZyGePosition2d::set(double x, double y) {
-  positionOf(*this)->set(x, y, 0.0);
+  settableOf<ZyGeImpPosition3d>(*this, ZyGe::kPosition2d)->set(x, y, 0.0);
   return *this;
 }
 
@@ -122,11 +121,11 @@ bool ZyGePointOnCurve3d::curvature(double param, double& radius) {
   return cursorOf(*this)->curvature(param, radius);
 }
 ZyGePointOnCurve3d& ZyGePointOnCurve3d::setCurve(const ZyGeCurve3d& curve) {
-  cursorOf(*this)->setCurve(curveOf(curve), true);
+  settableOf<ZyGeImpPointOnCurve3d>(*this, ZyGe::kPointOnCurve3d)->setCurve(curveOf(curve), true);
   return *this;
 }
 ZyGePointOnCurve3d& ZyGePointOnCurve3d::setParameter(double param) {
-  cursorOf(*this)->setParameter(param);
+  settableOf<ZyGeImpPointOnCurve3d>(*this, ZyGe::kPointOnCurve3d)->setParameter(param);
   return *this;
 }
 
@@ -169,10 +168,10 @@ ZyGeVector2d ZyGePointOnCurve2d::deriv(int order, const ZyGeCurve2d& curve, doub
   return to2d(cursor->deriv(order, param));
 }
 ZyGePointOnCurve2d& ZyGePointOnCurve2d::setCurve(const ZyGeCurve2d& curve) {
-  cursorOf(*this)->setCurve(curveOf(curve), true);
+  settableOf<ZyGeImpPointOnCurve3d>(*this, ZyGe::kPointOnCurve2d)->setCurve(curveOf(curve), true);
   return *this;
 }
 ZyGePointOnCurve2d& ZyGePointOnCurve2d::setParameter(double param) {
-  cursorOf(*this)->setParameter(param);
+  settableOf<ZyGeImpPointOnCurve3d>(*this, ZyGe::kPointOnCurve2d)->setParameter(param);
   return *this;
 }

@@ -68,11 +68,17 @@ class ZYGE_API NmFunc {
   // |f|, bisecting once the search stalls. False, x untouched, when f has the
   // same strict sign at a and b.
   [[nodiscard]] virtual bool root(double& x, double a, double b, double tol);
-  // Minimum in [x0, x2] with x1 a guess (chosen when not strictly inside).
-  // A monotone function answers with its lower end.
+  // Local minimum in [x0, x2] reached downhill from the guess x1 (chosen by
+  // golden weights toward the lower end when outside the range): x1 dipping
+  // tol below both ends is a bracket searched at once; otherwise a walk in
+  // doubling steps goes downhill until f rises, and that bracket is
+  // searched. An end is the answer only where f still falls toward it. x1
+  // and f receive the minimum and its value, never above the guess's.
   [[nodiscard]] virtual bool minimum(double& x0, double& x1, double& x2, double& f, double tol);
-  // Parabolic search inside a proper bracket f(x1) < f(x0), f(x2); false
-  // when 44 steps do not settle it (x1, f then hold the best point).
+  // Brent's search (parabolic and golden steps) inside a bracket f(x1) <=
+  // f(x0), f(x2), to about sqrt(eps) of the parameter; without a bracket,
+  // the downhill walk from x1 inside [x0, x2] first. False when the steps do
+  // not settle (x1, f then hold the best point).
   [[nodiscard]] virtual bool minInBracket(double& x0, double& x1, double& x2, double& f,
                                           double tol);
 
@@ -103,18 +109,24 @@ class ZYGE_API NmFunc {
   int simpsonAdapt(double a, double b, double step, int backward, double& s, int jmax,
                    double eps) const;
   // Romberg: trapezoid levels extrapolated to zero step by Neville's scheme
-  // until the last correction is below tol (absolute); false after 20 levels,
-  // s then holds the last trapezoid sum.
+  // until the last correction and the change from the level before are both
+  // below tol (absolute); false after 20 levels, s then holds the last
+  // trapezoid sum.
   [[nodiscard]] bool romberg(double a, double b, double tol, double& s) const;
   // Adaptive 4-point Gauss-Legendre over [a, b] (m the midpoint, coarse the
   // caller's estimate of the integral), refining against rec.
   double gauss(double a, double m, double b, double coarse, ZyGeGaussData& rec) const;
-  // Adaptive Gauss quadrature over [a, b] to the relative tolerance tol.
-  // integral and trouble are always written; error (at least |integral| x
-  // DBL_EPSILON) only on success. False when some interval still needed
-  // refining at the depth limit (31, or 7 once the budget of 500000
-  // evaluations is spent) or f was not finite at a node; trouble is the left
-  // end of the interval where a limit was met (a when none was).
+  // Adaptive Gauss quadrature over [a, b] to the relative tolerance tol: on
+  // success the estimated error, which bounds the true error wherever the
+  // integrand is resolved by the sampling, is at most tol |integral|, or,
+  // for an integral that cancels to (nearly) 0, some 64 units of roundoff of
+  // the integral of |f|. Intervals that still need refining at the depth
+  // limit (31, or 7 once the budget of 500000 evaluations is spent) are kept
+  // with their estimates; false when those leave the total error above the
+  // tolerance, or f was not finite at a node. integral and trouble are
+  // always written, error (at least |integral| x DBL_EPSILON) only on
+  // success; trouble is the left end of the first interval where a limit
+  // was met (a when none was).
   [[nodiscard]] bool quadra(double a, double b, double& integral, double tol, double& error,
                             double& trouble) const;
 
@@ -144,7 +156,11 @@ class ZYGE_API NmFuncC1 : public NmFunc {
   // Newton's point. Expects a <= b.
   [[nodiscard]] bool root(double& x, double a, double b, double tol) override;
   [[nodiscard]] bool minimum(double& x0, double& x1, double& x2, double& f, double tol) override;
-  // Bisection on the derivative between a falling x0 and a rising x2.
+  // Inside a bracket f(x1) <= f(x0), f(x2): secant steps on the slope toward
+  // the side where it falls, golden and bisection steps as safeguards, only
+  // points that lower f kept; ends at a zero slope (below tol relative to
+  // the slopes at the ends) that nothing close by undercuts, or at the
+  // parameter resolution. Without a bracket, the downhill walk first.
   [[nodiscard]] bool minInBracket(double& x0, double& x1, double& x2, double& f,
                                   double tol) override;
   [[nodiscard]] virtual bool minimum(double& x, double& f, double tol);

@@ -20,8 +20,9 @@
 class NmPolynom;
 
 // One node of a Sturm chain. The node owns its polynomial (a copy without a
-// chain of its own); the owning polynomial frees the nodes.
-class ZYGE_API Sturm {
+// chain of its own); the owning polynomial frees the nodes. Not exported:
+// only the library builds and frees chains.
+class Sturm {
  public:
   explicit Sturm(const NmPolynom& p);
   ~Sturm();
@@ -96,16 +97,23 @@ class ZYGE_API NmPolynom {
   NmPolynom derivative() const;  // zero constant for degree below 1
   void reverse();                // x^n p(1/x)
 
-  // Newton from x with step enlargement (at most 66 steps); x holds the result.
+  // Newton from x with step enlargement (at most 66 steps); once two
+  // iterates straddle a sign change the root between them is refined inside
+  // that bracket. True only when |p(x)| is at rounding level of
+  // sum |a_i| |x|^i; false, x the last iterate, otherwise.
   [[nodiscard]] bool root(double& x) const;
-  // Newton refinement of x on this polynomial, values in long double.
+  // Newton refinement of x on this polynomial, values in long double, with
+  // the same bracketing and the same test of success.
   [[nodiscard]] bool polish(double& x) const;
   // Newton runs from -B into x and from +B into y (B the root bound): bit 1
   // set when the first succeeded, bit 2 when the second did. Degree 1 runs
   // from -B only; degree 0 gives 0.
   int root(double& x, double& y) const;
-  // All real roots found, in the order found; empty when none is or when a
-  // final polish fails.
+  // Real roots: Newton from both ends with deflation, each root polished on
+  // this polynomial; distinct real roots that the Sturm count knows of and
+  // Newton missed (tangencies, double roots split by rounding) are isolated
+  // and appended. A multiple root may show once per multiplicity. Every value
+  // reported is a root to rounding-level backward error.
   void root(NmVector& roots) const;
 
   // Builds the chain; returns gcd(p, p') when the chain ends in a vanishing
@@ -131,6 +139,16 @@ class ZYGE_API NmPolynom {
   int trueDegree() const;
   // |p(x)| within working accuracy of zero (small backward error).
   bool isRoot(double x) const;
+  // sum |a_i| |x|^i, and whether the value f at x is at rounding level of it.
+  double backwardScale(double x) const;
+  bool atRoundingLevel(double x, double f) const;
+  // Safeguarded Newton on the root between p(neg) < 0 < p(pos), in long
+  // double values when wide; true at a rounding-level root or adjacent
+  // doubles, x the root.
+  bool refineInBracket(double neg, double pos, double& x, bool wide) const;
+  // Appends to found (count entries) the distinct real roots that the Sturm
+  // chain counts and found misses; returns the new count.
+  int recoverLostRoots(NmVector& found, int count) const;
   // Cauchy bound 1 + max |a_i / a_n| over the true degree.
   double rootBound() const;
 

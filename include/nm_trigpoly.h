@@ -26,16 +26,26 @@ class ZYGE_API NmTrigPoly {
   // d gets the coefficients of f' (its tol is kept).
   void derivative(NmTrigPoly& d) const;
 
-  // Newton refinement of t on f (at most 66 steps).
+  // Newton refinement of t on f (at most 66 steps); a step across the root
+  // is refined inside the bracket it spans. True only when f(t) is at
+  // rounding level of its terms; false, t the last iterate, otherwise.
   [[nodiscard]] bool polish(double& t) const;
-  // Roots in radians; empty when there is none, when every coefficient
-  // vanishes, or when a polish fails.
+  // Roots in radians; empty when there is none or when every coefficient
+  // vanishes. A root that does not polish to rounding level is left out.
   void solve(NmVector& roots) const;
   // The roots of solve(roots) as their cosines and sines, in the same order.
   void solve(NmVector& cosines, NmVector& sines) const;
 
   double c0, c1, c2, c3, c4, c5;
   double tol;  // tolerance of the coefficient tests
+
+ private:
+  // Sum of the absolute terms at t, and whether f (slope df) at t is at
+  // rounding level.
+  double termScale(double t) const;
+  bool atRoundingLevel(double t, double f, double df) const;
+  // Safeguarded Newton on the root between f(neg) < 0 < f(pos).
+  bool refineInBracket(double neg, double pos, double& t) const;
 };
 
 #endif

@@ -4,6 +4,13 @@
 // major axis and its normal majorAxis × minorAxis. A 2D circular arc's normal
 // is (0,0,1) counter-clockwise and (0,0,-1) clockwise. A default
 // ZyGeCircArc2d is lazy: the unit circle is built on its first use.
+//
+// Construction never fails: a negative radius is taken by its absolute value,
+// axes are normalised with ZyGeContext::gTol, and an end angle below the
+// start angle gains whole turns. Three coincident or colinear points give the
+// flat arc over the chord (zero minor radius); the forms with an
+// ErrorCondition report them instead and keep the arc. The curve queries are those of ZyGeCurve3d /
+// 2d, under their tolerances; angles are parameters, in radians.
 #ifndef ZYGE_ARC_HANDLES_H
 #define ZYGE_ARC_HANDLES_H
 
@@ -17,6 +24,9 @@
 class ZYGE_API ZyGeCircArc3d : public ZyGeCurve3d {
  public:
   ZyGeCircArc3d();  // the unit circle in the XY plane
+  // The full circle about normal; its reference vector comes from the
+  // arbitrary-axis rule. A zero normal gives a circle with zero axes (a
+  // point).
   ZyGeCircArc3d(const ZyGePoint3d& center, const ZyGeVector3d& normal, double radius);
   ZyGeCircArc3d(const ZyGePoint3d& center, const ZyGeVector3d& normal, const ZyGeVector3d& refVec,
                 double radius, double startAng, double endAng);
@@ -31,6 +41,8 @@ class ZYGE_API ZyGeCircArc3d : public ZyGeCurve3d {
   bool tangent(const ZyGePoint3d& point, ZyGeLine3d& line, const ZyGeTol& tol,
                ZyGe::ErrorCondition& status) const;
 
+  // The stored definition; startPoint / endPoint evaluate the arc at its
+  // angles.
   ZyGePoint3d center() const;
   double radius() const;
   ZyGeVector3d normal() const;
@@ -40,6 +52,7 @@ class ZYGE_API ZyGeCircArc3d : public ZyGeCurve3d {
   ZyGePoint3d startPoint() const;
   ZyGePoint3d endPoint() const;
 
+  // Each setter changes only its part and tells the arc's observers.
   ZyGeCircArc3d& setCenter(const ZyGePoint3d& center);
   ZyGeCircArc3d& setRadius(double radius);
   ZyGeCircArc3d& setAngles(double startAng, double endAng);

@@ -75,13 +75,13 @@ struct ZyArrayMemCopyReallocator {
   // do not overlap. 0 on success, else the bounded copy's error code.
   [[nodiscard]] static int copy(T* dst, int dstSlots, const T* src, int count) {
     if (count <= 0) return 0;
-    return memcpy_s(dst, size_t(dstSlots) * sizeof(T), src, size_t(count) * sizeof(T));
+    return zyBoundedCopy(dst, size_t(dstSlots) * sizeof(T), src, size_t(count) * sizeof(T));
   }
 
   // As copy(), for ranges within one buffer that may overlap.
   [[nodiscard]] static int move(T* dst, int dstSlots, const T* src, int count) {
     if (count <= 0) return 0;
-    return memmove_s(dst, size_t(dstSlots) * sizeof(T), src, size_t(count) * sizeof(T));
+    return zyBoundedMove(dst, size_t(dstSlots) * sizeof(T), src, size_t(count) * sizeof(T));
   }
 
   // Slots that stopped holding elements; plain elements need nothing.
@@ -192,7 +192,8 @@ class ZyArray {
   [[nodiscard]] bool isEmpty() const noexcept { return mLogicalLen == 0; }
 
   // Stored as given; a grow length below 1 only means that the doubling
-  // step alone sets the growth.
+  // step alone sets the growth, and one above 1 MiB worth of elements steps
+  // by 1 MiB worth.
   ZyArray& setGrowLength(int n) noexcept {
     mGrowLen = n;
     return *this;
@@ -397,7 +398,9 @@ class ZyArray {
 
   // Capacity for n > physicalLength elements: the step is the current
   // capacity while that is below 1 MiB, else 1 MiB worth of elements, and
-  // never below the grow length.
+  // never below the grow length up to that same 1 MiB worth: a grow length
+  // read from a file (or set carelessly) cannot make one step reserve
+  // gigabytes for a single element.
   int grownLength(int n) const {
     if (n > maxSlots()) throw std::bad_array_new_length();
     constexpr long long kCapStep =
@@ -406,7 +409,8 @@ class ZyArray {
     const bool belowCap =
         static_cast<size_t>(mPhysicalLen) <= (zyge_array_detail::kMaxStepBytes - 1) / sizeof(T);
     long long step = belowCap ? mPhysicalLen : kCapStep;
-    if (step < mGrowLen) step = mGrowLen;
+    const long long growStep = mGrowLen < kCapStep ? mGrowLen : kCapStep;
+    if (step < growStep) step = growStep;
     long long want = static_cast<long long>(mPhysicalLen) + step;
     if (want < n) want = n;
     if (want > maxSlots()) want = maxSlots();

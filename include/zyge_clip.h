@@ -38,7 +38,7 @@ enum ClipCondition : int {
 }  // namespace ZyGe
 
 // A pipeline stage: takes vertices one at a time.
-class ZYGE_API VertexTaker2d : public ZyGeImpEntity3d {
+class VertexTaker2d : public ZyGeImpEntity3d {
  public:
   VertexTaker2d() noexcept = default;
   VertexTaker2d(const VertexTaker2d& other) noexcept = default;
@@ -48,7 +48,7 @@ class ZYGE_API VertexTaker2d : public ZyGeImpEntity3d {
 };
 
 // The line of one boundary edge and its inside half plane.
-class ZYGE_API ClipEdge2d {
+class ClipEdge2d {
  public:
   ClipEdge2d() noexcept : code(0) {}
   virtual ~ClipEdge2d();
@@ -60,7 +60,7 @@ class ZYGE_API ClipEdge2d {
 };
 
 // An edge x = value or y = value.
-class ZYGE_API OrthoEdge2d : public ClipEdge2d {
+class OrthoEdge2d : public ClipEdge2d {
  public:
   OrthoEdge2d() noexcept : value(0.0), insideIfGreaterEqual(true) {}
   void init(double value_, bool insideIfGreaterEqual_, int k) noexcept {
@@ -73,20 +73,20 @@ class ZYGE_API OrthoEdge2d : public ClipEdge2d {
   bool insideIfGreaterEqual;
 };
 
-class ZYGE_API LimitXEdge2d : public OrthoEdge2d {
+class LimitXEdge2d : public OrthoEdge2d {
  public:
   bool isInside(const ZyGePoint2d& p) const override;
   ZyGePoint2d intersect(const ZyGePoint2d& a, const ZyGePoint2d& b) const override;
 };
 
-class ZYGE_API LimitYEdge2d : public OrthoEdge2d {
+class LimitYEdge2d : public OrthoEdge2d {
  public:
   bool isInside(const ZyGePoint2d& p) const override;
   ZyGePoint2d intersect(const ZyGePoint2d& a, const ZyGePoint2d& b) const override;
 };
 
 // A general edge line: inside is the left side of p -> q, boundary included.
-class ZYGE_API NonorthoEdge2d : public ClipEdge2d {
+class NonorthoEdge2d : public ClipEdge2d {
  public:
   NonorthoEdge2d() noexcept : basePoint(), normalX(0.0), normalY(0.0) {}
   // 1 (edge unchanged) when q - p is of zero length under ZyGeContext::gTol,
@@ -101,7 +101,7 @@ class ZYGE_API NonorthoEdge2d : public ClipEdge2d {
 };
 
 // One stage of the pipeline: clips against one edge's half plane.
-class ZYGE_API HalfPlaneClipper2d : public VertexTaker2d {
+class HalfPlaneClipper2d : public VertexTaker2d {
  public:
   // State bits.
   enum : std::uint8_t {
@@ -235,7 +235,9 @@ class ZYGE_API ZyGeImpPolyClipper2d : public ZyGeImpClipBoundary2d {
   void getClipBoundary(ZyArray<ZyGePoint2d>& points) const override;
 
   // The boundary ring (expected closed): 0, or 1 (no boundary) for fewer
-  // than 2 points, all points coinciding, or a point that is not finite.
+  // than 2 points, all points coinciding, a point that is not finite, or a
+  // ring that is not convex (turns of both signs under gTol, a straight turn
+  // back, or more than one revolution); collinear points are allowed.
   [[nodiscard]] int set(const ZyArray<ZyGePoint2d>& points);
   // 1 for fewer than 2 points or all coinciding, else 0 with the orientation.
   [[nodiscard]] int checkBoundary(const ZyArray<ZyGePoint2d>& points, bool& counterClockwise) const;

@@ -8,6 +8,11 @@
 // argument's, before using it. Entities handed out are new owning handles
 // that the caller deletes, except where a member says it hands out the
 // handle of an existing object.
+//
+// Tolerances: a ZyGeTol argument decides point equality by its pointTol and
+// direction tests by its vectorTol; the default is ZyGeContext::gTol. No
+// member throws or reports an error of its own: failure shows in a false or
+// null result, or in outputs left as they were, as each member says.
 #ifndef ZYGE_CURVE_HANDLES_H
 #define ZYGE_CURVE_HANDLES_H
 
@@ -38,31 +43,45 @@ class ZYGE_API ZyGeCurve3d : public ZyGeEntity3d {
   ZyGeCurve3d& operator=(ZyGeCurve3d&&) noexcept = default;
 
   // ---- Interval ----------------------------------------------------------------
+  // The parameter interval (unbounded sides stay unbounded).
   void getInterval(ZyGeInterval& interval) const;
   // start and end get the points at the bounded ends.
   void getInterval(ZyGeInterval& interval, ZyGePoint3d& start, ZyGePoint3d& end) const;
+  // Runs the curve the other way; the point set stays.
   ZyGeCurve3d& reverseParam();
   // False, and nothing changed, when the new interval is bounded on other
   // sides than the current one.
   bool setInterval(const ZyGeInterval& interval);
+  // The curve's natural interval (a full period, a spline's knot range).
   ZyGeCurve3d& setInterval();
 
   // ---- Distances and closest points ----------------------------------------------
+  // Distance to the closest point within the interval; the point's parameter
+  // is located to within tol.pointTol. Never fails.
   double distanceTo(const ZyGePoint3d& point, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // Distance between the closest pair of points of the two curves.
   double distanceTo(const ZyGeCurve3d& curve, const ZyGeTol& tol = ZyGeContext::gTol) const;
-  // A curve degenerate to a segment (by the default tolerance) answers with
-  // the nearest point of the segment between its end points, one degenerate
-  // to a point with that point.
+  // The point of the curve (within its interval) nearest to point, by a
+  // global search; the result lies within tol.pointTol of the true nearest
+  // point, ties go to the lower parameter. A curve degenerate to a segment
+  // (by the default tolerance) answers with the nearest point of the segment
+  // between its end points, one degenerate to a point with that point.
   ZyGePoint3d closestPointTo(const ZyGePoint3d& point,
                              const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // The nearest pair of points of the two curves: this curve's point is
+  // returned, the other curve's goes to pntOnOtherCrv. Crossing curves give
+  // a crossing point twice.
   ZyGePoint3d closestPointTo(const ZyGeCurve3d& curve, ZyGePoint3d& pntOnOtherCrv,
                              const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // As closestPointTo, with distances measured across projectDirection (in
+  // the plane normal to it).
   ZyGePoint3d projClosestPointTo(const ZyGePoint3d& point, const ZyGeVector3d& projectDirection,
                                  const ZyGeTol& tol = ZyGeContext::gTol) const;
   ZyGePoint3d projClosestPointTo(const ZyGeCurve3d& curve, const ZyGeVector3d& projectDirection,
                                  ZyGePoint3d& pntOnOtherCrv,
                                  const ZyGeTol& tol = ZyGeContext::gTol) const;
-  // The same into cursors, which are put on the curves (linked).
+  // The same into cursors, which are put on the curves (linked) and carry
+  // the parameters as well as the points.
   void getClosestPointTo(const ZyGePoint3d& point, ZyGePointOnCurve3d& pntOnCrv,
                          const ZyGeTol& tol = ZyGeContext::gTol) const;
   void getClosestPointTo(const ZyGeCurve3d& curve, ZyGePointOnCurve3d& pntOnThisCrv,
@@ -75,11 +94,14 @@ class ZYGE_API ZyGeCurve3d : public ZyGeEntity3d {
                              ZyGePointOnCurve3d& pntOnThisCrv, ZyGePointOnCurve3d& pntOnOtherCrv,
                              const ZyGeTol& tol = ZyGeContext::gTol) const;
   // The foot of a perpendicular from the point, nearest to the cursor's
-  // parameter; false when there is none.
+  // parameter; false when none is confirmed (the cursor then holds the last
+  // parameter tried).
   [[nodiscard]] bool getNormalPoint(const ZyGePoint3d& point, ZyGePointOnCurve3d& pntOnCrv,
                                     const ZyGeTol& tol = ZyGeContext::gTol) const;
   // Local searches from the cursors' parameters over the given intervals
-  // (the curves' own for null).
+  // (the curves' own for null): a nearby minimum of the distance, not the
+  // global one. They never fail; at their step limits the cursors keep the
+  // last parameters.
   void getLocalClosestPoints(const ZyGePoint3d& point, ZyGePointOnCurve3d& approxPnt,
                              const ZyGeInterval* nbhd = nullptr,
                              const ZyGeTol& tol = ZyGeContext::gTol) const;
@@ -91,58 +113,98 @@ class ZYGE_API ZyGeCurve3d : public ZyGeEntity3d {
 
   // ---- Bound blocks --------------------------------------------------------------
   // An oriented block around the curve over the range (or its interval);
-  // the ortho forms an axis-aligned box.
+  // the ortho forms an axis-aligned box. The block encloses the curve; it
+  // may be larger.
   ZyGeBoundBlock3d boundBlock() const;
   ZyGeBoundBlock3d boundBlock(const ZyGeInterval& range) const;
   ZyGeBoundBlock3d orthoBoundBlock() const;
   ZyGeBoundBlock3d orthoBoundBlock(const ZyGeInterval& range) const;
 
   // ---- Derived curves ------------------------------------------------------------
+  // Whether both curves lie in one plane under tol, and that plane.
+  bool isCoplanarWith(const ZyGeCurve3d& curve, ZyGePlane& plane,
+                      const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // A new owning handle on the orthogonal projection onto the plane, or null.
+  ZyGeEntity3d* orthoProject(const ZyGePlane& projectionPlane,
+                             const ZyGeTol& tol = ZyGeContext::gTol) const;
   // A new owning handle on the projection onto the plane along the
-  // direction, or null.
+  // direction; null when this kind of curve has no projection.
   ZyGeEntity3d* project(const ZyGePlane& projectionPlane, const ZyGeVector3d& projectDirection,
                         const ZyGeTol& tol = ZyGeContext::gTol) const;
-  // Replaces the list's entries by new owning handles on the offset pieces.
+  // Replaces the list's entries by new owning handles on the pieces of the
+  // offset at the distance in the plane of planeNormal, self-intersecting
+  // parts trimmed away; an empty list when there is no offset.
   void getTrimmedOffset(double distance, const ZyGeVector3d& planeNormal,
                         ZyArray<void*>& offsetCurveList, ZyGe::OffsetCrvExtType extensionType,
                         const ZyGeTol& tol = ZyGeContext::gTol) const;
 
   // ---- Membership and parameters ---------------------------------------------------
   using ZyGeEntity3d::isOn;
+  // Whether point lies on the curve within tol.pointTol; param gets the
+  // parameter of the closest point in either case.
   bool isOn(const ZyGePoint3d& point, double& param, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // Whether param lies in the interval, or its point equals an end point.
   bool isOn(double param, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // The parameter of the closest point (for a point off the curve too).
   double paramOf(const ZyGePoint3d& point, const ZyGeTol& tol = ZyGeContext::gTol) const;
 
   // ---- Shape -----------------------------------------------------------------------
+  // A bounded curve whose end points are equal within tol.pointTol.
   bool isClosed(const ZyGeTol& tol = ZyGeContext::gTol) const;
-  // The plane or line handle receives the curve's plane or line.
+  // Whether the curve lies in a plane / on a line within tol.pointTol (a fit
+  // through samples); the plane or line handle receives it.
   bool isPlanar(ZyGePlane& plane, const ZyGeTol& tol = ZyGeContext::gTol) const;
   bool isLinear(ZyGeLine3d& line, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // True with the period for a periodic curve (full circles, periodic
+  // splines).
   bool isPeriodic(double& period) const;
+  // Arc length from fromParam to toParam, by adaptive quadrature of the speed
+  // with tol as relative error bound. No failure result: a quadrature that
+  // cannot reach tol gives its best estimate. 0 for equal parameters.
   double length(double fromParam, double toParam, double tol = ZyGeContext::gTol.pointTol) const;
+  // The parameter at arc length `length` from datumParam (forward or
+  // backward), to within tol of that length; the datum itself when it cannot
+  // be reached (speed too small, quadrature failure).
   double paramAtLength(double datumParam, double length, bool posParamDir = true,
                        double tol = ZyGeContext::gTol.pointTol) const;
+  // The signed area between the piece [startParam, endParam] and its chord
+  // (positive counter-clockwise about the curve's plane normal). False for a
+  // curve not planar under tol, for parameters outside the interval, or a
+  // failed quadrature; value is then not meaningful.
   bool area(double startParam, double endParam, double& value,
             const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // Whether the curve collapses to a point or a segment (or another simpler
+  // entity) under tol; degenerateType gets that entity's kind.
   bool isDegenerate(ZyGe::EntityId& degenerateType, const ZyGeTol& tol = ZyGeContext::gTol) const;
   // True: a new owning handle on the degenerate entity; false: null.
   bool isDegenerate(ZyGeEntity3d*& degenerateEntity, const ZyGeTol& tol = ZyGeContext::gTol) const;
-  // Each non-null piece becomes a new owning handle; null pieces stay null.
+  // The pieces before and after param, each a new owning handle; both stay
+  // null when param lies outside the interval or its point is an end point.
   void getSplitCurves(double param, ZyGeCurve3d*& piece1, ZyGeCurve3d*& piece2) const;
   // Entries whose flag is set are new owning handles the caller deletes; the
   // others are the existing pieces' handles (entity3d(true)), which it must
   // not delete.
+  // The simpler curves this one consists of (a composite's pieces); false,
+  // with both arrays emptied, for a curve that does not explode.
   bool explode(ZyArray<void*>& explodedCurves, ZyArray<int>& newExplodedCurve,
                const ZyGeInterval* interval = nullptr) const;
+  // The point at the lower / upper bound; false, point unchanged, when that
+  // side of the interval is unbounded.
   bool hasStartPoint(ZyGePoint3d& startPoint) const;
   bool hasEndPoint(ZyGePoint3d& endPoint) const;
 
   // ---- Evaluation and sampling -------------------------------------------------------
+  // The point at param; param is not checked against the interval.
   ZyGePoint3d evalPoint(double param) const;
+  // derivArray ends up with the first numDeriv derivatives at param.
   ZyGePoint3d evalPoint(double param, int numDeriv, ZyArray<ZyGeVector3d>& derivArray) const;
+  // Points from fromParam to toParam, close enough that the curve strays at
+  // most approxEps from the polyline through them; paramArray gets their
+  // parameters. Cached per curve; forceResampling recomputes.
   void getSamplePoints(double fromParam, double toParam, double approxEps,
                        ZyArray<ZyGePoint3d>& pointArray, ZyArray<double>& paramArray,
                        bool forceResampling = false) const;
+  // numSample points spread over the interval, ends included.
   void getSamplePoints(int numSample, ZyArray<ZyGePoint3d>& pointArray) const;
   void getSamplePoints(int numSample, ZyArray<ZyGePoint3d>& pointArray,
                        ZyArray<double>& paramArray) const;
@@ -169,6 +231,8 @@ class ZYGE_API ZyGeCurve2d : public ZyGeEntity2d {
   ZyGeCurve2d& setInterval();
 
   // ---- Distances and closest points ----------------------------------------------
+  // Every query below answers as its ZyGeCurve3d namesake, in the plane
+  // z = 0, under the same tolerance and with the same failure results.
   double distanceTo(const ZyGePoint2d& point, const ZyGeTol& tol = ZyGeContext::gTol) const;
   double distanceTo(const ZyGeCurve2d& curve, const ZyGeTol& tol = ZyGeContext::gTol) const;
   ZyGePoint2d closestPointTo(const ZyGePoint2d& point,

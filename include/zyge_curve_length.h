@@ -15,21 +15,6 @@ class ZyGeImpCurve3d;
 // Speed |C'(t)| of the cursor's curve; cursor is a ZyGeImpPointOnCurve3d*.
 ZYGE_API double ZyGeTanVecLen3d(void* cursor, double t);
 
-// Client record of the area integrand: base point P, a private copy of a
-// cursor on the curve, plane normal N.
-struct ZYGE_API CurveArea {
-  CurveArea(const ZyGePoint3d& base, const ZyGeImpPointOnCurve3d& cursor,
-            const ZyGeVector3d& normal);
-
-  // ((C(t) - P) x C'(t)) . N for the CurveArea* record: twice the rate at
-  // which the segment from P to C(t) sweeps area about N. Not halved.
-  static double halfDiffArea(void* record, double t);
-
-  ZyGePoint3d base;
-  ZyGeImpPointOnCurve3d cursor;
-  ZyGeVector3d normal;
-};
-
 // The integral of ((C(t) - P) x C'(t)) . N over [t0, t1] (twice the swept
 // area, no factor 1/2), with the point tolerance of ZyGeContext::gTol as the
 // relative quadrature tolerance. False for a null curve (area untouched) or

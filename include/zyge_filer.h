@@ -4,7 +4,12 @@
 //
 // Every filing function returns an int status: 0 for success, otherwise the
 // status of the first field that failed, unchanged; nothing after that field
-// is written or read. The library never throws from here.
+// is written or read. The library never throws from here. The library's
+// own statuses (ZyGeFileIO below): 1 nothing filed (no form in this mode,
+// null filer or destination), 2 bad record (a read count or length that no
+// writer produces, a negative count included, or storage that could not be
+// had), 3 a parameter offset asked of something that is no elliptical arc.
+// Every other non-zero status is the filer's or the host's, unchanged.
 //
 // The filing mode is the last argument of every primitive and record:
 //  - ZyGeDwgIO::ZyGeDwgIOVersion (255.255.255.255): the ZyGeFiler* is really
@@ -139,6 +144,12 @@ class ZYGE_API ZyGeFileIO {
   // Arrays: logical length n, physical length, grow length (longs), then the
   // n elements. Interval: tolerance, bounded below, bounded above, lower,
   // upper. Knot vector: its tolerance, then as an array of doubles.
+  // Reading an array (or knot vector) answers kStatusBadRecord (2) for a
+  // negative count, a physical length below the count or a reserve out of
+  // all proportion, before anything of it is applied; a count larger than
+  // the stream delivers reserves only about what arrives. The grow length is
+  // stored as filed; later growth steps never exceed 1 MiB of elements
+  // because of it.
   // Reads fill the value in place field by field: after a failure the fields
   // read before it stay stored. An interval is set only once all five fields
   // were read (its tolerance at once).

@@ -115,7 +115,10 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // composite has no pieces. first and last index the covered pieces (first
   // may exceed last: nothing covered), firstRange and lastRange are the
   // local ranges on them; the first piece is covered whole when startPoint
-  // equals firstStart, the last when endPoint equals lastEnd.
+  // equals firstStart, the last when endPoint equals lastEnd. A range that
+  // begins at a joint begins on the next piece, one that ends at a joint ends
+  // on the piece before, except at the chain's ends (parameters do not
+  // wrap); a degenerate range lies on the single piece its parameter finds.
   bool getIntervalCurves(const ZyGeImpInterval& range, int& first, int& last,
                          ZyGeImpInterval& firstRange, ZyGeImpInterval& lastRange,
                          ZyGePoint3d& startPoint, ZyGePoint3d& firstStart, ZyGePoint3d& endPoint,
@@ -144,8 +147,9 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // Same public kind, equal intervals and pairwise equal pieces.
   bool isEqualTo(const ZyGeImpEntity3d& other, const ZyGeTol& tol) const override;
   // Transforms the pieces and scales the segment parameters by the length of
-  // the image of the X axis; the interval is reset unless the matrix is a
-  // rigid motion.
+  // the image of the X axis; unless the matrix is a rigid motion, the
+  // interval's bounds move with the segment parameters, so a narrowed
+  // composite covers the same stretch of the chain.
   ZyGeImpEntity3d& transformBy(const ZyGeMatrix3d& matrix) override;
 
   // The stored interval (both flags ignored).
@@ -179,8 +183,18 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // The sum of the pieces' lengths between two global parameters (0 when
   // `from` lies in a later piece than `to`, or without pieces).
   double length(double from, double to, double tol) const override;
+  // The signed area between the chain from `from` to `to` and the chord
+  // closing it, about the normal of isPlanar's plane (negated when
+  // from > to): the swept area from the chord's midpoint, integrated piece by
+  // piece and, on spline pieces, knot span by knot span, so that no
+  // quadrature crosses a kink; each to tol's point tolerance relative to the
+  // span's size. False (result untouched) without pieces, for a chain that
+  // is not planar, an end outside the interval or a quadrature that fails.
+  bool area(double from, double to, double& result, const ZyGeTol& tol) const override;
   // Walks the pieces from `start`; p_n beyond the end, `start` before the
-  // beginning or without pieces.
+  // beginning or without pieces. A length that ends within the point
+  // tolerance of gTol of a piece's end answers that end; a piece that fails
+  // makes the answer `start`.
   double paramAtLength(double start, double length, bool forward, double tol) const override;
   // Degenerate when every piece is (and without pieces); as an entity, a
   // position at the start point.
@@ -214,6 +228,45 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // piece the origin and zero derivatives.
   void evaluate(int n, ZyGePointOnCurve3dData& data, bool flag) const override;
 
+  // ---- Offsets, projection, smoothing (composite_offset.cpp, composite_smooth.cpp) --
+  // What one junction of a piece-by-piece offset adds: kind 0 nothing, 1 an
+  // invalid arc over the overlap of the two offsets (linked with kind 10),
+  // 2 such an arc reported as the invalid range [lower, upper] of its own
+  // parameter, 3 a valid bridging curve.
+  struct OffsetExtension {
+    int kind;
+    ZyGeImpCurve3d* curve;
+    double lower;
+    double upper;
+  };
+  // Every piece offset on its own, the junctions bridged by extType (arc
+  // about the corner, chamfer line, or both pieces extended; arc when the
+  // extension fails) or marked invalid where the offsets overlap. A new
+  // composite linked to this one with kind 3, a position when every piece
+  // collapses (the origin without pieces), or null after a user break or a
+  // failed piece offset. With both arrays given they are emptied and
+  // receive the invalid ranges in the result's parameters.
+  ZyGeImpEntity3d* exactOffset(double distance, const ZyGeVector3d& normal, ZyArray<double>* lowers,
+                               ZyArray<double>* uppers, ZyGe::OffsetCrvExtType extType,
+                               const ZyGeTol& tol) const override;
+  // One junction: prev stands at the end of the previous source piece, cur
+  // at the start of the next; either offset may be null. True when ext
+  // holds the decision, false when nothing is to be added (the offsets were
+  // made to meet, or a tangent there vanishes).
+  bool extendOffset(double distance, const ZyGeVector3d& normal, ZyGeImpPointOnCurve3d& prev,
+                    ZyGeImpPointOnCurve3d& cur, ZyGeImpCurve3d* prevOffset,
+                    ZyGeImpCurve3d* curOffset, ZyGe::OffsetCrvExtType extType, const ZyGeTol& tol,
+                    OffsetExtension& ext) const;
+  // A new composite of the pieces' projections that are curves (possibly
+  // without pieces).
+  ZyGeImpEntity3d* project(const ZyGeImpPlanarEnt& plane, const ZyGeVector3d& direction,
+                           const ZyGeTol& tol) const override;
+  // Makes circular-arc pieces that meet their line or arc neighbours with a
+  // kink below 1e-6 rad exactly tangent (radius: the length scale of the
+  // tangency test, at least 1). With apply false only answers whether a
+  // joint would be repaired; with apply true whether the pieces changed.
+  bool smooth(double radius, const ZyGeTol& tol, bool apply);
+
  private:
   // The piece's own interval bounds, as its getInterval(interval, false, false) gives them.
   void pieceBounds(int i, double& a, double& b) const;
@@ -231,5 +284,12 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   ZyArray<double> m_segParams;  // p_0 ... p_n
   ZyGeImpInterval m_interval;
 };
+
+// Where adjustSeam puts angle 0 of a circular arc.
+enum SeamPosition : int { kSeamAtStart = 0, kSeamAtEnd = 1, kSeamOppositeMiddle = 2 };
+// Re-bases a circular arc's angles (radius at least vectorTol) so that its
+// seam lies as asked, without changing its geometry; any other curve is
+// left alone.
+void adjustSeam(ZyGeImpCurve3d* curve, SeamPosition position, const ZyGeTol& tol);
 
 #endif

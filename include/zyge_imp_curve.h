@@ -30,6 +30,7 @@ class ZyGeImpBoundBlock3d;
 class ZyGeImpAugPolyline3d;
 class ZyGeCurveIntData;
 class ZyGeKnotVector;
+class ZyGeImpOffsetCurve3d;
 
 namespace ZyGe {
 // How the gap between two offset pieces is closed: 0 kOffsetJoinArc,
@@ -125,8 +126,10 @@ class ZYGE_API ZyGeImpCurve3d : public ZyGeImpEntity3d {
   virtual bool isPlanar(ZyGeImpPlanarEnt& plane, const ZyGeTol& tol) const;
   virtual bool isLinear(ZyGeImpLinearEnt3d& line, const ZyGeTol& tol) const;
   virtual bool isPeriodic(double& period, bool flag) const = 0;
-  // 51-52: arc length between parameters; parameter at an arc length from a
-  // datum parameter (the datum itself on failure).
+  // 51-52: arc length between parameters, to tol relative to the length
+  // (the best estimate when the quadrature cannot settle that); parameter at
+  // an arc length from a datum parameter, tol the absolute error of the arc
+  // length reached (the datum itself on failure).
   virtual double length(double from, double to, double tol) const;
   virtual double paramAtLength(double datum, double length, bool forward, double tol) const;
   // 53-55 (pure): degeneracy (kind, or a new entity owned by the caller) and
@@ -280,6 +283,15 @@ class ZYGE_API ZyGeImpCurve3d : public ZyGeImpEntity3d {
   [[nodiscard]] bool boundaryClosestPoints(const ZyGeImpCurve3d& curve, ZyGePoint3d& pointOnThis,
                                            ZyGePoint3d& pointOnOther, double& paramOnThis,
                                            double& paramOnOther, const ZyGeTol& tol) const;
+  // Takes over the offset curve of this curve and returns it, or, when this
+  // curve is closed with a corner at its seam (the offset does not close),
+  // a new composite of it and a circular arc of radius |d| about the seam
+  // point bridging the two ends. With both arrays given they receive the
+  // offset's backward runs (and the bridge when the ends overlap) in the
+  // result's parameters. Null, the offset deleted, after a user break.
+  ZyGeImpCurve3d* closeOffset(ZyGeImpOffsetCurve3d* offset, ZyArray<double>* lowers,
+                              ZyArray<double>* uppers, const ZyGeTol& tol) const;
+
   // project() onto the plane along its normal: a new entity owned by the
   // caller, or null.
   [[nodiscard]] ZyGeImpEntity3d* orthoProject(const ZyGeImpPlanarEnt& plane,

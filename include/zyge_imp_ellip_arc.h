@@ -11,7 +11,8 @@
 // offset lets a file or a caller keep the angles it stored while the
 // parameters start where the arc was built. The normal is M × N; as t grows
 // the point turns counterclockwise about it. The axes are normalised by every
-// set form but never orthogonalised (an affine transform may shear them), and
+// set form, and a transform re-expresses the arc on the principal axes of
+// its image, so they stay orthonormal unless setAxes is given skew ones;
 // every formula uses them as stored. The radii are never negative, and the
 // end parameter never lies below the start parameter.
 #ifndef ZYGE_IMP_ELLIP_ARC_H
@@ -129,7 +130,11 @@ class ZYGE_API ZyGeImpEllipArc3d : public ZyGeImpCurve3d {
   // 17, or the absolute entity tag for the public kind.
   ZyGe::EntityId type(bool asPublic) const override;
   ZyGeImpEllipArc3d* copy() const override;
-  // Every point maps exactly: the new P(t) is matrix·P(t).
+  // Every point maps exactly: the new P(t) is matrix·P(t). The mapped
+  // semi-axis vectors are conjugate semi-diameters of the image; its
+  // principal axes become the (unit, orthogonal) axes, the radii their
+  // lengths, and their angle moves into the offset. Similarities keep the
+  // axes' directions and the offset.
   ZyGeImpEntity3d& transformBy(const ZyGeMatrix3d& matrix) override;
   ZyGeImpEntity3d& translateBy(const ZyGeVector3d& vector) override;
   ZyGeImpEntity3d& scaleBy(double factor, const ZyGePoint3d& base) override;
@@ -199,6 +204,136 @@ class ZYGE_API ZyGeImpEllipArc3d : public ZyGeImpCurve3d {
   // Two new arcs meeting at the point at param (owned by the caller); both
   // null when the point lies in the gap or at an end.
   void getSplitCurves(double param, ZyGeImpCurve3d*& first, ZyGeImpCurve3d*& second) const override;
+
+  // ---- Samples, bounds, extremes, offsets and tangents (ellip_arc_queries.cpp)
+  using ZyGeImpCurve3d::boundBlock;
+  using ZyGeImpCurve3d::getSamplePoints;
+  // Samples from `from` to `to` (either direction) at an exact angular step
+  // whose chords stay within approxEps of the curve: the step of a circle of
+  // the larger radius (an affine image of a circle strays from its chords
+  // by at most the larger radius times the unit circle's sagitta). At most
+  // 1500 segments; approxEps 0 gives 64, a zero radius one. The first and
+  // last samples are the exact points at `from` and `to`. A non-finite end
+  // gives no samples. The cursor is not used.
+  void getSamplePoints(double from, double to, double approxEps, ZyGeImpPointOnCurve3d& cursor,
+                       ZyArray<ZyGePoint3d>& points, ZyArray<double>& params,
+                       ZyArray<ZyGeVector3d>* d1, ZyArray<ZyGeVector3d>* d2) const override;
+  // The block of the arc over the range from the analytic extremes: an
+  // axis-aligned box, or (keepOriented) a flat parallelepiped in the arc's
+  // plane along the chord; swollen by 1e-8. The range is set on the arc for
+  // the computation (listeners see it) and restored, under the cache lock.
+  // dim is not used.
+  ZyGeImpBoundBlock3d boundBlock(int dim, const ZyGeImpInterval& range,
+                                 bool keepOriented) const override;
+  // The parameter of the arc point farthest along the direction (the start
+  // for a direction along the normal or a zero one); always true.
+  bool getFarthestPoint(const ZyGeVector3d& direction, double& param) override;
+  // A circular arc: the concentric arc offset by the distance in its plane
+  // (towards the centre for a normal along the arc's), a position at the
+  // centre when it shrinks to it, the reversed circle (ranges recorded as
+  // wholly inverted) beyond it; the copy links this arc as its base. Other
+  // arcs: the curve base's offset. A new entity owned by the caller.
+  ZyGeImpEntity3d* exactOffset(double distance, const ZyGeVector3d& normal, ZyArray<double>* lowers,
+                               ZyArray<double>* uppers, ZyGe::OffsetCrvExtType extType,
+                               const ZyGeTol& tol) const override;
+  // Sets the line to the tangent line through a point of the arc's plane
+  // (the gradient of the ellipse's level set at p, turned about the normal):
+  // for a point of a circle the line through it against the direction of
+  // travel. False for a point on the axis or off the plane.
+  bool tangent(const ZyGePoint3d& point, ZyGeImpLinearEnt3d& line, const ZyGeTol& tol) const;
+  // The tangency points on the arc of the tangent lines from the point
+  // (moved along the normal into the plane): 0 to 2 cursors set, in order.
+  int tangent(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& first, ZyGeImpPointOnCurve3d& second,
+              const ZyGeTol& tol) const;
+
+  // ---- Closest and normal points (ellip_arc_closest.cpp) ---------------------
+  using ZyGeImpCurve3d::getClosestPointTo;
+  // The arc point nearest to the point, param its parameter within the
+  // range: the radial foot for a circle, the multiplier equation of the
+  // ellipse (safeguarded Newton, at most 88 steps, no allocation) otherwise;
+  // the nearer end (the start on a tie) when no interior candidate is
+  // strictly nearer. A non-finite point gives the start at once.
+  ZyGePoint3d closestPointTo(const ZyGePoint3d& point, double& param,
+                             const ZyGeTol& tol) const override;
+  void getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
+                         const ZyGeTol& tol) const override;
+  // Lines and coplanar circles in closed form; other pairs generically.
+  void getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPointOnCurve3d& onThis,
+                         ZyGeImpPointOnCurve3d& onOther, const ZyGeTol& tol) const override;
+  void getClosestPointToLine(const ZyGeImpLinearEnt3d& line, ZyGeImpPointOnCurve3d& onThis,
+                             ZyGeImpPointOnCurve3d& onLine, const ZyGeTol& tol) const;
+  void getClosestPointToArc(const ZyGeImpEllipArc3d& other, ZyGeImpPointOnCurve3d& onThis,
+                            ZyGeImpPointOnCurve3d& onOther, const ZyGeTol& tol) const;
+  // A circular arc: the radial foot on the arc nearer to the cursor's
+  // point; false (cursor untouched) for a point off the plane, the centre,
+  // or no foot on the arc. Other arcs: the generic body.
+  bool getNormalPoint(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
+                      const ZyGeTol& tol) const override;
+
+  // ---- Plane, line and circle intersections (ellip_arc_int.cpp) --------------
+  // The arc's plane: origin the centre, axes the major and minor axes.
+  void getPlane(ZyGeImpPlanarEnt& plane) const;
+  // Strictly inside the full ellipse, in its plane (not on the curve).
+  bool isInside(const ZyGePoint3d& point, const ZyGeTol& tol) const;
+  // The points where the arc meets the planar entity (within both bounds):
+  // count and p1, p2; a tangency within tol gives one point and `tangent`;
+  // a cut very near a tangency also gives the two exact crossings as extra
+  // points. False with nothing for a parallel plane.
+  bool intersectWithPlane(const ZyGeImpPlanarEnt& plane, int& count, ZyGePoint3d& p1,
+                          ZyGePoint3d& p2, int& extraCount, ZyGePoint3d& extra1,
+                          ZyGePoint3d& extra2, bool& tangent, const ZyGeTol& tol) const;
+  bool intersectWithPlane(const ZyGeImpPlanarEnt& plane, int& count, ZyGePoint3d& p1,
+                          ZyGePoint3d& p2, bool& tangent, const ZyGeTol& tol) const;
+  // The points common to the arc and the linear entity, within both bounds.
+  bool intersectWithLine(const ZyGeImpLinearEnt3d& line, int& count, ZyGePoint3d& p1,
+                         ZyGePoint3d& p2, bool& tangent, const ZyGeTol& tol) const;
+  // The points common to two circular arcs (each taken with its major
+  // radius), within both bounds, the same in either order.
+  bool intersectWithArc(const ZyGeImpEllipArc3d& other, int& count, ZyGePoint3d& p1,
+                        ZyGePoint3d& p2, bool& tangent, const ZyGeTol& tol) const;
+
+  // ---- Intersection records (ellip_arc_int.cpp) ------------------------------
+  using ZyGeImpCurve3d::intersectWith;
+  // Lines and circular arcs in closed form with crossing configurations
+  // about the normal; other partners are asked first, then the generic
+  // engine (on one turn of an arc whose range winds more than once). The
+  // record is in the caller's order.
+  bool intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVector3d& normal,
+                     ZyGeCurveIntData& record, const ZyGeTol& tol) const override;
+  // Two ranges of one arc never cross: the record is reset, false.
+  bool intersectWith(const ZyGeImpInterval& range1, const ZyGeImpInterval& range2,
+                     const ZyGeVector3d& normal, ZyGeCurveIntData& record,
+                     const ZyGeTol& tol) const override;
+  // The self-intersections of the offset of a non-circular arc at the
+  // distance towards its concave side, in closed form.
+  bool intersectSelf(ZyGeCurveIntData& record, const ZyGeVector3d& normal, double distance,
+                     const ZyGeTol& tol) const override;
+  bool isSelfIntersecting(const ZyGeTol& tol) const override;  // false
+  // The other curve is an arc on the same full circle or ellipse.
+  bool unboundedOverlap(const ZyGeImpCurve3d& curve, bool& sameDirection,
+                        const ZyGeTol& tol) const override;
+
+  // ---- Projection (ellip_arc_project.cpp) -------------------------------------
+  // The parallel projection onto the plane along the direction (along the
+  // plane's normal for a direction parallel to the plane): an arc whose
+  // point at t is the image of this arc's point at t, a segment, or a
+  // position; a new entity owned by the caller, null only for a degenerate
+  // arc without an image.
+  ZyGeImpEntity3d* project(const ZyGeImpPlanarEnt& plane, const ZyGeVector3d& direction,
+                           const ZyGeTol& tol) const override;
+  // The arc point whose image under the affine map is the point: the cursor
+  // gets its parameter; true when that image is the point within tol and
+  // the parameter lies in the range.
+  bool reverseMap(const ZyGePoint3d& point, const ZyGeMatrix3d& matrix,
+                  ZyGeImpPointOnCurve3d& cursor, const ZyGeTol& tol) const;
+  bool reverseProject(const ZyGeImpPointOnCurve3d& pointOnProjection, const ZyGeImpPlanarEnt& plane,
+                      const ZyGeVector3d& direction, ZyGeImpPointOnCurve3d& cursor,
+                      const ZyGeTol& tol) const override;
+  // Up to two arc points whose projections along the direction lie on the
+  // line, with the matching line points.
+  bool projIntersectWith(const ZyGeImpLinearEnt3d& line, const ZyGeVector3d& direction, int& count,
+                         ZyGePoint3d& onArc1, ZyGePoint3d& onArc2, ZyGePoint3d& onLine1,
+                         ZyGePoint3d& onLine2, const ZyGeTol& tol) const;
 
  private:
   // The full-ellipse definition without the announcement.

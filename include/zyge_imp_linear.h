@@ -219,7 +219,10 @@ class ZYGE_API ZyGeImpLinearEnt3d : public ZyGeImpCurve3d {
                                const ZyGeTol& tol) const override;
   void getTrimmedOffset(double distance, const ZyGeVector3d& normal, ZyArray<void*>& curves,
                         ZyGe::OffsetCrvExtType extType, const ZyGeTol& tol) const override;
-  // Becomes the segment from its start to the following colinear line's end.
+  // Becomes the segment from its start to the following colinear line's end
+  // (a gap between the two is bridged). The other line follows when it runs
+  // the same way, starts at or beyond this start and ends beyond this end by
+  // more than tol.pointTol; otherwise false and this line is unchanged.
   bool joinWith(ZyGeImpCurve3d* other, const ZyGeTol& tol);
   ZyGeImpCurve3d* join(ZyGeImpCurve3d* curve, const ZyGeTol& tol) const override;
 

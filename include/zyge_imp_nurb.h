@@ -110,7 +110,9 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   ZyGeImpNurbCurve3d& insertKnot(double t, int count);
   // Fills the curve, whose knots, points and weights are empty, with the
   // clamped equivalent of the unclamped long-form data (points in stored
-  // form); rational when weights is given.
+  // form); rational when weights is given. Counts that do not match, a
+  // non-finite point or a weight that is not finite and positive leave the
+  // curve unchanged.
   void setFromUnclampedLongFormat(int degree, const ZyGeKnotVector& knots,
                                   const ZyArray<ZyGePoint3d>& points,
                                   const ZyArray<double>* weights);
@@ -223,10 +225,13 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // true with the parameter when the point lies on the curve within tol.
   bool isOn(const ZyGePoint3d& point, double& param, const ZyGeTol& tol) const override;
   using ZyGeImpCurve3d::isOn;
-  // Arc length span by span (negative when to < from); tol the quadrature's.
+  // Arc length span by span (negative when to < from), to tol relative to
+  // the whole length.
   double length(double from, double to, double tol) const override;
-  // Newton on the arc length inside a bracket with halving as fallback;
-  // 0.0 for a length beyond reach or on a user break.
+  // Newton on the arc length inside a bracket with halving as fallback; the
+  // answer's arc length from the datum is the length within tol. A periodic
+  // curve folds the length into one period. A length beyond reach (by tol or
+  // more), a user break or unusable input answers the datum itself.
   double paramAtLength(double datum, double length, bool forward, double tol) const override;
   // TODO(split): two new curves either side of param. Until then both null.
   void getSplitCurves(double param, ZyGeImpCurve3d*& first, ZyGeImpCurve3d*& second) const override;
@@ -303,14 +308,6 @@ class ZYGE_API ZyGeEvalDataPolyline : public ZyGeEvaluatorDataCurve {
   double* m_coords;
   bool m_owns;
 };
-
-// Squared distance from p to the segment a-b (dim coordinates), t the
-// fraction of the nearest position.
-ZYGE_API double getClosestPointFromLinSegToPoint(int dim, const double* p, const double* a,
-                                                 const double* b, double& t, const ZyGeTol& tol);
-// Not provided: -1.
-ZYGE_API double getClosestPointsBetweenLinSegs(int dim, double* a0, double* a1, double* b0,
-                                               double* b1, double* s, double* t, double tol);
 
 // Selects the older rules for making curves periodic, closed and open (0 at
 // load); set through zygeiSetPeriodicSplineVersion: version 0 -> 1, else 0.

@@ -21,6 +21,7 @@
 #include "zyge_tol.h"
 
 class ZyGeImpLinearEnt3d;
+class ZyGeImpEllipArc3d;
 
 class ZYGE_API ZyGeImpPlanarEnt : public ZyGeImpSurface {
  public:
@@ -119,7 +120,6 @@ class ZYGE_API ZyGeImpPlanarEnt : public ZyGeImpSurface {
   // The exact parameters of the point's orthogonal projection (tol unused).
   // Parallel or zero axes divide by zero.
   ZyGePoint2d paramOf(const ZyGePoint3d& point, const ZyGeTol& tol) const override;
-  bool boundary(ZyGeImpCurve3d** curves) const override;
   void getEnvelope(ZyGeImpInterval& u, ZyGeImpInterval& v) const override;
   // Side bits from the intervals' bounded flags; the values of bounded ends
   // are stored, those of open ends kept. The tag stays; notifySetInterval.
@@ -132,6 +132,59 @@ class ZYGE_API ZyGeImpPlanarEnt : public ZyGeImpSurface {
   // record (the record's transform applied).
   void evaluate(int n, ZyGePointOnSurfaceData& data, bool flag) const override;
   void evalNormal(ZyGePointOnSurfaceData& data) const override;
+
+  // ---- Bounds, closest points and intersections (planar_queries.cpp) ---------
+  using ZyGeImpSurface::closestCurveToBoundary;
+  using ZyGeImpSurface::closestPointTo;
+  using ZyGeImpSurface::closestPointToBoundary;
+  using ZyGeImpSurface::getClosestPointTo;
+  using ZyGeImpSurface::isOn;
+  // The point's parameters within the ranges of the bounded sides, or the
+  // point equal within tol to its parameter clamped onto a side (one
+  // coordinate at a time); the height over the plane does not count.
+  bool isWithinBounds(const ZyGePoint3d& point, const ZyGeTol& tol) const;
+  // The entries point at four linear entities owned by the caller; each
+  // bounded side is set on its entry (v lower, u upper, v upper reversed, u
+  // lower reversed: once round the rectangle), an unbounded side's entry
+  // becomes null. A null or non-linear entry is left null.
+  bool boundary(ZyGeImpCurve3d** curves) const override;
+  ZyGePoint3d closestPointToBoundary(const ZyGePoint3d& point, const ZyGeTol& tol) const override;
+  ZyGePoint3d closestCurveToBoundary(const ZyGeImpCurve3d& curve, ZyGePoint3d& pointOnCurve,
+                                     const ZyGeTol& tol) const override;
+  // The foot on the plane when within bounds, else the nearest point of
+  // the nearest side (measured from the point itself).
+  ZyGePoint3d closestPointTo(const ZyGePoint3d& point, const ZyGeTol& tol) const override;
+  void getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPointOnSurface& cursor,
+                         const ZyGeTol& tol) const override;
+  // The pair of least distance between this entity (bounds respected) and
+  // the curve: closed forms for lines and arcs; for other curves the
+  // crossings of the plane, the local height minima, the ends and the
+  // boundary's nearest pair. The point on this entity is returned.
+  ZyGePoint3d closestPointTo(const ZyGeImpCurve3d& curve, ZyGePoint3d& pointOnCurve,
+                             const ZyGeTol& tol) const override;
+  void getClosestPointTo(const ZyGeImpCurve3d& curve, ZyGeImpPointOnCurve3d& onCurve,
+                         ZyGeImpPointOnSurface& onThis, const ZyGeTol& tol) const override;
+  ZyGePoint3d closestPointTo(const ZyGeImpSurface& other, ZyGePoint3d& pointOnOther,
+                             const ZyGeTol& tol) const override;
+  ZyGePoint3d closestPntPlanarEnt(const ZyGeImpPlanarEnt& other, ZyGePoint3d& pointOnOther,
+                                  const ZyGeTol& tol) const;
+  void getClosestPointTo(const ZyGeImpSurface& other, ZyGeImpPointOnSurface& onThis,
+                         ZyGeImpPointOnSurface& onOther, const ZyGeTol& tol) const override;
+  // Where the linear entity crosses this entity, within both bounds; false
+  // for a parallel line (point untouched).
+  [[nodiscard]] bool intersectWith(const ZyGeImpLinearEnt3d& line, ZyGePoint3d& point,
+                                   const ZyGeTol& tol) const;
+  // The common line of two planes (a segment or ray where bounded); false
+  // for parallel planes (line untouched).
+  [[nodiscard]] bool intersectWith(const ZyGeImpPlanarEnt& other, ZyGeImpLinearEnt3d& line,
+                                   const ZyGeTol& tol) const;
+  // This entity bounded, the other not: the part of the common line inside
+  // this entity (the whole line where it crosses no side but lies inside).
+  [[nodiscard]] bool intersectWithBoundedPlane(const ZyGeImpPlanarEnt& other,
+                                               ZyGeImpLinearEnt3d& line, const ZyGeTol& tol) const;
+  // Where the arc meets this entity within both bounds: count 0 to 2.
+  [[nodiscard]] bool intersectWith(const ZyGeImpEllipArc3d& arc, int& count, ZyGePoint3d& p1,
+                                   ZyGePoint3d& p2, const ZyGeTol& tol) const;
 
  private:
   // Zero frame, no side bits, for the constructors that run a set().

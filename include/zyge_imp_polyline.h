@@ -109,6 +109,12 @@ class ZYGE_API ZyGeImpPolyline3d : public ZyGeImpSplineEnt3d {
   void getSplitCurves(double param, ZyGeImpCurve3d*& first, ZyGeImpCurve3d*& second) const override;
   bool explode(ZyArray<void*>& pieces, ZyArray<int>& newFlags,
                const ZyGeImpInterval* interval) const override;
+  // The signed area between the chain from `from` to `to` (its end points
+  // and the vertices between) and the chord closing it, by the shoelace sum
+  // about the normal of isPlanar's plane (exact, so tol only decides
+  // planarity); negated when from > to. False for a polyline that is not
+  // planar or an end outside the interval (result untouched).
+  bool area(double from, double to, double& result, const ZyGeTol& tol) const override;
   // Derivatives beyond the third are zero vectors.
   ZyGePoint3d evalPoint(double param, int n, ZyArray<ZyGeVector3d>& derivs) const override;
   using ZyGeImpCurve3d::evalPoint;

@@ -50,8 +50,8 @@ class ZYGE_API ZyGeImpSplineEnt3d : public ZyGeImpCurve3d {
   // ---- Overrides of the curve base ---------------------------------------------
   // 39, or 33 asked as a public kind by a curve of a 2D handle.
   bool isKindOf(ZyGe::EntityId id, bool asPublic) const override;
-  // Same public kind, equal control points under tol, knot vectors equal
-  // under this curve's knot tolerance.
+  // Same public kind, equal control points under tol, knot vectors and
+  // intervals equal under this curve's knot tolerance.
   bool isEqualTo(const ZyGeImpEntity3d& other, const ZyGeTol& tol) const override;
   // Control points transformed (or moved); then notifyTransformed.
   ZyGeImpEntity3d& transformBy(const ZyGeMatrix3d& matrix) override;
@@ -139,6 +139,8 @@ class ZYGE_API ZyGeImpSplineEnt3d : public ZyGeImpCurve3d {
  protected:
   // Stores the bounds, tolerance and bounded sides of `from` (not its owner).
   static void copyIntervalValues(const ZyGeImpInterval& from, ZyGeImpInterval& to) noexcept;
+  // Both intervals bounded on the same sides, bounds within the knot tolerance.
+  bool sameInterval(const ZyGeImpSplineEnt3d& other) const;
 
   ZyGeKnotVector m_knots;
   ZyArray<ZyGePoint3d> m_controlPoints;

@@ -35,6 +35,13 @@ class ZYGE_API ZyGeEvalDataNurbCrv : public ZyGeEvaluatorDataCurve {
   // the square of the order and the binomial factors of the power basis
   // (binom(64, 32) ~ 1.8e18) have already eaten every significant digit.
   static constexpr int kMaxOrder = 65;
+  // Highest degree whose power basis stays exact to the point tolerance.
+  // The conversion multiplies the de Boor differences by up to binom(p, j)
+  // and Horner's rule then cancels terms of that size: the rounding grows
+  // roughly like 2^p times the coordinates, which passes 1e-12 relative
+  // near degree 20 (a unit Bezier of degree 20 is off by 9e-9). Above this
+  // degree points and derivatives come from de Boor's algorithm.
+  static constexpr int kMaxPowerBasisDegree = 12;
   // The Horner parameter while no derivative value is current.
   static constexpr double kNoHornerParam = 1.23456789e51;
 
@@ -122,6 +129,15 @@ class ZYGE_API ZyGeEvalDataNurbCrv : public ZyGeEvaluatorDataCurve {
   // rational). Any n >= 0 is served.
   void evalPntDerivInPowerBasis(double t, int n, double* point, double* derivs, bool rational,
                                 double* w) const;
+  // Point (3 doubles) and its first n derivatives (3 doubles each) at t by
+  // de Boor's algorithm on the loaded control points and their derivative
+  // nets, the rational ones divided out; *w = weight (1 when not rational).
+  // Reads the loaded span only: the triangle, the power basis and the Horner
+  // values stay as they are, and nothing is allocated. Any n >= 0 is served.
+  void evalPntDerivByDeBoor(double t, int n, double* point, double* derivs, double* w) const;
+  // Whether the power basis of this order reproduces the span within the
+  // point tolerance (see kMaxPowerBasisDegree); de Boor serves above it.
+  bool isPowerBasisExact() const noexcept { return m_order - 1 <= kMaxPowerBasisDegree; }
   // Values of derivatives 0 .. 3 at the Horner parameter (dimension doubles).
   const double* derivValue(int k) const noexcept;
   double hornerParam() const noexcept { return m_hornerParam; }
@@ -140,7 +156,9 @@ class ZYGE_API ZyGeEvalDataNurbCrv : public ZyGeEvaluatorDataCurve {
   // The point (3 doubles) at t0 + n h by Newton's forward formula.
   void evalPntInForwardDiffBasis(int n, double* out, bool rational) const;
   // An upper bound of |second derivative| over [t0, t0 + h], every coordinate
-  // (the weight included); orders 3 to 5 only, else 0.
+  // (the weight included), from the power basis about t0 (which must be
+  // current). Exact maxima for orders 3 to 5; above, the sum of the
+  // magnitudes of the terms at s = h. Orders 1 and 2 give 0.
   double d2UpperBound(double h) const;
 
   // ---- Knot editing on the curve's arrays -------------------------------------------
@@ -201,8 +219,5 @@ class ZYGE_API ZyGeEvalDataNurbCrv : public ZyGeEvaluatorDataCurve {
   const double* m_spanKnots;  // the window below
   double* m_knotWindow;       // 2 x order - 1 unwrapped knots
 };
-
-// The largest |q0 + q1 s + q2 s^2| over s in [0, h].
-ZYGE_API double maxOfPolynomialDeg2(const double* q, double h);
 
 #endif

@@ -21,16 +21,21 @@ ZYGE_API void zyStackHeapFree(void* block);
 // address does not change while the address is in use.
 ZYGE_API bool zyIsStackAddress(const void* address);
 
-// Bounded copies. 0 on success; overlapping ranges are copied as by memmove.
-// On bad arguments (null pointer, a size above SIZE_MAX / 2, count > destSize) an error
-// code (EINVAL or ERANGE) and nothing is written past destSize bytes of dest:
-// when dest and destSize are usable, the destination is zero-filled.
-ZYGE_API int memcpy_s(void* dest, size_t destSize, const void* src, size_t count);
-ZYGE_API int memmove_s(void* dest, size_t destSize, const void* src, size_t count);
+// Bounded copies (the library's memcpy_s and memmove_s, which it keeps to
+// itself). 0 on success; overlapping ranges are copied as by memmove. On bad
+// arguments (null pointer, a size above SIZE_MAX / 2, count > destSize) an
+// error code (EINVAL or ERANGE) and nothing is written past destSize bytes of
+// dest: when dest and destSize are usable, the destination is zero-filled.
+ZYGE_API int zyBoundedCopy(void* dest, size_t destSize, const void* src, size_t count);
+ZYGE_API int zyBoundedMove(void* dest, size_t destSize, const void* src, size_t count);
 
 // Sine and cosine of one angle in one call.
 ZYGE_API void zySinCos(double angle, double* sine, double* cosine);
 
 }  // extern "C"
+
+#if defined(ZYGE_BUILDING)
+#include "platform/bounded_copy.h"  // memcpy_s and memmove_s inside the library
+#endif
 
 #endif

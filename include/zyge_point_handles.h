@@ -2,6 +2,10 @@
 // A cursor links its curve (it does not own it); the curve handle passed in
 // must outlive the cursor's use of it, and a deleted curve is announced to
 // the cursor through the link.
+//
+// Cursor evaluation is exact evaluation of the curve at the parameter (no
+// tolerance, no check against the interval); members taking a curve and a
+// parameter move the cursor there first.
 #ifndef ZYGE_POINT_HANDLES_H
 #define ZYGE_POINT_HANDLES_H
 
@@ -19,6 +23,7 @@ class ZYGE_API ZyGePointEnt3d : public ZyGeEntity3d {
   ZyGePointEnt3d& operator=(const ZyGePointEnt3d&) = default;
   ZyGePointEnt3d& operator=(ZyGePointEnt3d&&) noexcept = default;
 
+  // The entity's point: a position's own, a cursor's current point.
   ZyGePoint3d point3d() const;
   operator ZyGePoint3d() const;
 
@@ -33,6 +38,7 @@ class ZYGE_API ZyGePointEnt2d : public ZyGeEntity2d {
   ZyGePointEnt2d& operator=(const ZyGePointEnt2d&) = default;
   ZyGePointEnt2d& operator=(ZyGePointEnt2d&&) noexcept = default;
 
+  // The entity's point in the plane z = 0.
   ZyGePoint2d point2d() const;
   operator ZyGePoint2d() const;
 
@@ -74,19 +80,26 @@ class ZYGE_API ZyGePointOnCurve3d : public ZyGePointEnt3d {
   ZyGePointOnCurve3d& operator=(const ZyGePointOnCurve3d&) = default;
 
   // The curve's own handle, or a view of it; the caller does not delete it.
+  // Null once the curve is gone.
   const ZyGeCurve3d* curve() const;
+  // The current parameter and the curve's point there.
   double parameter() const;
   ZyGePoint3d point() const;
+  // Moves the cursor to param (on the given curve) and returns the point.
   ZyGePoint3d point(double param);
   ZyGePoint3d point(const ZyGeCurve3d& curve, double param);
+  // The derivative of the given order (1 to 3) at the cursor / at param;
+  // another order gives the zero vector.
   ZyGeVector3d deriv(int order) const;
   ZyGeVector3d deriv(int order, double param);
   ZyGeVector3d deriv(int order, const ZyGeCurve3d& curve, double param);
+  // Whether the first derivative is of zero length under tol.vectorTol.
   bool isSingular(const ZyGeTol& tol = ZyGeContext::gTol) const;
   // The curvature (1/radius) at the cursor; false, with the output untouched,
   // where the curve is singular.
   [[nodiscard]] bool curvature(double& radius);
   [[nodiscard]] bool curvature(double param, double& radius);
+  // Links another curve / moves to param; the point follows on evaluation.
   ZyGePointOnCurve3d& setCurve(const ZyGeCurve3d& curve);
   ZyGePointOnCurve3d& setParameter(double param);
 };
@@ -100,6 +113,7 @@ class ZYGE_API ZyGePointOnCurve2d : public ZyGePointEnt2d {
   ZyGePointOnCurve2d(const ZyGePointOnCurve2d&) = default;
   ZyGePointOnCurve2d& operator=(const ZyGePointOnCurve2d&) = default;
 
+  // As the 3D members, in the plane z = 0.
   const ZyGeCurve2d* curve() const;
   double parameter() const;
   ZyGePoint2d point() const;

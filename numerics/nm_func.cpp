@@ -14,8 +14,6 @@ constexpr double kGoldNear = 0.618034;
 constexpr double kGoldFar = 0.381966;
 // Newton and clamped-Newton step cap.
 constexpr int kMaxNewton = 66;
-// Parabolic and derivative-bisection minimisation steps.
-constexpr int kMaxMinSteps = 44;
 // Bracketing root steps. Every step keeps at most 0.618 of the bracket, so
 // even a bracket as wide as the double range falls below the 2.22e-13 end
 // width within ln(1.8e308 / 2.22e-13) / ln(1 / 0.618) = 1536 steps (a root
@@ -181,6 +179,305 @@ void solveRange(const NmFuncC1& fn, double a, double b, NmVector& roots, int& co
   solveRange(fn, s, b, roots, count, midDone, bDone, tol, depth + 1, budget);
 }
 
+// ---- Minimisation ----------------------------------------------------------
+
+// A minimum search starts with a downhill walk from the caller's guess and
+// ends either at an end of the range (where the slope points out of it) or
+// with a bracket a < x < b, f(x) <= f(a), f(x) <= f(b), which holds a local
+// minimum no higher than the guess; that bracket is then refined.
+struct Descent {
+  double a, x, b;
+  double fa, fx, fb;
+  bool atEnd;  // x is the answer: an end of the range, or a point no probe lowers
+};
+
+// Shrinking probes for a lower point: each quarters the step, so 40 reach
+// 1e-24 of it, below the resolution of any parameter.
+constexpr int kMaxProbeShrinks = 40;
+// Without a slope an end is confirmed by probes at quartering distances
+// into the range; 12 reach 6e-8 of the last step.
+constexpr int kEndProbes = 12;
+// Doubling steps of the walk: from 1e-9 of the range to all of it.
+constexpr int kMaxWalkSteps = 64;
+// Refinement steps inside a bracket: the slope search converges
+// superlinearly; Brent's search at worst by golden sections, 0.618 per step,
+// from any bracket to sqrt(eps) of it within 100.
+constexpr int kMaxRefineSteps = 66;
+constexpr int kMaxBrentSteps = 100;
+constexpr double kSqrtEpsilon = 1.4901161193847656e-08;
+// Probes that test a stationary point lie this fraction of the bracket out.
+constexpr double kStationaryProbe = 1e-3;
+// The first step of a walk without a slope, as a fraction of the range.
+constexpr double kFirstStepFraction = 1.0 / 64.0;
+// Bounds of the first step of a walk with a slope, as fractions of the
+// range; in between it is |f / f'|, which for a squared distance is at least
+// half the way to the nearest minimum.
+constexpr double kMinFirstStep = 1e-9;
+constexpr double kMaxFirstStep = 0.25;
+
+inline bool lower(double fy, double fx) { return fy < fx; }  // false on NaN
+
+// The downhill walk over [lo, hi] from x. c1 supplies the slope (null for a
+// function without one).
+bool walkDown(const NmFunc& fn, const NmFuncC1* c1, double lo, double hi, double x, Descent& out) {
+  x = std::min(std::max(x, lo), hi);
+  double fx = fn(x);
+  out.atEnd = true;
+  out.a = out.b = out.x = x;
+  out.fa = out.fb = out.fx = fx;
+  if (std::isnan(fx)) return false;
+  const double width = hi - lo;
+  if (!(width > 0.0)) return true;
+
+  int dir = 0;
+  double h = width * kFirstStepFraction;
+  if (c1 != nullptr) {
+    const double d = c1->dCompute(x);
+    if (std::isnan(d)) return false;
+    dir = d < 0.0 ? 1 : (d > 0.0 ? -1 : 0);
+    h = d != 0.0 ? std::fabs(fx / d) : width * kMaxFirstStep;
+    if (!(h >= width * kMinFirstStep)) h = width * kMinFirstStep;  // also NaN
+    h = std::min(h, width * kMaxFirstStep);
+    // At an end with the slope pointing out of the range, the end is the
+    // answer.
+    if ((dir > 0 && x >= hi) || (dir < 0 && x <= lo)) return true;
+  }
+
+  // A first point lower than x: along the slope, or on either side.
+  double y = x, fy = fx;
+  for (int k = 0; k < kMaxProbeShrinks && y == x; ++k, h *= 0.25) {
+    const double l = std::max(lo, x - h), r = std::min(hi, x + h);
+    const double fl = (dir <= 0 && l < x) ? fn(l) : fx;
+    const double fr = (dir >= 0 && r > x) ? fn(r) : fx;
+    if (lower(fl, fx) && !lower(fr, fl)) {
+      y = l;
+      fy = fl;
+    } else if (lower(fr, fx)) {
+      y = r;
+      fy = fr;
+    } else if (dir == 0 && l < x && r > x) {
+      // Higher on both sides: x is bracketed already.
+      out = {l, x, r, fl, fx, fr, false};
+      return true;
+    }
+    // Otherwise the step overshot a minimum close by (or x sits at an end
+    // with nothing lower inside): shorter steps.
+  }
+  if (y == x) return true;  // nothing lower anywhere near x: x is the answer
+  if (dir == 0) dir = y > x ? 1 : -1;
+
+  // Doubling steps downhill until f rises.
+  const double end = dir > 0 ? hi : lo;
+  double prev = x, fprev = fx, cur = y, fcur = fy;
+  double step = std::fabs(y - x);
+  for (int k = 0; k < kMaxWalkSteps; ++k) {
+    if (cur == end) break;
+    step *= 2.0;
+    const double next = dir > 0 ? std::min(hi, cur + step) : std::max(lo, cur - step);
+    const double fnext = fn(next);
+    if (!lower(fnext, fcur)) {
+      if (dir > 0) {
+        out = {prev, cur, next, fprev, fcur, fnext, false};
+      } else {
+        out = {next, cur, prev, fnext, fcur, fprev, false};
+      }
+      return true;
+    }
+    prev = cur;
+    fprev = fcur;
+    cur = next;
+    fcur = fnext;
+  }
+  out.x = cur;
+  out.fx = fcur;
+  out.atEnd = true;
+  if (cur != end) return true;  // walk cap: the lowest point reached
+
+  // Still falling at the end of the range. The end is the answer when the
+  // slope there points out of the range; otherwise a lower point lies just
+  // inside it and brackets a minimum.
+  if (c1 != nullptr) {
+    const double d = c1->dCompute(end);
+    if (!(dir * d > 0.0)) return true;
+  }
+  double gap = std::fabs(end - prev);
+  const int probes = c1 != nullptr ? kMaxProbeShrinks : kEndProbes;
+  for (int k = 0; k < probes; ++k) {
+    gap *= 0.25;
+    const double m = end - dir * gap;
+    if (m == end) break;
+    const double fm = fn(m);
+    if (lower(fm, fcur)) {
+      if (dir > 0) {
+        out = {prev, m, end, fprev, fm, fcur, false};
+      } else {
+        out = {end, m, prev, fcur, fm, fprev, false};
+      }
+      return true;
+    }
+  }
+  return true;
+}
+
+// Brent's search inside a bracket a < x < b, f(x) <= f(a), f(b):
+// parabolic steps through the three best points, golden-section steps where
+// the parabola is untrustworthy, and only points that lower f become x.
+// Without a slope a minimum is located to about sqrt(eps) of its parameter
+// (f is flat to rounding within that), which is the stop; true then, false
+// after the step cap (x, f the best point).
+bool parabolicRefine(const NmFunc& fn, double& a, double& x, double& b, double& f) {
+  double w = x, v = x, fw = f, fv = f;
+  double d = 0.0, e = 0.0;
+  const double tiny = kSqrtEpsilon * kDblEpsilon * (b - a);
+  for (int step = 0; step < kMaxBrentSteps; ++step) {
+    const double m = 0.5 * (a + b);
+    const double tol1 = kSqrtEpsilon * std::fabs(x) + tiny;
+    const double tol2 = 2.0 * tol1;
+    if (std::fabs(x - m) <= tol2 - 0.5 * (b - a)) return true;
+    bool golden = true;
+    if (std::fabs(e) > tol1) {
+      double r = (x - w) * (f - fv);
+      double q = (x - v) * (f - fw);
+      double p = (x - v) * q - (x - w) * r;
+      q = 2.0 * (q - r);
+      if (q > 0.0) {
+        p = -p;
+      } else {
+        q = -q;
+      }
+      const double eOld = e;
+      e = d;
+      if (std::fabs(p) < std::fabs(0.5 * q * eOld) && p > q * (a - x) && p < q * (b - x)) {
+        d = p / q;
+        const double u = x + d;
+        if (u - a < tol2 || b - u < tol2) d = x < m ? tol1 : -tol1;
+        golden = false;
+      }
+    }
+    if (golden) {
+      e = x < m ? b - x : a - x;
+      d = kGoldFar * e;
+    }
+    const double u = x + (std::fabs(d) >= tol1 ? d : (d > 0.0 ? tol1 : -tol1));
+    const double fu = fn(u);
+    if (std::isnan(fu)) return false;
+    if (fu <= f) {
+      if (u < x) {
+        b = x;
+      } else {
+        a = x;
+      }
+      v = w;
+      fv = fw;
+      w = x;
+      fw = f;
+      x = u;
+      f = fu;
+    } else {
+      if (u < x) {
+        a = u;
+      } else {
+        b = u;
+      }
+      if (fu <= fw || w == x) {
+        v = w;
+        fv = fw;
+        w = u;
+        fw = fu;
+      } else if (fu <= fv || v == x || v == w) {
+        v = u;
+        fv = fu;
+      }
+    }
+  }
+  return false;
+}
+
+// Inside a bracket a < x < b, f(x) <= f(a), f(b): the slope at the best
+// point x says on which side the minimum lies; the trial point is the
+// secant root of the slope toward that side when the slope changes sign
+// there, else a golden step, and a bisection whenever two steps failed to
+// halve the bracket. Only points that lower f become x, so the result is a
+// local minimum no higher than the bracket's middle. True when the slope at
+// x is below tol relative to the slopes at the ends, or when the next step
+// would be below one unit of x.
+bool slopeRefine(const NmFuncC1& fn, double& a, double& x, double& b, double& fx, double tol) {
+  double da = fn.dCompute(a), db = fn.dCompute(b), dx = fn.dCompute(x);
+  if (std::isnan(da) || std::isnan(db) || std::isnan(dx)) return false;
+  const double thr = std::max(std::fabs(da), std::fabs(db)) * tol;
+  double width = b - a, widthBefore = 2.0 * width, widthBefore2 = 2.0 * width;
+  for (int step = 0; step < kMaxRefineSteps; ++step) {
+    if (std::fabs(dx) <= thr) {
+      // Stationary: a minimum only when nothing close by on either side is
+      // clearly lower (a maximum or an inflection inside the bracket is
+      // not). The probes lie far enough out for f to change by more than
+      // its rounding, and only a drop beyond that rounding counts.
+      const double delta = std::max(kSqrtEpsilon * std::fabs(x), kStationaryProbe * (b - a));
+      const double l = std::max(a, x - delta), r = std::min(b, x + delta);
+      const double fl = fn(l), fr = fn(r);
+      const double noise = 4.0 * kDblEpsilon * std::fabs(fx);
+      if (!(fl < fx - noise) && !(fr < fx - noise)) return true;
+      const double t = fl < fr ? l : r;
+      if (t < x) {
+        b = x;
+        db = dx;
+      } else {
+        a = x;
+        da = dx;
+      }
+      x = t;
+      fx = std::min(fl, fr);
+      dx = fn.dCompute(x);
+      if (std::isnan(dx)) return false;
+      continue;
+    }
+    const bool right = dx < 0.0;
+    const double other = right ? b : a;
+    const double dOther = right ? db : da;
+    const double res = 4.0 * kDblEpsilon * std::max(std::fabs(x), std::fabs(other - x));
+    double t = x + kGoldFar * (other - x);
+    if (width > 0.5 * widthBefore2) {
+      t = 0.5 * (x + other);  // slow progress: bisect the side
+    } else if (right ? dOther > 0.0 : dOther < 0.0) {
+      const double secant = x - dx * (other - x) / (dOther - dx);
+      if ((right && secant > x && secant < other) || (!right && secant < x && secant > other)) {
+        t = secant;
+      }
+    }
+    if (std::fabs(t - x) < res) {
+      // The slope vanishes within one unit of x.
+      if (std::fabs(other - x) <= 2.0 * res) return true;
+      t = right ? x + res : x - res;
+    }
+    const double ft = fn(t);
+    const double dt = fn.dCompute(t);
+    if (std::isnan(ft) || std::isnan(dt)) return false;
+    if (ft < fx || (ft == fx && std::fabs(dt) < std::fabs(dx))) {
+      if (t > x) {
+        a = x;
+        da = dx;
+      } else {
+        b = x;
+        db = dx;
+      }
+      x = t;
+      fx = ft;
+      dx = dt;
+    } else if (t > x) {
+      b = t;
+      db = dt;
+    } else {
+      a = t;
+      da = dt;
+    }
+    widthBefore2 = widthBefore;
+    widthBefore = width;
+    width = b - a;
+    if (width <= 2.0 * res) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -206,81 +503,46 @@ bool NmFunc::root(double& x, double a, double b, double tol) {
 bool NmFunc::minimum(double& x0, double& x1, double& x2, double& f, double tol) {
   const double f0 = compute(x0);
   const double f2 = compute(x2);
-  if (!strictlyInside(x1, x0, x2)) x1 = chooseMiddle(x0, x2, f0, f2, tol);
+  // A guess outside the range is replaced; one on an end is where the walk
+  // starts.
+  if (!(std::min(x0, x2) <= x1 && x1 <= std::max(x0, x2))) x1 = chooseMiddle(x0, x2, f0, f2, tol);
   const double f1 = compute(x1);
   f = f1;
-  if (f1 < f0 - tol && f1 < f2 - tol) return minInBracket(x0, x1, x2, f, tol);
-  // No interior dip: the lower end is the answer.
-  if (f0 <= f2) {
-    x1 = x0;
-    f = f0;
-  } else {
-    x1 = x2;
-    f = f2;
+  if (strictlyInside(x1, x0, x2) && f1 < f0 - tol && f1 < f2 - tol) {
+    return minInBracket(x0, x1, x2, f, tol);
   }
-  return true;
+  // No proper bracket: walk downhill from x1 until f rises; an end is the
+  // answer only when f still falls toward it.
+  Descent d;
+  const bool ok = walkDown(*this, nullptr, std::min(x0, x2), std::max(x0, x2), x1, d);
+  x1 = d.x;
+  f = d.fx;
+  if (!ok || d.atEnd) return ok;
+  x0 = d.a;
+  x2 = d.b;
+  return minInBracket(x0, x1, x2, f, tol);
 }
 
-bool NmFunc::minInBracket(double& x0, double& x1, double& x2, double& f, double tol) {
+bool NmFunc::minInBracket(double& x0, double& x1, double& x2, double& f, double /*tol*/) {
+  // The search ends at the parameter resolution of a minimum, which also
+  // settles f to rounding; no value tolerance is needed.
   if (x0 > x2) std::swap(x0, x2);
-  double f0 = compute(x0);
-  double f2 = compute(x2);
-  if (!strictlyInside(x1, x0, x2)) x1 = 0.5 * (x0 + x2);
-  double f1 = compute(x1);
-  f = f1;
-  if (f1 >= f0 || f1 >= f2) {
-    if (f0 <= f2) {
-      x1 = x0;
-      f = f0;
-    } else {
-      x1 = x2;
-      f = f2;
-    }
-    return true;
+  const double f0 = compute(x0);
+  const double f2 = compute(x2);
+  if (!(x0 <= x1 && x1 <= x2)) x1 = 0.5 * (x0 + x2);  // a guess on an end stays
+  f = compute(x1);
+  if (std::isnan(f0) || std::isnan(f2) || std::isnan(f)) return false;
+  if (!(f <= f0 && f <= f2)) {
+    // Not a bracket: the minimum downhill from x1 inside [x0, x2].
+    Descent d;
+    const bool ok = walkDown(*this, nullptr, x0, x2, x1, d);
+    x1 = d.x;
+    f = d.fx;
+    if (!ok || d.atEnd) return ok;
+    x0 = d.a;
+    x2 = d.b;
   }
-  for (int step = 0; step < kMaxMinSteps; ++step) {
-    // Vertex of the parabola through the three points, kept in the middle
-    // half of the bracket so that every step shrinks it.
-    const double a = x1 - x0, c = x2 - x0;
-    const double num = (f1 - f0) * c * c - (f2 - f0) * a * a;
-    const double den = a * (f2 - f0) - (f1 - f0) * c;
-    double u = x0 - 0.5 * num / den;
-    const double uLo = 0.5 * (x0 + x1), uHi = 0.5 * (x1 + x2);
-    if (!std::isfinite(u)) {
-      // Collinear points (one end collapsed onto x1): halve the longer side.
-      u = (x1 - x0 > x2 - x1) ? uLo : uHi;
-    }
-    u = std::min(std::max(u, uLo), uHi);
-    double fu = compute(u);
-    if (!(fu < f1)) {
-      if (u < x1) {
-        x0 = u;
-        f0 = fu;
-      } else {
-        x2 = u;
-        f2 = fu;
-      }
-      u = 0.5 * (u + x1);
-      fu = compute(u);
-      if (!(fu < f1)) {
-        // The bracket may have closed in on x1 from the sides.
-        if (f2 - f1 < tol && f0 - f1 < tol) return true;
-        continue;
-      }
-    }
-    if (u < x1) {
-      x2 = x1;
-      f2 = f1;
-    } else {
-      x0 = x1;
-      f0 = f1;
-    }
-    x1 = u;
-    f1 = fu;
-    f = fu;
-    if (f2 - f1 < tol && f0 - f1 < tol) return true;
-  }
-  return false;
+  return parabolicRefine(*this, x0, x1, x2, f);
 }
 
 bool NmFunc::minimum(double& x, double& f, double tol) {
@@ -356,104 +618,47 @@ bool NmFuncC1::newton(double& x, double a, double b, double tol) const {
 }
 
 bool NmFuncC1::minimum(double& x0, double& x1, double& x2, double& f, double tol) {
-  double f0 = compute(x0);
-  double f2 = compute(x2);
-  if (!strictlyInside(x1, x0, x2)) x1 = chooseMiddle(x0, x2, f0, f2, tol);
+  const double f0 = compute(x0);
+  const double f2 = compute(x2);
+  // A guess outside the range is replaced; one on an end is where the walk
+  // starts.
+  if (!(std::min(x0, x2) <= x1 && x1 <= std::max(x0, x2))) x1 = chooseMiddle(x0, x2, f0, f2, tol);
   const double f1 = compute(x1);
   f = f1;
-  if (f1 < f0 - tol && f1 < f2 - tol) return minInBracket(x0, x1, x2, f, tol);
-  if (f1 > f0 - tol && f1 > f2 - tol) {
-    if (f0 <= f2) {
-      x1 = x0;
-      f = f0;
-    } else {
-      x1 = x2;
-      f = f2;
-    }
-    return true;
-  }
-  // f1 dips below one end only: the slopes decide on which side the minimum
-  // lies.
-  double d0 = dCompute(x0), d2 = dCompute(x2), d1 = dCompute(x1);
-  if (std::fabs(d0) < tol) d0 = 0.0;
-  if (std::fabs(d2) < tol) d2 = 0.0;
-  if (std::fabs(d1) < tol) d1 = 0.0;
-  if (f0 < f1 + tol && f1 < f2 + tol) {  // rising toward x2
-    if (d1 < 0) {
-      const bool ok = minInBracket(x0, x1, x2, f, tol);
-      if (ok && f0 < f) {
-        x1 = x0;
-        f = f0;
-      }
-      return ok;
-    }
-    if (d0 >= 0) {
-      x1 = x0;
-      f = f0;
-      return true;
-    }
-    x2 = x1;
+  if (strictlyInside(x1, x0, x2) && f1 < f0 - tol && f1 < f2 - tol) {
     return minInBracket(x0, x1, x2, f, tol);
   }
-  // falling toward x2
-  if (d1 > 0) {
-    const bool ok = minInBracket(x0, x1, x2, f, tol);
-    if (ok && f2 < f) {
-      x1 = x2;
-      f = f2;
-    }
-    return ok;
-  }
-  if (d2 <= 0) {
-    x1 = x2;
-    f = f2;
-    return true;
-  }
-  x0 = x1;
+  // No proper bracket: walk downhill from x1 (the slope gives the way) until
+  // f rises; an end is the answer only where the slope points out of the
+  // range.
+  Descent d;
+  const bool ok = walkDown(*this, this, std::min(x0, x2), std::max(x0, x2), x1, d);
+  x1 = d.x;
+  f = d.fx;
+  if (!ok || d.atEnd) return ok;
+  x0 = d.a;
+  x2 = d.b;
   return minInBracket(x0, x1, x2, f, tol);
 }
 
 bool NmFuncC1::minInBracket(double& x0, double& x1, double& x2, double& f, double tol) {
   if (x0 > x2) std::swap(x0, x2);
-  double d0 = dCompute(x0);
-  double d2 = dCompute(x2);
-  if (std::isnan(d0) || std::isnan(d2)) return false;
-  if (d0 > -tol || d2 < tol) {
-    // The slope does not clearly turn from falling to rising.
-    const double f0 = compute(x0);
-    const double f2 = compute(x2);
-    if (!(std::fabs(f0) <= tol && std::fabs(f2) <= tol)) {
-      if (f0 <= f2) {
-        x1 = x0;
-        f = f0;
-      } else {
-        x1 = x2;
-        f = f2;
-      }
-      return true;
-    }
-  }
-  const double thr = std::max(d2, -d0) * tol;
-  for (int step = 0; step < kMaxMinSteps; ++step) {
-    if (d2 - tol > -d0) {
-      x1 = kGoldNear * x0 + kGoldFar * x2;
-    } else if (d2 + tol < -d0) {
-      x1 = kGoldFar * x0 + kGoldNear * x2;
-    } else {
-      x1 = 0.5 * (x0 + x2);
-    }
-    const double d1 = dCompute(x1);
-    if (std::fabs(d1) < thr || d1 == 0.0 || x2 - x0 < tol || std::isnan(d1)) break;
-    if (d1 > 0) {
-      x2 = x1;
-      d2 = d1;
-    } else {
-      x0 = x1;
-      d0 = d1;
-    }
-  }
+  const double f0 = compute(x0);
+  const double f2 = compute(x2);
+  if (!(x0 <= x1 && x1 <= x2)) x1 = 0.5 * (x0 + x2);  // a guess on an end stays
   f = compute(x1);
-  return true;
+  if (std::isnan(f0) || std::isnan(f2) || std::isnan(f)) return false;
+  if (!(f <= f0 && f <= f2)) {
+    // Not a bracket: the minimum downhill from x1 inside [x0, x2].
+    Descent d;
+    const bool ok = walkDown(*this, this, x0, x2, x1, d);
+    x1 = d.x;
+    f = d.fx;
+    if (!ok || d.atEnd) return ok;
+    x0 = d.a;
+    x2 = d.b;
+  }
+  return slopeRefine(*this, x0, x1, x2, f, tol);
 }
 
 bool NmFuncC1::minimum(double& x, double& f, double tol) {

@@ -1,5 +1,7 @@
 #include "nm_funcn.h"
 
+#include "numerics/nm_line_adapters.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

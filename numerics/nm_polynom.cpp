@@ -7,16 +7,23 @@ namespace {
 
 // Newton step cap of root and polish.
 constexpr int kMaxSteps = 66;
-// |p| below which Newton stops at once: (1e-12)^3. A point where the
-// derivative changed sign is still accepted when |p| < (1e-12)^2.
+// |p| below which a value vanishes whatever x: (1e-12)^3 of the largest
+// coefficient.
 constexpr double kVanish = 1e-36;
-constexpr double kVanishAtTurn = 1e-24;
-// Backward error accepted for a Newton root before it deflates: |q(x)| over
-// sum |q_i| |x|^i. Accurate simple roots reach ~1e-16, multiple roots at
-// their attainable accuracy ~1e-15; a long step that merely crossed the root
-// (a plain step after a take-back, or one across an inflection) stays far
-// above.
-constexpr double kMaxBackwardError = 1e-10;
+constexpr double kDblEpsilon = 2.220446049250313e-16;
+// A root's backward error, |p(x)| over sum |a_i| |x|^i, is at rounding level
+// when it stays below this many units of roundoff per coefficient. Simple
+// roots reach one or two; at a double root the value can sink no lower than
+// the rounding of the coefficients, a few units.
+constexpr double kRoundingUnits = 8.0;
+// Safeguarded Newton inside a sign change halves the bracket at least every
+// second step; from the widest double range down to adjacent doubles takes
+// fewer than 2 x 2100 steps.
+constexpr int kMaxBracketSteps = 4200;
+// Two roots nearer than this, relative to their size (1 at least), are the
+// same root to the Sturm chain: the attainable accuracy of a double root is
+// about sqrt(eps), and the chain merges roots that close.
+constexpr double kSameRoot = 1e-7;
 // Absolute coefficient tolerance of the root finder's normalisation and of
 // the closed forms.
 constexpr double kCoefTol = 1e-12;
@@ -38,6 +45,9 @@ constexpr int kMaxSplitSteps = 66;
 
 inline int sgn(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 inline bool opposite(double a, double b) { return (a > 0 && b < 0) || (a < 0 && b > 0); }
+inline bool sameRoot(double a, double b) {
+  return std::fabs(a - b) <= kSameRoot * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+}
 
 }  // namespace
 
@@ -380,33 +390,127 @@ void NmPolynom::reverse() {
 // ---------------------------------------------------------------------------
 // Newton roots
 
+double NmPolynom::backwardScale(double x) const {
+  // sum |a_i| |x|^i: the size of the terms Horner combines at x. A computed
+  // value below a few units of roundoff of it is indistinguishable from 0.
+  double scale = 0.0;
+  const double ax = std::fabs(x);
+  for (int i = m_degree; i >= 0; --i) scale = scale * ax + std::fabs(m_coef[i]);
+  return scale;
+}
+
+bool NmPolynom::atRoundingLevel(double x, double f) const {
+  if (!std::isfinite(f)) return false;
+  // Horner's error bound is about 2n units of roundoff of the term sizes;
+  // the coefficients themselves usually carry one or two more (a product of
+  // factors, a half-angle substitution). The absolute floor, relative to the
+  // coefficients, admits the roots at 0 of polynomials whose low
+  // coefficients vanish (x^3 near 1e-12), where the relative test cannot
+  // hold at any x but 0 itself.
+  const double af = std::fabs(f);
+  return af <= kRoundingUnits * (m_degree + 1) * kDblEpsilon * backwardScale(x) ||
+         af < kVanish * norm();
+}
+
+bool NmPolynom::isRoot(double x) const { return std::isfinite(x) && atRoundingLevel(x, value(x)); }
+
+// Safeguarded Newton inside a sign change: p(neg) < 0 < p(pos). Newton steps
+// that leave the bracket, or that do not at least halve the step before
+// last, are replaced by bisection, so the bracket shrinks geometrically and
+// the search ends at a rounding-level root or at adjacent doubles. `wide`
+// evaluates in long double (the polish), otherwise by Horner.
+bool NmPolynom::refineInBracket(double neg, double pos, double& x, bool wide) const {
+  const NmPolynom dp = derivative();
+  const auto eval = [&](double t, double& f, double& df) {
+    if (wide) {
+      f = longValue(t);
+      df = dp.value(t);
+    } else {
+      d1value(t, f, df);
+    }
+  };
+  double f, df;
+  double cur = x;
+  if (!(std::min(neg, pos) <= cur && cur <= std::max(neg, pos))) cur = 0.5 * neg + 0.5 * pos;
+  double step = std::fabs(pos - neg);
+  double prevStep = step;
+  for (int it = 0; it < kMaxBracketSteps; ++it) {
+    eval(cur, f, df);
+    if (std::isnan(f)) return false;
+    if (atRoundingLevel(cur, f)) {
+      x = cur;
+      return true;
+    }
+    if (f < 0.0) {
+      neg = cur;
+    } else {
+      pos = cur;
+    }
+    const double mid = 0.5 * neg + 0.5 * pos;
+    if (mid == neg || mid == pos) {
+      // Adjacent doubles: the sign change is as narrow as the arithmetic
+      // allows; the end with the smaller value is the root.
+      double fn, fp, d;
+      eval(neg, fn, d);
+      eval(pos, fp, d);
+      x = std::fabs(fn) <= std::fabs(fp) ? neg : pos;
+      return true;
+    }
+    const double lo = std::min(neg, pos), hi = std::max(neg, pos);
+    const double newton = df != 0.0 ? cur - f / df : mid;
+    double next = mid;
+    if (newton > lo && newton < hi && 2.0 * std::fabs(newton - cur) <= prevStep) next = newton;
+    prevStep = step;
+    step = std::fabs(next - cur);
+    if (next == cur) next = mid;  // a Newton step below one unit: bisect
+    cur = next;
+  }
+  x = cur;
+  return false;
+}
+
 bool NmPolynom::root(double& x) const {
   // Far from the roots, or at a multiple root, successive Newton steps shrink
   // by a nearly constant ratio q; 1 / (1 - q) estimates the multiplicity and
-  // the steps are enlarged by 0.9 of it. An enlarged step that overshoots
-  // (value or slope changes sign against the last accepted point) is taken
-  // back, and plain Newton steps continue from that point.
+  // the steps are enlarged by 0.9 of it. An enlarged step that crosses an
+  // extremum of p is taken back and plain Newton steps continue from the
+  // last accepted point. As soon as two iterates have values of opposite
+  // signs, the root between them is refined inside that bracket. Success
+  // only at a rounding-level backward error.
   enum { kStart, kEnlarged, kPlain };
+  if (!std::isfinite(x)) return false;
   double c = x;
   double a = x + 1.0;  // last accepted point
   double fa = 0.0, da = 0.0;
   double s = 0.0, mult = 1.0, prevStep = 4.0 * std::fabs(x);
+  double neg = 0.0, pos = 0.0;
+  bool haveNeg = false, havePos = false;
   int mode = kStart;
   for (int step = 0; step < kMaxSteps; ++step) {
     double f, df;
     d1value(c, f, df);
     if (!std::isfinite(f) || !std::isfinite(df)) return false;
-    if (a == c || fa == f || std::fabs(f) < kVanish) return true;
-    bool back = false;
-    if (opposite(fa, f)) {
-      if (mode == kPlain) return true;  // a plain step crossed the root
-      back = true;
-    } else if (opposite(da, df)) {
-      if (mode == kPlain) return std::fabs(f) < kVanishAtTurn;  // crossed an extremum
-      back = true;
+    if (atRoundingLevel(c, f)) {
+      x = c;
+      return true;
     }
-    if (back) {
-      // Return to the last accepted point; its Newton step is taken plainly.
+    if (f < 0.0) {
+      neg = c;
+      haveNeg = true;
+    } else {
+      pos = c;
+      havePos = true;
+    }
+    if (haveNeg && havePos) {
+      x = c;
+      return refineInBracket(neg, pos, x, false);
+    }
+    // Stalled away from any root.
+    if (a == c || fa == f) return false;
+    if (opposite(da, df)) {
+      // The step crossed an extremum without reaching zero: once plain
+      // steps do that too, no root lies ahead.
+      if (mode == kPlain) return false;
       x = a;
       mode = kPlain;
     } else {
@@ -416,7 +520,7 @@ bool NmPolynom::root(double& x) const {
     }
     if (da == 0.0) return false;
     const double n = -fa / da;
-    if (n == 0.0) return true;
+    if (n == 0.0) return false;  // only where fa is no rounding-level root
     if (mode == kPlain) {
       s = n;
     } else if (mode == kEnlarged) {
@@ -441,37 +545,23 @@ bool NmPolynom::root(double& x) const {
 }
 
 bool NmPolynom::polish(double& x) const {
+  if (!std::isfinite(x)) return false;
   const NmPolynom dp = derivative();
-  double prev = x + 1.0, fPrev = 0.0, dfPrev = 0.0;
+  double prev = x, fPrev = 0.0;
   for (int step = 0; step < kMaxSteps; ++step) {
     const double f = longValue(x);
     const double df = dp.value(x);
     if (!std::isfinite(f) || !std::isfinite(df)) return false;
-    if (std::fabs(f) < kVanish) return true;
-    // A stalled iterate, or a sign change of p or p' against the previous
-    // step, means x is as good as the arithmetic allows.
-    if (x == prev || opposite(f, fPrev) || opposite(df, dfPrev)) return true;
+    if (atRoundingLevel(x, f)) return true;
+    // A step across the root: refine inside the bracket it spans.
+    if (opposite(f, fPrev)) return refineInBracket(f < 0 ? x : prev, f < 0 ? prev : x, x, true);
+    if (step > 0 && x == prev) return false;  // stalled away from a root
     if (df == 0.0) return false;
     prev = x;
     fPrev = f;
-    dfPrev = df;
     x -= f / df;
   }
   return false;
-}
-
-bool NmPolynom::isRoot(double x) const {
-  if (!std::isfinite(x)) return false;
-  double scale = 0.0, power = 1.0;
-  const double ax = std::fabs(x);
-  for (int i = 0; i <= m_degree; ++i) {
-    scale += std::fabs(m_coef[i]) * power;
-    power *= ax;
-  }
-  // The absolute floor is the Newton stop at a turning point; it admits the
-  // roots of polynomials whose low coefficients vanish (x^3 at 1e-13).
-  const double f = std::fabs(value(x));
-  return f <= kMaxBackwardError * scale || f < kVanishAtTurn;
 }
 
 int NmPolynom::root(double& x, double& y) const {
@@ -524,42 +614,105 @@ void NmPolynom::root(NmVector& roots) const {
     return;
   }
 
-  roots.reset(n);
+  // The normalised polynomial, kept for polishing and the Sturm count.
+  const NmPolynom p(q);
+  NmVector found(n);
   int count = 0;
   // A Newton result deflates q only when it is a root of the current q to
-  // working accuracy; otherwise Newton is run once more from it. This also
-  // keeps a simple root that both runs found from being stored twice: after
-  // the first deflation it is no root of q any more.
-  auto accept = [&q](double& v) {
-    if (q.isRoot(v)) return true;
-    return q.root(v) && q.isRoot(v);
-  };
+  // working accuracy. This also keeps a simple root that both runs found
+  // from being stored twice: after the first deflation it is no root of q
+  // any more.
   // Every pass stores at least one root and lowers q's degree by one, so
   // the loop ends within n passes.
   while (count < n) {
     double x, y;
-    const int found = q.root(x, y);
+    const int runs = q.root(x, y);
     bool stored = false;
     double rem;
-    if ((found & 1) && accept(x)) {
-      roots[count++] = x;
+    if ((runs & 1) && q.isRoot(x)) {
+      found[count++] = x;
       q = q.euclid(x, rem);
       stored = true;
     }
-    if ((found & 2) && count < n && accept(y)) {
-      roots[count++] = y;
+    if ((runs & 2) && count < n && q.isRoot(y)) {
+      found[count++] = y;
       q = q.euclid(y, rem);
       stored = true;
     }
     if (!stored) break;
   }
+  // Each root polished on p itself. One that does not polish is kept only
+  // when it already is a root of p; otherwise it is dropped, and the Sturm
+  // check below finds the root it stood for.
+  int kept = 0;
   for (int i = 0; i < count; ++i) {
-    if (!polish(roots[i])) {
-      roots.reset(0);
-      return;
+    double r = found[i];
+    if (p.polish(r)) {
+      found[kept++] = r;
+    } else if (p.isRoot(found[i])) {
+      found[kept++] = found[i];
     }
   }
-  roots.resize(count);
+  count = kept;
+  if (count < n) count = p.recoverLostRoots(found, count);
+  roots.reset(count);
+  for (int i = 0; i < count; ++i) roots[i] = found[i];
+}
+
+int NmPolynom::recoverLostRoots(NmVector& found, int count) const {
+  // Newton from the ends of the bound can miss real roots: both runs may end
+  // at complex pairs or stall at a multiple root that rounding split apart.
+  // The Sturm chain counts the distinct real roots; when it knows of more
+  // than were found, every isolating interval without a found root is
+  // refined on the square-free part of p (simple roots, so a sign change),
+  // polished on p and appended.
+  const double size = norm();
+  if (!(size > 0.0) || !std::isfinite(size)) return count;
+  NmPolynom chained(*this);
+  chained /= size;  // the chain's absolute tolerances act on unit size
+  const int distinct = chained.rootCount(0, 0.0);
+  if (distinct <= 0) return count;
+  // Roots closer than this (relative) are one root to the chain.
+  int known = 0;
+  for (int i = 0; i < count; ++i) {
+    bool repeat = false;
+    for (int j = 0; j < i && !repeat; ++j) repeat = sameRoot(found[i], found[j]);
+    if (!repeat) ++known;
+  }
+  if (known >= distinct) return count;
+
+  const Sturm* chain = chained.chain();
+  const NmPolynom squareFree = chain ? *chain->poly : chained;
+  NmPolynom isolating(chained);
+  NmVector lo, hi;
+  const int intervals = isolating.bracket(lo, hi, kChainTol);
+  for (int k = 0; k < intervals; ++k) {
+    bool covered = false;
+    for (int i = 0; i < count && !covered; ++i) covered = found[i] > lo[k] && found[i] <= hi[k];
+    if (covered) continue;
+    const double flo = squareFree.value(lo[k]);
+    const double fhi = squareFree.value(hi[k]);
+    double x = 0.5 * lo[k] + 0.5 * hi[k];
+    bool ok = false;
+    if (fhi == 0.0) {
+      x = hi[k];
+      ok = true;
+    } else if (opposite(flo, fhi)) {
+      ok = squareFree.refineInBracket(flo < 0 ? lo[k] : hi[k], flo < 0 ? hi[k] : lo[k], x, false);
+    }
+    if (!ok) continue;
+    double r = x;
+    if (!polish(r)) {
+      r = x;
+      if (!isRoot(r)) continue;
+    }
+    bool repeat = false;
+    for (int i = 0; i < count && !repeat; ++i) repeat = sameRoot(r, found[i]);
+    if (repeat) continue;
+    if (count >= found.dim()) found.resize(count + 1);
+    found[count++] = r;
+  }
+  return count;
 }
 
 // ---------------------------------------------------------------------------

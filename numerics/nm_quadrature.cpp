@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "nm_func.h"
 
@@ -43,6 +44,14 @@ constexpr double kRichardson = 0.00390625;
 constexpr int kGaussDepthLimit = 31;
 // Depth limit once the evaluation budget is spent.
 constexpr int kBudgetDepth = 7;
+// Where the rule's error falls as h^8, halving an interval divides the
+// difference of its estimates by about 2^9 (2^8 per half, two halves); a
+// ratio of 64 or more is taken as that regime.
+constexpr double kRegimeRatio = 64.0;
+constexpr double kHalvingRatio = 512.0;
+// Units of roundoff of the integral of |f| that an integral cancelling to 0
+// may carry: the rounding of the node sums stays below.
+constexpr double kFloorUnits = 64.0;
 
 int saturatedPow2(int depth) { return depth < 31 ? (1 << depth) : INT_MAX; }
 
@@ -176,6 +185,7 @@ int NmFunc::simpsonAdapt(double a, double b, double step, int backward, double& 
 bool NmFunc::romberg(double a, double b, double tol, double& s) const {
   double sums[kRombergLevels], steps[kRombergLevels];
   double t = 0.0, h = 1.0;
+  double prevY = std::numeric_limits<double>::infinity();
   for (int j = 1; j <= kRombergLevels; ++j) {
     trapezoid(a, b, t, j);
     sums[j - 1] = t;
@@ -185,10 +195,14 @@ bool NmFunc::romberg(double a, double b, double tol, double& s) const {
     if (j >= 3) {
       double y, dy;
       neville(steps, sums, j, 0.0, y, dy);
-      if (std::fabs(dy) < tol) {
+      // The last correction alone can be small by accident while the
+      // extrapolation still moves: the value must also agree with the one
+      // of the level before.
+      if (std::fabs(dy) < tol && std::fabs(y - prevY) < tol) {
         s = y;
         return true;
       }
+      prevY = y;
     }
     h *= 0.25;
   }
@@ -196,7 +210,22 @@ bool NmFunc::romberg(double a, double b, double tol, double& s) const {
   return false;
 }
 
-double NmFunc::gauss(double a, double m, double b, double coarse, ZyGeGaussData& rec) const {
+namespace {
+
+// One adaptive Gauss run: the record plus what the refinement needs beyond
+// it.
+struct GaussRun {
+  const NmFunc& fn;
+  ZyGeGaussData& rec;
+  // Estimate of the integral of |f| over the whole interval, from the first
+  // interval examined: the scale of the absolute floor of the tolerance.
+  double absScale;
+  bool first;
+  bool nonFinite;  // f was not finite at a node
+};
+
+double gaussStep(GaussRun& run, double a, double m, double b, double coarse, double parentDiff) {
+  ZyGeGaussData& rec = run.rec;
   if (rec.depth >= kGaussDepthLimit) {
     if (!rec.failed) rec.troublePoint = a;
     rec.failed = true;
@@ -210,44 +239,84 @@ double NmFunc::gauss(double a, double m, double b, double coarse, ZyGeGaussData&
   const double h = rec.width / div;  // length of each half
   const double c1 = 0.5 * (a + m);
   const double c2 = 0.5 * (m + b);
-  double s1 = 0.0, s2 = 0.0;
+  double s1 = 0.0, s2 = 0.0, abs1 = 0.0, abs2 = 0.0;
   for (int i = 0; i < 2; ++i) {
-    s1 += kGaussD[i] * (compute(c1 + h * kGaussX[i]) + compute(c1 - h * kGaussX[i]));
-    s2 += kGaussD[i] * (compute(c2 + h * kGaussX[i]) + compute(c2 - h * kGaussX[i]));
+    const double l1 = run.fn(c1 + h * kGaussX[i]), r1 = run.fn(c1 - h * kGaussX[i]);
+    const double l2 = run.fn(c2 + h * kGaussX[i]), r2 = run.fn(c2 - h * kGaussX[i]);
+    s1 += kGaussD[i] * (l1 + r1);
+    s2 += kGaussD[i] * (l2 + r2);
+    abs1 += kGaussD[i] * (std::fabs(l1) + std::fabs(r1));
+    abs2 += kGaussD[i] * (std::fabs(l2) + std::fabs(r2));
   }
   s1 *= h;
   s2 *= h;
   rec.count += 8;
   const double fine = s1 + s2;
+  if (run.first) {
+    run.absScale = std::fabs(h) * (abs1 + abs2);
+    run.first = false;
+  }
   double result = fine;
   if (!std::isfinite(fine)) {
     // A pole or NaN at a node: no refinement can settle it. The sums are kept
     // clean so that the rest of the range is still integrated properly.
     if (!rec.failed) rec.troublePoint = a;
     rec.failed = true;
+    run.nonFinite = true;
   } else {
-    rec.differenceSum += fine - coarse;
-    rec.lastCorrection = (fine - coarse) * kRichardson;
-    rec.lastError = std::fabs(rec.lastCorrection);
-    if (!(rec.lastError <= std::fabs(rec.differenceSum) * rec.tol / div)) {
+    const double diff = fine - coarse;
+    rec.differenceSum += diff;
+    rec.lastCorrection = diff * kRichardson;
+    // The Richardson estimate |fine - coarse| / 256 holds only where the
+    // rule's error already falls as h^8: there the difference is some 512
+    // times smaller than the parent interval's, and a difference far below
+    // that is a lucky cancellation, not a smaller error, so the parent's
+    // share stands in for it. Elsewhere (a kink, a knot, a feature the
+    // coarse rule has not resolved yet) the error of fine may be as large
+    // as the difference itself, which is then the estimate.
+    const bool asymptotic =
+        std::isfinite(parentDiff) && std::fabs(diff) * kRegimeRatio <= std::fabs(parentDiff);
+    rec.lastError =
+        asymptotic ? std::max(std::fabs(diff), std::fabs(parentDiff) / kHalvingRatio) * kRichardson
+                   : std::fabs(diff);
+    // Each interval may carry its share of the error allowed for the whole:
+    // tol relative to the integral, or, for an integral that cancels to
+    // (nearly) 0, a few units of roundoff of the integral of |f|.
+    const double allowed =
+        std::max(std::fabs(rec.differenceSum) * rec.tol, kFloorUnits * kDblEpsilon * run.absScale) /
+        div;
+    // The top interval's coarse value (0) is no estimate: its difference
+    // tells its halves nothing.
+    const double childParent =
+        (rec.depth > 1 || coarse != 0.0) ? diff : std::numeric_limits<double>::quiet_NaN();
+    bool refined = false;
+    if (!(rec.lastError <= allowed)) {
       if (rec.depth < rec.maxDepth && rec.count < rec.maxCount) {
         // Left half first: the trouble point is the first interval that fails.
-        const double left = gauss(a, c1, m, s1, rec);
-        const double right = gauss(m, c2, b, s2, rec);
+        const double left = gaussStep(run, a, c1, m, s1, childParent);
+        const double right = gaussStep(run, m, c2, b, s2, childParent);
         result = left + right;
+        refined = true;
       } else if (rec.depth < rec.maxDepth) {
-        // Budget spent: keep this estimate and allow only coarse refinement
-        // from here on.
+        // Budget spent: keep this estimate (its error counts against the
+        // tolerance at the end) and allow only coarse refinement from here
+        // on.
         rec.maxDepth = kBudgetDepth;
         rec.maxCount = rec.maxCount <= INT_MAX / 2 ? 2 * rec.maxCount : INT_MAX;
         rec.troublePoint = a;
       } else {
+        // The depth limit: the interval is kept with its estimate, whose
+        // error counts against the tolerance at the end. Near an integrable
+        // singularity (a cusp, a square root at an end) the error left is
+        // tiny though the share by width is tinier; at a pole it is not.
         if (!rec.failed) rec.troublePoint = a;
         rec.failed = true;
       }
     }
-    if (!rec.failed) {
-      rec.correctionSum += rec.lastCorrection;
+    // A refined interval's own estimate is superseded by its halves', which
+    // have added their corrections and errors already.
+    if (!refined) {
+      rec.correctionSum += diff * kRichardson;
       rec.error += rec.lastError;
     }
   }
@@ -258,13 +327,32 @@ double NmFunc::gauss(double a, double m, double b, double coarse, ZyGeGaussData&
   return result;
 }
 
+}  // namespace
+
+double NmFunc::gauss(double a, double m, double b, double coarse, ZyGeGaussData& rec) const {
+  GaussRun run{*this, rec, 0.0, true, false};
+  return gaussStep(run, a, m, b, coarse, std::numeric_limits<double>::quiet_NaN());
+}
+
 bool NmFunc::quadra(double a, double b, double& integral, double tol, double& error,
                     double& trouble) const {
+  // A tolerance that is NaN or negative asks for as much as the arithmetic
+  // gives, as 0 does: the absolute floor then decides.
+  if (!(tol >= 0.0)) tol = 0.0;
   ZyGeGaussData rec(a, b, tol);
-  const double g = gauss(a, 0.5 * (a + b), b, 0.0, rec);
+  GaussRun run{*this, rec, 0.0, true, false};
+  const double g =
+      gaussStep(run, a, 0.5 * (a + b), b, 0.0, std::numeric_limits<double>::quiet_NaN());
   integral = g + rec.correctionSum;
   trouble = rec.troublePoint;
-  if (rec.failed) return false;
+  if (run.nonFinite || !std::isfinite(integral)) return false;
+  // Intervals kept unrefined at a limit (depth, or the evaluation budget)
+  // met no share of the tolerance: the sum of all estimates must meet it.
+  if ((rec.failed || rec.maxDepth == kBudgetDepth) &&
+      !(rec.error <=
+        std::max(std::fabs(integral) * tol, kFloorUnits * kDblEpsilon * run.absScale))) {
+    return false;
+  }
   error = std::max(std::fabs(integral) * kDblEpsilon, rec.error);
   return true;
 }

@@ -1,5 +1,6 @@
 #include "nm_trigpoly.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "nm_polynom.h"
@@ -9,6 +10,12 @@ namespace {
 
 constexpr double kTwoPiFull = 6.283185307179586;
 constexpr double kSameAngle = 1e-6;
+constexpr double kDblEpsilon = 2.220446049250313e-16;
+// Units of roundoff of the term sizes within which a value counts as zero.
+constexpr double kRoundingUnits = 8.0;
+// Bisection steps inside a sign change: an angle bracket of any finite
+// width reaches adjacent doubles well within this.
+constexpr int kMaxBracketSteps = 2200;
 
 inline bool opposite(double a, double b) { return (a > 0 && b < 0) || (a < 0 && b > 0); }
 
@@ -77,11 +84,29 @@ void NmTrigPoly::derivative(NmTrigPoly& d) const {
   d.c5 = 0.0;
 }
 
+double NmTrigPoly::termScale(double t) const {
+  double s, c;
+  zySinCos(t, &s, &c);
+  return std::fabs(c0 * c * c) + std::fabs(c1 * s * c) + std::fabs(c2 * s * s) + std::fabs(c3 * c) +
+         std::fabs(c4 * s) + std::fabs(c5);
+}
+
+bool NmTrigPoly::atRoundingLevel(double t, double f, double df) const {
+  // The value is a sum of six terms, each rounded (and the coefficients
+  // usually computed), at an angle that is itself rounded (cos(pi / 2) is
+  // 6e-17, not 0): a few units of roundoff of the term sizes and of the
+  // change that one unit of the angle makes is as near to zero as the
+  // arithmetic can tell.
+  const double scale = termScale(t) + std::fabs(df) * std::max(1.0, std::fabs(t));
+  return std::isfinite(f) && std::fabs(f) <= kRoundingUnits * kDblEpsilon * scale;
+}
+
 bool NmTrigPoly::polish(double& t) const {
+  if (!std::isfinite(t)) return false;
   double f, df;
   value(t, f, df);
   if (f == 0.0) return true;
-  double prev = t + 1.0, fPrev = 0.0, lastStep = 0.0;
+  double prev = t, fPrev = 0.0, lastStep = 0.0;
   for (int step = 0; step < Nm::kMaxIterations; ++step) {
     if (step > 0) {
       value(t, f, df);
@@ -101,13 +126,54 @@ bool NmTrigPoly::polish(double& t) const {
       }
     }
     if (!std::isfinite(f) || !std::isfinite(df)) return false;
-    if (t == prev || f == fPrev || opposite(f, fPrev)) return true;
+    if (atRoundingLevel(t, f, df)) return true;
+    // A step across the root: refine inside the bracket it spans.
+    if (opposite(f, fPrev)) return refineInBracket(f < 0 ? t : prev, f < 0 ? prev : t, t);
+    if (step > 0 && (t == prev || f == fPrev)) return false;  // stalled away from a root
     if (df == 0.0) return false;
     prev = t;
     fPrev = f;
     lastStep = -f / df;
     t += lastStep;
   }
+  return false;
+}
+
+bool NmTrigPoly::refineInBracket(double neg, double pos, double& t) const {
+  // Safeguarded Newton between f(neg) < 0 < f(pos): Newton steps that leave
+  // the bracket or do not halve the step before last give way to bisection,
+  // so the search ends at a rounding-level root or at adjacent doubles.
+  double cur = t;
+  if (!(std::min(neg, pos) <= cur && cur <= std::max(neg, pos))) cur = 0.5 * neg + 0.5 * pos;
+  double step = std::fabs(pos - neg), prevStep = step;
+  for (int it = 0; it < kMaxBracketSteps; ++it) {
+    double f, df;
+    value(cur, f, df);
+    if (std::isnan(f)) return false;
+    if (f == 0.0 || atRoundingLevel(cur, f, df)) {
+      t = cur;
+      return true;
+    }
+    if (f < 0.0) {
+      neg = cur;
+    } else {
+      pos = cur;
+    }
+    const double mid = 0.5 * neg + 0.5 * pos;
+    if (mid == neg || mid == pos) {
+      t = std::fabs(value(neg)) <= std::fabs(value(pos)) ? neg : pos;
+      return true;
+    }
+    const double lo = std::min(neg, pos), hi = std::max(neg, pos);
+    const double newton = df != 0.0 ? cur - f / df : mid;
+    double next = mid;
+    if (newton > lo && newton < hi && 2.0 * std::fabs(newton - cur) <= prevStep) next = newton;
+    prevStep = step;
+    step = std::fabs(next - cur);
+    if (next == cur) next = mid;
+    cur = next;
+  }
+  t = cur;
   return false;
 }
 
@@ -146,12 +212,20 @@ void NmTrigPoly::solve(NmVector& roots) const {
   roots.reset(first + u.dim());
   if (atPi) roots[0] = Nm::kPi;
   for (int i = 0; i < u.dim(); ++i) roots[first + i] = 2.0 * std::atan(u[i]);
+  // A root that does not polish is kept when it already is one; otherwise
+  // it is dropped, not reported.
+  int polished = 0;
   for (int i = 0; i < roots.dim(); ++i) {
-    if (!polish(roots[i])) {
-      roots.reset(0);
-      return;
+    double t = roots[i];
+    if (polish(t)) {
+      roots[polished++] = t;
+    } else {
+      double f, df;
+      value(roots[i], f, df);
+      if (atRoundingLevel(roots[i], f, df)) roots[polished++] = roots[i];
     }
   }
+  roots.resize(polished);
   // A double root of the quartic is a tangency: both copies polish onto the
   // same angle (within ~1e-7, the attainable accuracy of a double root). It
   // is reported once, as the closed forms above report a touching root, and

@@ -1,6 +1,8 @@
 // Stand-ins for the host runtime's stack-heap allocator and bounded copies.
 #include "zyge_platform.h"
 
+#include "platform/bounded_copy.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -12,8 +14,6 @@
 #endif
 
 namespace {
-
-constexpr size_t kRSizeMax = SIZE_MAX >> 1;
 
 // Bounds of the calling thread's stack, looked up once per thread.
 struct StackRange {
@@ -65,26 +65,12 @@ bool zyIsStackAddress(const void* address) {
   return a >= range.lo && a < range.hi;
 }
 
-int memcpy_s(void* dest, size_t destSize, const void* src, size_t count) {
-  if (dest == nullptr || destSize > kRSizeMax) return EINVAL;
-  if (src == nullptr || count > kRSizeMax || count > destSize) {
-    std::memset(dest, 0, destSize);
-    return src == nullptr ? EINVAL : ERANGE;
-  }
-  // Overlapping ranges would be undefined for memcpy; moving them keeps the
-  // bytes intact instead of failing a caller that copies within one buffer.
-  if (count != 0) std::memmove(dest, src, count);
-  return 0;
+int zyBoundedCopy(void* dest, size_t destSize, const void* src, size_t count) {
+  return memcpy_s(dest, destSize, src, count);
 }
 
-int memmove_s(void* dest, size_t destSize, const void* src, size_t count) {
-  if (dest == nullptr || destSize > kRSizeMax) return EINVAL;
-  if (src == nullptr || count > kRSizeMax || count > destSize) {
-    std::memset(dest, 0, destSize);
-    return src == nullptr ? EINVAL : ERANGE;
-  }
-  if (count != 0) std::memmove(dest, src, count);
-  return 0;
+int zyBoundedMove(void* dest, size_t destSize, const void* src, size_t count) {
+  return memmove_s(dest, destSize, src, count);
 }
 
 void zySinCos(double angle, double* sine, double* cosine) {

@@ -23,6 +23,50 @@ void finiteEnds(const ZyArray<ZyGePoint2d>& pts, int& first, int& last) {
   }
 }
 
+// Whether the ring (closing edge implied) bounds a convex region: every
+// proper turn has one sign and the turns add up to one revolution. Turns
+// between parallel edges (collinear points) are allowed; a straight turn
+// back is not, once the ring turns at all. Each edge clips by its own half
+// plane, so a ring that fails here would be clipped to the intersection of
+// those half planes rather than to its interior.
+bool isConvexRing(const ZyArray<ZyGePoint2d>& points) {
+  const ZyGeTol& tol = ZyGeContext::gTol;
+  ZyArray<ZyGePoint2d> ring;
+  for (int i = 0; i < points.length(); ++i) {
+    if (ring.isEmpty() || !points[i].isEqualTo(ring[ring.length() - 1], tol)) {
+      ring.append(points[i]);
+    }
+  }
+  if (ring.length() > 1 && ring[ring.length() - 1].isEqualTo(ring[0], tol)) {
+    ring.setLogicalLength(ring.length() - 1);
+  }
+  const int m = ring.length();
+  if (m < 3) return true;
+  int sign = 0;
+  bool turnsBack = false;
+  double turning = 0.0;
+  for (int i = 0; i < m; ++i) {
+    const ZyGeVector2d d0 = ring[i] - ring[(i + m - 1) % m];
+    const ZyGeVector2d d1 = ring[(i + 1) % m] - ring[i];
+    const double dot = d0.x * d1.x + d0.y * d1.y;
+    if (d0.isParallelTo(d1, tol)) {
+      if (dot < 0.0) turnsBack = true;
+      continue;
+    }
+    const double c = d0.x * d1.y - d0.y * d1.x;
+    const int s = c > 0.0 ? 1 : -1;
+    if (sign != 0 && s != sign) return false;
+    sign = s;
+    turning += std::atan2(c, dot);
+  }
+  // No proper turn: points on one line, which the half planes handle.
+  if (sign == 0) return true;
+  // A convex ring turns once (2 pi); a star that winds twice turns 4 pi
+  // with every turn of one sign.
+  constexpr double kOneAndAHalfTurns = 3.0 * 3.141592653589793;
+  return !turnsBack && std::fabs(turning) < kOneAndAHalfTurns;
+}
+
 }  // namespace
 
 // ---- Edges ----------------------------------------------------------------------
@@ -470,6 +514,7 @@ int ZyGeImpPolyClipper2d::set(const ZyArray<ZyGePoint2d>& points) {
   }
   bool ccw = true;
   if (checkBoundary(points, ccw) != 0) return 1;
+  if (!isConvexRing(points)) return 1;
   const int n = points.length();
   edges = new NonorthoEdge2d[n - 1];
   initEdgeList(points, ccw);

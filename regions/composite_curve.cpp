@@ -477,12 +477,37 @@ ZyGeImpEntity3d& ZyGeImpCompositeCurve3d::transformBy(const ZyGeMatrix3d& matrix
     const ZyArray<void*> distinct = distinctPieces(m_curves);
     for (int i = 0; i < distinct.length(); ++i) asCurve(distinct[i])->transformBy(matrix);
   }
+  const ZyArray<double> old(m_segParams);
   for (int i = 1; i < m_segParams.length(); ++i) m_segParams[i] *= s;
   const ZyGeTol& tol = ZyGeContext::gTol;
   const bool rigid =
       matrix.isUniScaledOrtho(tol) && std::fabs(matrix.scale() - 1.0) <= tol.pointTol;
   if (!rigid) {
-    static_cast<void>(setInterval());
+    // A narrowed interval keeps the same stretch of the chain: each bound
+    // moves with the segment parameters around it (affine on its segment,
+    // the end segments extended beyond the chain).
+    const int n = old.length() - 1;
+    const auto moved = [&](double t) {
+      if (n < 1) return t;
+      int i = 0;
+      while (i + 1 < n && t > old[i + 1]) ++i;
+      // Joints map exactly, so the full chain stays [p_0, p_n] bit for bit.
+      if (t == old[i]) return m_segParams[i];
+      if (t == old[i + 1]) return m_segParams[i + 1];
+      const double len = old[i + 1] - old[i];
+      if (!(len > 0.0)) return m_segParams[i] + (t - old[i]) * s;
+      return m_segParams[i] + (t - old[i]) * ((m_segParams[i + 1] - m_segParams[i]) / len);
+    };
+    ZyGeImpInterval mapped(m_interval.tolerance());
+    if (m_interval.isBounded()) {
+      mapped.set(moved(m_interval.lowerBound()), moved(m_interval.upperBound()));
+    } else if (m_interval.isBoundedBelow()) {
+      mapped.set(true, moved(m_interval.lowerBound()));
+    } else if (m_interval.isBoundedAbove()) {
+      mapped.set(false, moved(m_interval.upperBound()));
+    }
+    copyIntervalValues(mapped, m_interval);
+    notifySetInterval();
     // The parameters moved: caches that hold samples by parameter are stale
     // and cannot be carried along by the matrix.
     notifyModified();

@@ -2,9 +2,13 @@
 // (closedness, planarity, linearity, length, parameter at length, degeneracy,
 // equality), its samples and bound blocks, and the covering of a parameter
 // range by pieces that the bound block (and the explode) build on.
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
+#include "nm_func.h"
+#include "zyge_curve_length.h"
+#include "entity/curve_area.h"
 #include "zyge_imp_composite.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"
@@ -77,6 +81,25 @@ bool ZyGeImpCompositeCurve3d::getIntervalCurves(const ZyGeImpInterval& range, in
   const int n = numCurves();
   if (n == 0) return false;
 
+  // A degenerate range lies on one piece, the one its parameter finds (a
+  // joint goes to the lower piece): stepping its ends apart would have it
+  // cover the pieces on either side.
+  if (range.isSingleton()) {
+    double s = 1.0;
+    int i = -1;
+    const double u = globalToLocalParam(range.lowerBound(), i, s, false);
+    if (i < 0 || i >= n) return false;
+    ZyGeImpCurve3d* pi = curve(i);
+    startPoint = pi->evalPoint(u);
+    endPoint = startPoint;
+    pi->getInterval(firstRange, firstStart, lastEnd);
+    firstRange.set(u, u);
+    lastRange.set(u, u);
+    first = i;
+    last = i;
+    return true;
+  }
+
   // Lower end. A range that begins at the end of piece i (where a joint
   // parameter lands) begins with the next piece. The parameter decides
   // which end it is, so that a closed piece is not skipped at its start.
@@ -88,9 +111,11 @@ bool ZyGeImpCompositeCurve3d::getIntervalCurves(const ZyGeImpInterval& range, in
   startPoint = pi->evalPoint(u);
   ZyGePoint3d e;
   pi->getInterval(firstRange, firstStart, e);
-  if (startPoint.isEqualTo(e, tol) &&
+  // The chain's parameters do not wrap: a range starting at the end of the
+  // last piece stays on it.
+  if (i + 1 < n && startPoint.isEqualTo(e, tol) &&
       std::fabs(u - firstRange.upperBound()) <= std::fabs(u - firstRange.lowerBound())) {
-    i = i + 1 < n ? i + 1 : 0;
+    i = i + 1;
     curve(i)->getInterval(firstRange, false, false);
     firstStart = startPoint;
   } else {
@@ -105,9 +130,9 @@ bool ZyGeImpCompositeCurve3d::getIntervalCurves(const ZyGeImpInterval& range, in
   endPoint = pj->evalPoint(v);
   ZyGePoint3d st;
   pj->getInterval(lastRange, st, lastEnd);
-  if (endPoint.isEqualTo(st, tol) &&
+  if (j > 0 && endPoint.isEqualTo(st, tol) &&
       std::fabs(v - lastRange.lowerBound()) <= std::fabs(v - lastRange.upperBound())) {
-    j = j > 0 ? j - 1 : n - 1;
+    j = j - 1;
     curve(j)->getInterval(lastRange, false, false);
     lastEnd = endPoint;
   } else {
@@ -197,6 +222,102 @@ bool ZyGeImpCompositeCurve3d::isLinear(ZyGeImpLinearEnt3d& line, const ZyGeTol& 
 bool ZyGeImpCompositeCurve3d::isPeriodic(double& /*period*/, bool /*flag*/) const { return false; }
 
 // ---------------------------------------------------------------------------
+// Area
+
+namespace {
+
+// The area integrand ((Q - P) x Q') . N plus a constant. The quadrature's
+// tolerance is relative to the running integral; a span whose swept area
+// is near zero (a straight span in line with P, whose integrand is pure
+// rounding noise) could never settle. The constant lifts the integral to the
+// size of the span's own triangle about P, so the tolerance bounds the
+// error relative to the span's size; it is taken off again exactly as
+// shift x (b - a).
+struct ShiftedArea {
+  CurveArea rec;
+  double shift;
+  static double eval(void* handle, double t) {
+    auto* self = static_cast<ShiftedArea*>(handle);
+    return CurveArea::halfDiffArea(&self->rec, t) + self->shift;
+  }
+};
+
+// Twice the area swept from P by the piece over the local range [a, b] (no
+// factor 1/2), split at the knots of a spline piece, where a polyline or a
+// NURBS curve may kink.
+bool sweptTwice(const ZyGeImpCurve3d& piece, const ZyGePoint3d& base, const ZyGeVector3d& normal,
+                double a, double b, double tol, double& twice) {
+  ZyArray<double> cuts;
+  cuts.append(a);
+  if (piece.isKindOf(ZyGe::kSplineEnt3d, false)) {
+    const ZyGeKnotVector& k = static_cast<const ZyGeImpSplineEnt3d&>(piece).knots();
+    for (int i = 0; i < k.length(); ++i) {
+      if (k[i] > cuts[cuts.length() - 1] && k[i] < b) cuts.append(k[i]);
+    }
+  }
+  cuts.append(b);
+  ZyGeImpPointOnCurve3d cursor(piece, true);
+  twice = 0.0;
+  for (int i = 0; i + 1 < cuts.length(); ++i) {
+    const double lo = cuts[i];
+    const double hi = cuts[i + 1];
+    if (!(hi > lo)) continue;
+    const ZyGePoint3d q0 = cursor.point(lo);
+    const ZyGePoint3d q1 = cursor.point(hi);
+    const ZyGePoint3d qm = cursor.point(0.5 * (lo + hi));
+    const double reach = std::max({q0.distanceTo(base), q1.distanceTo(base), qm.distanceTo(base)});
+    const double size = reach * (q0.distanceTo(qm) + qm.distanceTo(q1));
+    ShiftedArea f{CurveArea(base, cursor, normal), size / (hi - lo)};
+    if (!std::isfinite(f.shift)) return false;
+    const NmFunc func(&f, ShiftedArea::eval, lo, hi);
+    double value = 0.0, error = 0.0, trouble = 0.0;
+    if (!func.quadra(lo, hi, value, tol, error, trouble)) return false;
+    twice += value - f.shift * (hi - lo);
+  }
+  return std::isfinite(twice);
+}
+
+}  // namespace
+
+bool ZyGeImpCompositeCurve3d::area(double from, double to, double& result,
+                                   const ZyGeTol& tol) const {
+  const int n = numCurves();
+  if (n == 0 || !std::isfinite(from) || !std::isfinite(to)) return false;
+  ZyGeImpPlanarEnt plane;
+  if (!isPlanar(plane, tol)) return false;
+  const auto inRange = [this](double t) {
+    return (!m_interval.isBoundedBelow() || t >= m_interval.lowerBound()) &&
+           (!m_interval.isBoundedAbove() || t <= m_interval.upperBound());
+  };
+  if (!inRange(from) || !inRange(to)) return false;
+  const double lo = std::min(from, to);
+  const double hi = std::max(from, to);
+  const ZyGePoint3d p0 = evalPoint(lo);
+  const ZyGePoint3d p1 = evalPoint(hi);
+  // From the chord's midpoint the closing chord sweeps nothing.
+  const ZyGePoint3d mid = p0 + (p1 - p0) * 0.5;
+  const ZyGeVector3d normal = plane.normal();
+  double s = 1.0;
+  int i = -1;
+  int j = -1;
+  const double u = globalToLocalParam(lo, i, s, false);
+  const double v = globalToLocalParam(hi, j, s, false);
+  double twice = 0.0;
+  for (int k = i; k <= j; ++k) {
+    double a = 0.0, b = 0.0;
+    pieceBounds(k, a, b);
+    const double pa = k == i ? u : a;
+    const double pb = k == j ? v : b;
+    if (!(pb > pa)) continue;
+    double part = 0.0;
+    if (!sweptTwice(*curve(k), mid, normal, pa, pb, tol.pointTol, part)) return false;
+    twice += part;
+  }
+  result = from > to ? -0.5 * twice : 0.5 * twice;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // Length
 
 double ZyGeImpCompositeCurve3d::length(double from, double to, double tol) const {
@@ -243,7 +364,16 @@ double ZyGeImpCompositeCurve3d::paramAtLength(double start, double length, bool 
     const ZyGeImpCurve3d* c = curve(k);
     const double part = c->length(std::min(f, g), std::max(f, g), tol);
     if (remaining - part <= pointTol) {
-      return localToGlobalParam(c->paramAtLength(f, remaining, forward, tol), k);
+      // Within the point tolerance of the piece's end (either side) the end
+      // is the answer: the piece, asked under the caller's tolerance, could
+      // refuse a length that just overshoots it.
+      if (remaining >= part - pointTol) return localToGlobalParam(g, k);
+      const double t = c->paramAtLength(f, remaining, forward, tol);
+      // A piece answers its datum when it fails (the length left is above
+      // the point tolerance, so the datum is no answer): the composite
+      // fails likewise, with its start, rather than map it as a parameter.
+      if (t == f || !std::isfinite(t)) return start;
+      return localToGlobalParam(t, k);
     }
     remaining -= part;
   }

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "zyge_imp_bound_block.h"
+#include "zyge_imp_composite.h"
+#include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"
 #include "zyge_imp_point.h"
 #include "zyge_imp_polyline.h"
@@ -503,6 +505,41 @@ ZyGePoint3d ZyGeImpPolyline3d::evalPoint(double param, int n, ZyArray<ZyGeVector
   return data.point();
 }
 
+// ---- Area ------------------------------------------------------------------------------
+
+bool ZyGeImpPolyline3d::area(double from, double to, double& result, const ZyGeTol& tol) const {
+  if (!std::isfinite(from) || !std::isfinite(to)) return false;
+  const int nv = std::min(m_controlPoints.length(), m_knots.length());
+  if (nv < 1) return false;
+  ZyGeImpPlanarEnt plane;
+  if (!isPlanar(plane, tol)) return false;
+  const auto inRange = [this](double t) {
+    return (!m_interval.isBoundedBelow() || t >= m_interval.lowerBound()) &&
+           (!m_interval.isBoundedAbove() || t <= m_interval.upperBound());
+  };
+  if (!inRange(from) || !inRange(to)) return false;
+  const double lo = std::min(from, to);
+  const double hi = std::max(from, to);
+  const ZyGePoint3d p0 = evalPoint(lo);
+  const ZyGePoint3d p1 = evalPoint(hi);
+  // Measured from the chord's midpoint the closing chord adds nothing, and
+  // the terms stay of the size of the chain rather than of its distance
+  // from the origin.
+  const ZyGePoint3d mid = p0 + (p1 - p0) * 0.5;
+  const ZyGeVector3d normal = plane.normal();
+  double twice = 0.0;
+  ZyGeVector3d prev = p0 - mid;
+  for (int i = 0; i < nv; ++i) {
+    if (!(m_knots[i] > lo && m_knots[i] < hi)) continue;
+    const ZyGeVector3d v = m_controlPoints[i] - mid;
+    twice += prev.crossProduct(v).dotProduct(normal);
+    prev = v;
+  }
+  twice += prev.crossProduct(p1 - mid).dotProduct(normal);
+  result = from > to ? -0.5 * twice : 0.5 * twice;
+  return true;
+}
+
 // ---- Bound block ----------------------------------------------------------------------
 
 ZyGeImpBoundBlock3d ZyGeImpPolyline3d::boundBlock(int /*dim*/, const ZyGeImpInterval& /*range*/,
@@ -567,19 +604,31 @@ void ZyGeImpPolyline3d::getSplitCurves(double param, ZyGeImpCurve3d*& first,
 // ---- Operations of composite curves ---------------------------------------------------
 
 ZyGeImpCompositeCurve3d* ZyGeImpPolyline3d::compositeCurve() const {
-  // TODO(composites): a composite (tag 47, or -46 for a 2D polyline) of one
-  // bounded line segment per polyline segment, each linked by the composite
-  // and released with deleteIfNotUsed. Until composite curves exist: none.
-  return nullptr;
+  const bool is2d = entityTag < 0;
+  ZyArray<void*> segments;
+  const int nv = m_controlPoints.length();
+  for (int i = 0; i + 1 < nv; ++i) {
+    auto* seg = new ZyGeImpLinearEnt3d(m_controlPoints[i], m_controlPoints[i + 1], true, true);
+    seg->entityTag = is2d ? -ZyGe::kLineSeg2d : ZyGe::kLineSeg3d;
+    segments.append(seg);
+  }
+  auto* composite = new ZyGeImpCompositeCurve3d(segments, true);
+  composite->entityTag = is2d ? -ZyGe::kCompositeCurve2d : ZyGe::kCompositeCurve3d;
+  // The composite's links keep the segments it took; the others go.
+  for (int i = 0; i < segments.length(); ++i) {
+    static_cast<ZyGeImpLinearEnt3d*>(segments[i])->deleteIfNotUsed();
+  }
+  return composite;
 }
 
 ZyGeImpEntity3d* ZyGeImpPolyline3d::exactOffset(double distance, const ZyGeVector3d& normal,
                                                 ZyArray<double>* lowers, ZyArray<double>* uppers,
                                                 ZyGe::OffsetCrvExtType extType,
                                                 const ZyGeTol& tol) const {
-  // TODO(composites): the exactOffset of compositeCurve(), which is then
-  // deleted. Until then the curve base's answer.
-  return ZyGeImpCurve3d::exactOffset(distance, normal, lowers, uppers, extType, tol);
+  ZyGeImpCompositeCurve3d* composite = compositeCurve();
+  ZyGeImpEntity3d* result = composite->exactOffset(distance, normal, lowers, uppers, extType, tol);
+  delete composite;
+  return result;
 }
 
 bool ZyGeImpPolyline3d::explode(ZyArray<void*>& pieces, ZyArray<int>& newFlags,

@@ -123,7 +123,20 @@ bool ZyGeImpSplineEnt3d::isEqualTo(const ZyGeImpEntity3d& other, const ZyGeTol& 
   for (int i = 0; i < n; ++i) {
     if (!m_controlPoints[i].isEqualTo(o.m_controlPoints[i], tol)) return false;
   }
-  return m_knots.isEqualTo(o.m_knots);
+  return m_knots.isEqualTo(o.m_knots) && sameInterval(o);
+}
+
+bool ZyGeImpSplineEnt3d::sameInterval(const ZyGeImpSplineEnt3d& other) const {
+  // A trimmed copy is a different curve: the bounds must agree as the
+  // knots do, under the knot tolerance.
+  const double t = m_knots.tolerance();
+  const ZyGeImpInterval& a = m_interval;
+  const ZyGeImpInterval& b = other.m_interval;
+  if (a.isBoundedBelow() != b.isBoundedBelow() || a.isBoundedAbove() != b.isBoundedAbove()) {
+    return false;
+  }
+  if (a.isBoundedBelow() && !(std::fabs(a.lowerBound() - b.lowerBound()) <= t)) return false;
+  return !a.isBoundedAbove() || std::fabs(a.upperBound() - b.upperBound()) <= t;
 }
 
 // ---- Transforms -----------------------------------------------------------------

@@ -5,13 +5,22 @@
 // coarse pass runs on.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "zyge_array.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_imp_point.h"
 #include "zyge_interval.h"
+#include "zyge_interval_bound_block.h"
 #include "zyge_knot_vector.h"
+#include "zyge_nurb_eval.h"
 #include "zyge_tol.h"
+
+#include "splines/nurb_helpers.h"
 
 namespace {
 
@@ -288,6 +297,432 @@ ZyGeEvalDataPolyline viewOf(ZyArray<ZyGePoint3d>& pts) {
 
 }  // namespace
 
+// ---- Closest point ------------------------------------------------------------------
+
+namespace {
+
+// Sampling of a span: chords within hull size / 91 of the curve (the
+// fraction the parameter step of the span walk uses), tested at the
+// midpoint and at two off-centre points; at most 2^kSpanSampleDepth chords
+// per quarter of the span.
+constexpr double kSampleFraction = 91.0;
+constexpr int kSpanSampleDepth = 12;
+constexpr double kProbeRatio = 0.6897362819287;
+// Equal-step sampling beyond this many chords per span falls back to the
+// adaptive one (a span far more curved than its length suggests).
+constexpr double kMaxUniformChords = 4096.0;
+// Newton on the distance's derivative, safeguarded by bisection: each step
+// at least halves the bracket, so 64 steps reach the resolution of a double.
+constexpr int kMaxLocalSteps = 64;
+// Unguarded Newton steps tried first; a start this close to a simple
+// minimum converges in four or five.
+constexpr int kNewtonSteps = 12;
+
+// One knot span of the walk: its (trimmed) parameter range, the axis box of
+// the control points that govern it (the curve lies in their convex hull,
+// since the weights are positive), its chord tolerance and, once sampled,
+// where its samples lie in the index's arrays.
+struct SpanEntry {
+  double a = 0.0;
+  double b = 0.0;
+  double lo[3] = {0.0, 0.0, 0.0};
+  double hi[3] = {0.0, 0.0, 0.0};
+  double eps = 0.0;
+  int first = -1;  // -1 until sampled
+  int count = 0;
+  bool single = false;  // one knot span (no knots within it closer than the grouping)
+  // The tube of this radius about the segment from the span's first to its
+  // last control point holds every control point, so the span's curve too.
+  // Made when a query first needs it (radius < 0 until then).
+  double s0[3] = {0.0, 0.0, 0.0};
+  double s1[3] = {0.0, 0.0, 0.0};
+  double radius = -1.0;
+  int pointFirst = 0;  // the governing control points (indices wrap when periodic)
+  int pointLast = 0;
+};
+
+// The closest-point index of a NURBS curve: every span's box and, sampled
+// when a query first needs it, its sample polyline, so that a query reaches
+// a span's samples in O(1) and skips whole spans by their boxes.
+//
+// It is kept under the curve's bound-block cache link, so that it lives as
+// long as the curve's definition: a change of the curve deletes it, a
+// transformation empties it (rebuilt at the next query). Its range is left
+// unset (NaN bounds) so that no lookup of a range's bound block takes it.
+class SpanIndex final : public ZyGeIntervalBoundBlock {
+ public:
+  SpanIndex()
+      : ZyGeIntervalBoundBlock(ZyGeImpBoundBlock3d(),
+                               ZyGeImpInterval(std::nan(""), std::nan(""), 0.0)) {}
+
+  void eventTransformed(const ZyGeLink& link, const ZyGeMatrix3d& /*matrix*/) override {
+    if (link.name() == kLinkIntervalBoundBlock) clear();
+  }
+
+  void clear() {
+    built = false;
+    spans.clear();
+    xyz.setLogicalLength(0);
+    params.setLogicalLength(0);
+  }
+
+  bool built = false;
+  double trimLo = 0.0;
+  double trimHi = 0.0;
+  double spanTol = 0.0;  // the point tolerance the spans were grouped with
+  std::vector<SpanEntry> spans;
+  // Library arrays, not std::vector<double>: no instantiation of a std
+  // template leaks out of the library's exports.
+  ZyArray<double> xyz;  // samples, three coordinates each
+  ZyArray<double> params;
+  std::unique_ptr<ZyGeEvalDataNurbCrv> eval;  // loads a span for its derivative nets
+};
+
+// The control point i as a position (periodic indices wrap).
+ZyGePoint3d positionAt(const ZyGeImpNurbCurve3d& c, int i) {
+  const int n = c.numControlPoints();
+  if (n <= 0) return ZyGePoint3d::kOrigin;
+  i %= n;
+  if (i < 0) i += n;
+  const ZyGePoint3d q = c.controlPoints()[i];
+  if (!c.isRational()) return q;
+  const double w = c.weightAt(i);
+  return ZyGePoint3d(q.x / w, q.y / w, q.z / w);
+}
+
+// Squared distance from p to the segment a-b; t = position on it.
+double segmentDistance2(const double* p, const double* a, const double* b, double& t) {
+  const double L = sqDist(3, a, b);
+  const double D = dot(3, p, a, b);
+  if (!(L > 0.0) || D <= 0.0) {
+    t = 0.0;
+    return sqDist(3, p, a);
+  }
+  if (D >= L) {
+    t = 1.0;
+    return sqDist(3, p, b);
+  }
+  t = D / L;
+  return std::max(sqDist(3, p, a) - D * D / L, 0.0);
+}
+
+// Squared distance from p to the span's box (0 inside).
+double boxDistance2(const SpanEntry& e, const double* p) {
+  double box2 = 0.0;
+  for (int c = 0; c < 3; ++c) {
+    const double d = std::max({e.lo[c] - p[c], 0.0, p[c] - e.hi[c]});
+    box2 += d * d;
+  }
+  return box2;
+}
+
+void makeTube(const ZyGeImpNurbCurve3d& c, SpanEntry& e) {
+  const ZyGePoint3d a = positionAt(c, e.pointFirst);
+  const ZyGePoint3d b = positionAt(c, e.pointLast);
+  for (int d = 0; d < 3; ++d) {
+    e.s0[d] = a[d];
+    e.s1[d] = b[d];
+  }
+  double r2 = 0.0;
+  for (int m = e.pointFirst + 1; m < e.pointLast; ++m) {
+    const ZyGePoint3d q = positionAt(c, m);
+    const double xyz[3] = {q.x, q.y, q.z};
+    double t = 0.0;
+    r2 = std::max(r2, segmentDistance2(xyz, e.s0, e.s1, t));
+  }
+  e.radius = std::sqrt(r2);
+}
+
+// Whether the span's curve may come nearer to p than d: its box and its
+// tube both bound it from below.
+bool mayComeNearer(const ZyGeImpNurbCurve3d& c, SpanEntry& e, const double* p, double d) {
+  if (!(boxDistance2(e, p) < d * d)) return false;
+  if (e.radius < 0.0) makeTube(c, e);
+  double t = 0.0;
+  const double reach = d + e.radius;
+  return segmentDistance2(p, e.s0, e.s1, t) < reach * reach;
+}
+
+// Spans of the walk with their boxes; nothing is evaluated.
+void buildSpans(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, int first, int last, double s) {
+  const ZyGeKnotVector& k = c.knots();
+  const int p = c.degree();
+  idx.clear();
+  idx.spans.reserve(static_cast<size_t>(std::max(last - first, 0)));
+  for (int i = first; i < last;) {
+    const int j = nextSpanEnd(k, i, last, s);
+    if (j < 0) break;
+    const double a = std::max(k[i], idx.trimLo);
+    const double b = std::min(k[j], idx.trimHi);
+    if (b - a > 0.25 * s) {
+      // Built in place: the entry is large.
+      SpanEntry& e = idx.spans.emplace_back();
+      e.a = a;
+      e.b = b;
+      // Knots i .. j - 1 count as one: the spans i .. j - 1 are governed by
+      // the control points i - p .. j - 1.
+      const bool direct = !c.isRational() && i - p >= 0 && j - 1 < c.numControlPoints();
+      const ZyGePoint3d* cp = c.controlPoints().asArrayPtr();
+      const ZyGePoint3d start = direct ? cp[i - p] : positionAt(c, i - p);
+      for (int q = 0; q < 3; ++q) e.lo[q] = e.hi[q] = start[q];
+      for (int m = i - p + 1; m <= j - 1; ++m) {
+        const ZyGePoint3d q = direct ? cp[m] : positionAt(c, m);
+        for (int d = 0; d < 3; ++d) {
+          e.lo[d] = std::min(e.lo[d], q[d]);
+          e.hi[d] = std::max(e.hi[d], q[d]);
+        }
+      }
+      e.pointFirst = i - p;
+      e.pointLast = j - 1;
+      // The size of the span's hull: a geometric tolerance, whatever the
+      // parametrisation.
+      double diag2 = 0.0;
+      for (int d = 0; d < 3; ++d) diag2 += (e.hi[d] - e.lo[d]) * (e.hi[d] - e.lo[d]);
+      e.eps = std::max(std::sqrt(diag2) / kSampleFraction, s);
+      e.single = j == i + 1;
+    }
+    i = j;
+  }
+  idx.built = true;
+}
+
+bool withinChord(const ZyGeImpNurbCurve3d& c, double t, const ZyGePoint3d& chordPoint, double eps,
+                 ZyGePoint3d* onCurve) {
+  const ZyGePoint3d q = c.evalPoint(t);
+  if (onCurve != nullptr) *onCurve = q;
+  const double dx = q.x - chordPoint.x, dy = q.y - chordPoint.y, dz = q.z - chordPoint.z;
+  return dx * dx + dy * dy + dz * dz < eps * eps;  // a NaN distance fails
+}
+
+void pushSample(SpanIndex& idx, double t, const ZyGePoint3d& q) {
+  idx.params.append(t);
+  idx.xyz.append(q.x);
+  idx.xyz.append(q.y);
+  idx.xyz.append(q.z);
+}
+
+// Adaptive samples strictly inside (ta, tb), in order.
+void refineChord(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, double eps, double ta,
+                 const ZyGePoint3d& pa, double tb, const ZyGePoint3d& pb, int depth) {
+  if (depth >= kSpanSampleDepth) return;
+  const double tm = 0.5 * (ta + tb);
+  ZyGePoint3d pm;
+  const bool midOk = withinChord(c, tm, pa + 0.5 * (pb - pa), eps, &pm);
+  if (!std::isfinite(pm.x) || !std::isfinite(pm.y) || !std::isfinite(pm.z)) return;
+  const double r = kProbeRatio;
+  const bool ok =
+      midOk && withinChord(c, r * ta + (1.0 - r) * tb, pa + (1.0 - r) * (pb - pa), eps, nullptr) &&
+      withinChord(c, (1.0 - r) * ta + r * tb, pa + r * (pb - pa), eps, nullptr);
+  if (ok) return;
+  refineChord(c, idx, eps, ta, pa, tm, pm, depth + 1);
+  pushSample(idx, tm, pm);
+  refineChord(c, idx, eps, tm, pm, tb, pb, depth + 1);
+}
+
+// A bound of |C''| over the span of parameter t, from its second-derivative
+// net (the curve's second derivative lies in the convex hull of that net):
+// first net Q_i = p (P_{i+1} - P_i) / (u[i+p+1] - u[i+1]), second net
+// R_i = (p - 1) (Q_{i+1} - Q_i) / (u[i+p+1] - u[i+2]); every denominator
+// spans the loaded span, so it is positive. Negative when the span cannot
+// be loaded or the curve is rational (its projection has no such net).
+double secondDerivativeBound(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, double t) {
+  if (c.isRational()) return -1.0;
+  if (idx.eval == nullptr || idx.eval->order() != c.order() ||
+      idx.eval->isPeriodic() != c.isPeriodic()) {
+    idx.eval.reset(new (std::nothrow) ZyGeEvalDataNurbCrv(3, c.order(), c.isPeriodic(), false));
+  }
+  if (idx.eval == nullptr || !c.setCurrentData(t, *idx.eval)) return -1.0;
+  const ZyGeEvalDataNurbCrv& e = *idx.eval;
+  const int p = c.degree();
+  if (p < 2) return 0.0;
+  constexpr int kMax = ZyGeEvalDataNurbCrv::kMaxOrder;
+  double q[kMax][3];
+  for (int i = 0; i < p; ++i) {
+    const double f = p / (e.spanKnot(i + p + 1) - e.spanKnot(i + 1));
+    for (int d = 0; d < 3; ++d) q[i][d] = f * (e.cell(d, 0, i + 1) - e.cell(d, 0, i));
+  }
+  double bound = 0.0;
+  for (int i = 0; i + 1 < p; ++i) {
+    const double f = (p - 1) / (e.spanKnot(i + p + 1) - e.spanKnot(i + 2));
+    double r2 = 0.0;
+    for (int d = 0; d < 3; ++d) {
+      const double r = f * (q[i + 1][d] - q[i][d]);
+      r2 += r * r;
+    }
+    bound = std::max(bound, std::sqrt(r2));
+  }
+  return std::isfinite(bound) ? bound : -1.0;
+}
+
+void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
+  e.first = idx.params.length();
+  // Equal steps where |C''| has a bound M: a chord of parameter length h
+  // stays within h^2 M / 8 of the curve, so ceil((b - a) sqrt(M / 8 eps))
+  // chords meet the tolerance without testing any of them.
+  const double m2 = e.single ? secondDerivativeBound(c, idx, 0.5 * (e.a + e.b)) : -1.0;
+  if (m2 >= 0.0) {
+    const double chords = std::ceil((e.b - e.a) * std::sqrt(m2 / (8.0 * e.eps)));
+    if (chords <= kMaxUniformChords) {
+      // de Boor on the span the bound loaded: a handful of points do not
+      // pay for a power basis.
+      const int n = std::max(static_cast<int>(chords), 1);
+      for (int q = 0; q <= n; ++q) {
+        const double t = q == n ? e.b : e.a + (e.b - e.a) * q / n;
+        double xyz[3];
+        idx.eval->evalPntDerivByDeBoor(t, 0, xyz, nullptr, nullptr);
+        pushSample(idx, t, ZyGePoint3d(xyz[0], xyz[1], xyz[2]));
+      }
+      e.count = idx.params.length() - e.first;
+      return;
+    }
+  }
+  // Four seeds chords first: a span that happens to pass through its own
+  // chord's probe points is still seen.
+  constexpr int kSeeds = 4;
+  double ta = e.a;
+  ZyGePoint3d pa = c.evalPoint(ta);
+  pushSample(idx, ta, pa);
+  for (int q = 1; q <= kSeeds; ++q) {
+    const double tb = q == kSeeds ? e.b : e.a + (e.b - e.a) * q / kSeeds;
+    const ZyGePoint3d pb = c.evalPoint(tb);
+    refineChord(c, idx, e.eps, ta, pa, tb, pb, 0);
+    pushSample(idx, tb, pb);
+    ta = tb;
+    pa = pb;
+  }
+  e.count = idx.params.length() - e.first;
+}
+
+// f = |C(t) - P|^2 and its derivatives g = f' / 2, h = f'' / 2.
+struct DistanceSample {
+  double t;
+  double f;
+  double g;
+  double h;
+};
+
+class LocalSearch {
+ public:
+  LocalSearch(const ZyGeImpNurbCurve3d& c, const ZyGePoint3d& p) : m_curve(c), m_p(p) {}
+
+  DistanceSample at(double t) {
+    ZyGeVector3d d[2];
+    const ZyGePoint3d q = m_curve.evalPntDerivInPowerBasis(t, 2, d, nullptr);
+    const ZyGeVector3d r = q - m_p;
+    DistanceSample s{t, r.dotProduct(r), d[0].dotProduct(r),
+                     d[1].dotProduct(r) + d[0].dotProduct(d[0])};
+    note(s);
+    return s;
+  }
+
+  // A minimum of f in [lo, hi] from the start t0: every place where f' turns
+  // from negative to positive between the evaluated points is solved, and
+  // ends where f rises into the window count as well. The best point seen
+  // is kept, so the answer is never worse than any evaluated point.
+  void run(double lo, double hi, double t0) {
+    t0 = std::min(std::max(t0, lo), hi);
+    if (newtonFrom(lo, hi, t0)) return;
+    const DistanceSample a = at(lo);
+    const DistanceSample m = at(t0);
+    const DistanceSample b = at(hi);
+    if (a.g < 0.0 && m.g > 0.0) solve(a, m);
+    if (m.g < 0.0 && b.g > 0.0) solve(m, b);
+  }
+
+  // Plain Newton from t0 while f is convex and the steps stay in the
+  // window (the usual case: a few evaluations). A step out of the window
+  // looks at that end: where f rises into the window the end is the
+  // window's minimum, else the sign change between it and the last point
+  // is solved. False when neither settles it.
+  bool newtonFrom(double lo, double hi, double t0) {
+    DistanceSample cur = at(t0);
+    for (int step = 0; step < kNewtonSteps; ++step) {
+      if (!(cur.h > 0.0)) return false;
+      const double tn = cur.t - cur.g / cur.h;
+      if (!(tn >= lo)) {
+        const DistanceSample e = at(lo);
+        if (e.g >= 0.0) return true;
+        if (cur.g > 0.0) {
+          solve(e, cur);
+          return true;
+        }
+        return false;
+      }
+      if (!(tn <= hi)) {
+        const DistanceSample e = at(hi);
+        if (e.g <= 0.0) return true;
+        if (cur.g < 0.0) {
+          solve(cur, e);
+          return true;
+        }
+        return false;
+      }
+      const double moved = std::fabs(tn - cur.t);
+      cur = at(tn);
+      if (moved <= 4.0 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(tn), 1.0)) {
+        return cur.h > 0.0;
+      }
+    }
+    return false;
+  }
+
+  double bestT() const { return m_best.t; }
+  double bestF() const { return m_best.f; }
+  bool any() const { return m_any; }
+
+ private:
+  void note(const DistanceSample& s) {
+    if (!m_any || s.f < m_best.f) {
+      m_best = s;
+      m_any = true;
+    }
+  }
+
+  // g(A.t) < 0 < g(B.t): Newton where it stays inside the bracket and f is
+  // convex there, bisection otherwise; the bracket keeps the sign change,
+  // so the limit is a minimum of f.
+  void solve(DistanceSample A, DistanceSample B) {
+    DistanceSample cur = A.f <= B.f ? A : B;
+    for (int step = 0; step < kMaxLocalSteps; ++step) {
+      double tn = 0.5 * (A.t + B.t);
+      if (cur.h > 0.0) {
+        const double newton = cur.t - cur.g / cur.h;
+        if (newton > A.t && newton < B.t) tn = newton;
+      }
+      if (!(tn > A.t && tn < B.t)) break;  // the bracket is down to adjacent doubles
+      const DistanceSample s = at(tn);
+      const double moved = std::fabs(tn - cur.t);
+      cur = s;
+      if (s.g < 0.0) {
+        A = s;
+      } else if (s.g > 0.0) {
+        B = s;
+      } else {
+        break;
+      }
+      if (moved <= 4.0 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(tn), 1.0)) {
+        break;
+      }
+    }
+  }
+
+  const ZyGeImpNurbCurve3d& m_curve;
+  ZyGePoint3d m_p;
+  DistanceSample m_best{0.0, 0.0, 0.0, 0.0};
+  bool m_any = false;
+};
+
+SpanIndex* findIndex(const ZyGeImpNurbCurve3d& c) {
+  for (ZyGeLink* link = c.firstLink(kLinkIntervalBoundBlock); link != nullptr;
+       link = c.nextLink(link, kLinkIntervalBoundBlock)) {
+    if (link->owner != &c || link->member == nullptr) continue;
+    if (auto* idx = dynamic_cast<SpanIndex*>(link->member)) return idx;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
                                            const ZyGeTol& tol) const {
   if (!m_evalMode) {
@@ -295,14 +730,13 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
     m_evalMode = true;
   }
   cursor.setCurve(*this, true);
-  const ZyGeKnotVector& k = knots();
-  // No point is nearest to a point at infinity (or NaN): the cursor goes to
-  // the start of the curve at once.
+  // A point that is not finite has no nearest point: the answer is the
+  // non-finite parameter (whose point is not finite either).
   if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
-    if (k.length() > 0)
-      cursor.setParameter(isPeriodic() ? k[0] : k[std::min(m_degree, k.length() - 1)]);
+    cursor.setParameter(std::numeric_limits<double>::quiet_NaN());
     return;
   }
+  const ZyGeKnotVector& k = knots();
   const bool periodic = isPeriodic();
   const int first = periodic ? 0 : m_degree;
   const int last = lastDomainIndex(k, m_degree, periodic);
@@ -318,44 +752,114 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
   double trimLo = 0.0;
   double trimHi = 0.0;
   trimOf(*this, trimLo, trimHi);
-  double bestParam = std::min(std::max(k[first], trimLo), trimHi);
-  double best = (point - evalPoint(bestParam)).length();
-  ZyArray<ZyGePoint3d> pts;
-  ZyArray<double> params;
-  for (int i = first; i < last;) {
-    const int j = nextSpanEnd(k, i, last, s);
-    if (j < 0) break;
-    const double a = std::max(k[i], trimLo);
-    const double b = std::min(k[j], trimHi);
-    if (!(b - a > 0.25 * s)) {
-      i = j;
-      continue;
-    }
-    const double step = (b - a) / 91.0;
-    pts.setLogicalLength(0);
-    params.setLogicalLength(0);
-    getSamplePoints(a, b, sampleTol(*this, a, b, step), pts, params, nullptr, nullptr, false);
-    const int m = std::min(pts.length(), params.length());
-    if (m >= 2) {
-      const ZyGeEvalDataPolyline view = viewOf(pts);
-      int seg = 0;
-      double t = 0.0;
-      const double p[3] = {point.x, point.y, point.z};
-      const double dpoly = view.getClosestPointTo(p, seg, t, tol);
-      if (dpoly < best + 2.0 * step + 4.0 * s && seg >= 0 && seg + 1 < m) {
-        cursor.setParameter(params[seg] + t * (params[seg + 1] - params[seg]));
-        const double lo = seg == 0 ? params[0] : params[seg - 1];
-        const double hi = seg + 2 < m ? params[seg + 2] : params[seg + 1];
-        const ZyGeImpInterval range(lo, hi, 1e-12);
-        getLocalClosestPoints(point, cursor, &range, tol);
-        const double d = (point - cursor.point()).length();
-        if (d < best) {
-          best = d;
-          bestParam = cursor.parameter();
-        }
+
+  const std::lock_guard<std::recursive_mutex> lock(cacheMutex());
+  SpanIndex* idx = findIndex(*this);
+  std::unique_ptr<SpanIndex> unlinked;
+  if (idx == nullptr) {
+    auto* made = new (std::nothrow) SpanIndex();
+    if (made != nullptr) {
+      if (createLink(*made, kLinkIntervalBoundBlock)) {
+        // The link keeps it: it lives until this curve changes or dies.
+        static_cast<void>(made->deleteIfNotUsed());
+        idx = findIndex(*this);
+      } else {
+        delete made;
       }
     }
-    i = j;
+    if (idx == nullptr) {
+      // Not cached: an index for this query alone.
+      unlinked.reset(new (std::nothrow) SpanIndex());
+      idx = unlinked.get();
+      if (idx == nullptr) {
+        cursor.setParameter(std::min(std::max(k[first], trimLo), trimHi));
+        return;
+      }
+    }
+  }
+  if (!idx->built || !(idx->trimLo == trimLo) || !(idx->trimHi == trimHi) || !(idx->spanTol == s)) {
+    idx->trimLo = trimLo;
+    idx->trimHi = trimHi;
+    idx->spanTol = s;
+    buildSpans(*this, *idx, first, last, s);
+  }
+
+  double bestParam = std::min(std::max(k[first], trimLo), trimHi);
+  double best = (point - evalPoint(bestParam)).length();
+  const double p[3] = {point.x, point.y, point.z};
+  const auto consider = [&](double t, double f) {
+    const double d = std::sqrt(std::max(f, 0.0));
+    // Ties go to the earlier parameter: the start point, then the spans in
+    // order, whatever order they were searched in.
+    if (d < best || (d == best && t < bestParam)) {
+      best = d;
+      bestParam = t;
+    }
+  };
+  // Every local minimum of the polyline distance that may hide a closer
+  // curve point (the curve stays within the chord tolerance of its
+  // polyline) is refined by a local search in its neighbourhood.
+  const auto searchSpan = [&](SpanEntry& e) {
+    if (e.first < 0) sampleSpan(*this, *idx, e);
+    const int m = e.count;
+    if (m < 2) return;
+    const double* xyz = idx->xyz.asArrayPtr() + 3 * static_cast<size_t>(e.first);
+    const double* u = idx->params.asArrayPtr() + e.first;
+    const double margin = 2.0 * e.eps + 4.0 * s;
+    double tPrev = 0.0, tCur = 0.0, tNext = 0.0;
+    double dPrev = HUGE_VAL;
+    double dCur = segmentDistance2(p, xyz, xyz + 3, tCur);
+    for (int seg = 0; seg + 1 < m; ++seg) {
+      const bool hasNext = seg + 2 < m;
+      const double dNext =
+          hasNext ? segmentDistance2(p, xyz + 3 * (seg + 1), xyz + 3 * (seg + 2), tNext) : HUGE_VAL;
+      const bool localMin = dCur <= dPrev && dCur < dNext;
+      if (localMin && std::sqrt(dCur) < best + margin) {
+        // The window: the segment and one on each side, widened while the
+        // minimum sits on a window end that is not the span's.
+        int wlo = std::max(seg - 1, 0);
+        int whi = std::min(seg + 2, m - 1);
+        double t0 = u[seg] + tCur * (u[seg + 1] - u[seg]);
+        for (int widen = 0; widen < m; ++widen) {
+          LocalSearch search(*this, point);
+          search.run(u[wlo], u[whi], t0);
+          if (!search.any()) break;
+          consider(search.bestT(), search.bestF());
+          t0 = search.bestT();
+          const bool atLo = wlo > 0 && t0 <= u[wlo];
+          const bool atHi = whi < m - 1 && t0 >= u[whi];
+          if (!atLo && !atHi) break;
+          if (atLo) wlo = std::max(wlo - 2, 0);
+          if (atHi) whi = std::min(whi + 2, m - 1);
+        }
+      }
+      tPrev = tCur;
+      dPrev = dCur;
+      tCur = tNext;
+      dCur = dNext;
+    }
+    static_cast<void>(tPrev);
+  };
+
+  // The span whose box is nearest first, for a small best distance early;
+  // then every span whose box may hold a closer point.
+  std::vector<SpanEntry>& spans = idx->spans;
+  int nearest = -1;
+  double nearestD2 = HUGE_VAL;
+  for (int i = 0; i < static_cast<int>(spans.size()); ++i) {
+    const double d2 = boxDistance2(spans[i], p);
+    if (d2 < nearestD2) {
+      nearestD2 = d2;
+      nearest = i;
+    }
+  }
+  if (nearest >= 0) searchSpan(spans[nearest]);
+  for (int i = 0; i < static_cast<int>(spans.size()); ++i) {
+    if (i == nearest) continue;
+    // A span whose lower bound is not below the best distance cannot hold
+    // a nearer point.
+    if (!mayComeNearer(*this, spans[i], p, best)) continue;
+    searchSpan(spans[i]);
   }
   cursor.setParameter(bestParam);
 }

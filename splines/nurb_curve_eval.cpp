@@ -23,6 +23,14 @@ constexpr double kPeriodicEndSlack = 5.0 * std::numeric_limits<double>::epsilon(
 // How far inside the domain an end parameter chooses its span.
 constexpr double kEndInset = 1e-8;
 
+// The power basis pays for its conversion only when the span is evaluated
+// again: a span just loaded (random access) is served by de Boor, a span
+// evaluated before by the power basis (built then, and kept while the span
+// stays). Degrees whose power basis loses precision always take de Boor.
+bool usePowerBasis(const ZyGeEvalDataNurbCrv& e, bool sameSpan) {
+  return e.isPowerBasisExact() && (sameSpan || e.isPowerBasisValid());
+}
+
 }  // namespace
 
 // ---- The cache -------------------------------------------------------------------------
@@ -52,13 +60,40 @@ bool ZyGeImpNurbCurve3d::setCurrentData(double t, ZyGeEvalDataNurbCrv& e) const 
     return false;
   }
   const double t1 = bringParamToBounds(t);
-  const int o = periodic ? 1 : order();
-  int span = m_knots.getInterval(o, t1, e.spanInterval());
-  // The search may end on the degenerate span at the last knot (or anywhere
-  // for a NaN); the span's points must stay inside the arrays.
-  const int n = m_controlPoints.length();
-  span = periodic ? std::clamp(span, 0, n - 1) : std::clamp(span, m_degree, n - 1);
   const double* knots = &const_cast<ZyGeKnotVector&>(m_knots)[0];
+  // The last span whose first knot is at or below t1 (a t1 before the domain
+  // or a NaN gives the first). The span's points stay inside the arrays.
+  const int n = m_controlPoints.length();
+  const int lo = periodic ? 0 : m_degree;
+  const int hi = n - 1;
+  // Knots are mostly near uniform: the interpolated guess is usually the
+  // span or its neighbour; otherwise a binary search.
+  const auto holds = [&](int i) { return knots[i] <= t1 && (i == hi || t1 < knots[i + 1]); };
+  int span = lo;
+  const double width = knots[hi] - knots[lo];
+  const double guess = width > 0.0 ? (t1 - knots[lo]) / width * (hi - lo) : 0.0;
+  if (guess >= 0.0 && guess <= hi - lo) {
+    span = lo + static_cast<int>(guess);
+    if (!holds(span)) {
+      if (span > lo && holds(span - 1)) {
+        --span;
+      } else if (span < hi && holds(span + 1)) {
+        ++span;
+      } else {
+        span = -1;
+      }
+    }
+  } else {
+    span = -1;
+  }
+  if (span < 0) {
+    span = lo;
+    for (int len = n - lo; len > 1;) {
+      const int half = len / 2;
+      span = knots[span + half] <= t1 ? span + half : span;
+      len -= half;
+    }
+  }
   const double* points = reinterpret_cast<const double*>(m_controlPoints.asArrayPtr());
   const double* weights = isRational() ? m_weights.asArrayPtr() : nullptr;
   e.setNurbCurrentData(knots, points, weights, span - m_degree, m_knots.length() - 1);
@@ -147,9 +182,9 @@ ZyGePoint3d ZyGeImpNurbCurve3d::evalPoint(double t, double* w) const {
     if (!setCurrentData(t2)) return ZyGePoint3d::kOrigin;
   }
   if (!m_evalMode && t1 == t2) {
-    m_pCache->deBoorEvalPointFromColumn(0, t1);
+    // de Boor on a copy of the span: the span's power basis, if built, stays.
     double xyz[3];
-    m_pCache->getDeBoorPoint(xyz, w);
+    m_pCache->evalPntDerivByDeBoor(t1, 0, xyz, nullptr, w);
     return ZyGePoint3d(xyz[0], xyz[1], xyz[2]);
   }
   return evalPntDerivInPowerBasis(t1, 0, nullptr, w);
@@ -164,14 +199,18 @@ ZyGePoint3d ZyGeImpNurbCurve3d::evalPntDerivInPowerBasis(double t, int n, ZyGeVe
   if (w != nullptr) *w = 1.0;
   const double t1 = bringParamToBounds(t);
   const double t2 = intervalParam(t1);
-  if (m_pCache == nullptr || !m_pCache->isValidFor(t2)) {
-    if (!setCurrentData(t2)) return ZyGePoint3d::kOrigin;
-  }
-  // Any valid power basis of the span serves, whatever its origin.
-  if (!m_pCache->isPowerBasisValid()) m_pCache->evalPowerBasis(t2);
+  const bool sameSpan = m_pCache != nullptr && m_pCache->isValidFor(t2);
+  if (!sameSpan && !setCurrentData(t2)) return ZyGePoint3d::kOrigin;
   double xyz[3];
-  m_pCache->evalPntDerivInPowerBasis(t1, derivs != nullptr ? n : 0, xyz,
-                                     reinterpret_cast<double*>(derivs), isRational(), w);
+  double* out = reinterpret_cast<double*>(derivs);
+  const int wanted = derivs != nullptr ? n : 0;
+  if (usePowerBasis(*m_pCache, sameSpan)) {
+    // Any valid power basis of the span serves, whatever its origin.
+    if (!m_pCache->isPowerBasisValid()) m_pCache->evalPowerBasis(t2);
+    m_pCache->evalPntDerivInPowerBasis(t1, wanted, xyz, out, isRational(), w);
+  } else {
+    m_pCache->evalPntDerivByDeBoor(t1, wanted, xyz, out, w);
+  }
   return ZyGePoint3d(xyz[0], xyz[1], xyz[2]);
 }
 
@@ -222,9 +261,17 @@ void ZyGeImpNurbCurve3d::evaluate(int k, ZyGePointOnCurve3dData& data, bool /*fl
   }
   const double t2 = intervalParam(t1);
   double v[3] = {0.0, 0.0, 0.0};
-  if (e->isValidFor(t2) || setCurrentData(t2, *e)) {
-    if (!e->isPowerBasisValid()) e->evalPowerBasis(t2);
-    e->powerBasisEvaluator(k, t1, v);
+  const bool sameSpan = e->isValidFor(t2);
+  if (sameSpan || setCurrentData(t2, *e)) {
+    if (usePowerBasis(*e, sameSpan)) {
+      if (!e->isPowerBasisValid()) e->evalPowerBasis(t2);
+      e->powerBasisEvaluator(k, t1, v);
+    } else {
+      double point[3];
+      double d[9];
+      e->evalPntDerivByDeBoor(t1, k, point, d, nullptr);
+      for (int c = 0; c < 3; ++c) v[c] = k == 0 ? point[c] : d[3 * (k - 1) + c];
+    }
   }
   const ZyGeMatrix3d* m = data.transform();
   if (k == 0) {

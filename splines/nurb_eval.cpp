@@ -4,6 +4,8 @@
 // the cells.
 #include "zyge_nurb_eval.h"
 
+#include "splines/nurb_helpers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -50,6 +52,130 @@ double unwrappedKnot(const double* knots, int lastKnot, int idx, bool periodic) 
     shift = q * period;
   }
   return knots[idx] + shift;
+}
+
+// de Boor on the span for the point and its derivatives, DIM coordinates per
+// point (the weight last when rational). pts holds the p + 1 control points
+// of coordinate c at pts[c * stride + i]; u is the span's knot window. hom
+// receives the homogeneous derivatives 0 .. K, K = min(n, p).
+//
+// In blossom terms a net of points with m free knot slots has the rows
+// j = p - m .. p, row j = b(fixed, u[j + 1] .. u[j + m]); the control points
+// are the net with m = p. Rows j - 1 and j differ in one slot, u[j] against
+// u[j + m], so one step with d = u[j + m] - u[j] either puts t into it (de
+// Boor: (1 - a) row j-1 + a row j, a = (t - u[j]) / d) or the derivative
+// direction (row j - row j-1) / d. C^(k)(t) = p! / (p - k)! b(t^(p-k), dir^k),
+// and the blossom is symmetric, so the p - K de Boor steps common to every
+// derivative run once; then derivative k takes k difference steps and
+// K - k de Boor steps. Convex combinations and differences of neighbours
+// only: stable at every degree, unlike the power basis. Every d spans the
+// loaded span [u[p], u[p + 1]], so it is positive on a proper span.
+//
+template <int DIM, int P, int N>
+int deBoorDerivatives(const double* pts, int stride, const double* u, int pRuntime, double t, int n,
+                      double (*hom)[4]) {
+  constexpr int kPoints = P > 0 ? P + 1 : ZyGeEvalDataNurbCrv::kMaxOrder;
+  const int p = P > 0 ? P : pRuntime;
+  const int top = N >= 0 ? std::min(N, p) : std::min(std::max(n, 0), p);
+  // net[i] is row p - m + i of the current net.
+  double net[kPoints * DIM];
+  double work[kPoints * DIM];
+  for (int i = 0; i <= p; ++i) {
+    for (int c = 0; c < DIM; ++c) net[i * DIM + c] = pts[c * stride + i];
+  }
+  // 1 / (u[j + m] - u[j]) for the step of row j (local index i) of the net
+  // with m free slots: every step and difference of one evaluation uses
+  // each of these p (p + 1) / 2 values, most of them more than once.
+  constexpr int kInv = P > 0 ? P + 1 : 1;
+  double invTable[kInv][kInv];
+  if constexpr (P > 0) {
+    for (int mm = 1; mm <= P; ++mm) {
+      for (int i = 1; i <= mm; ++i) {
+        const int j = P - mm + i;
+        const double d = u[j + mm] - u[j];
+        invTable[mm][i] = d > 0.0 ? 1.0 / d : 0.0;
+      }
+    }
+  }
+  const auto inv = [&](int m, int i) {
+    if constexpr (P > 0) {
+      return invTable[m][i];
+    } else {
+      const int j = p - m + i;
+      const double d = u[j + m] - u[j];
+      return d > 0.0 ? 1.0 / d : 0.0;
+    }
+  };
+  const auto deBoorStep = [&](const double* from, double* to, int m) {
+    // Rows j = p - m + 1 .. p, local index i = j - (p - m); row j of the new
+    // net lands at i - 1, so ascending i also serves in place.
+    for (int i = 1; i <= m; ++i) {
+      const int j = p - m + i;
+      const double a = (t - u[j]) * inv(m, i);
+      for (int c = 0; c < DIM; ++c) {
+        to[(i - 1) * DIM + c] = (1.0 - a) * from[(i - 1) * DIM + c] + a * from[i * DIM + c];
+      }
+    }
+  };
+  int m = p;
+  for (; m > top; --m) deBoorStep(net, net, m);
+  double falling = 1.0;  // p! / (p - k)!
+  for (int k = 0; k <= top; ++k) {
+    // K - k de Boor steps on a copy of the net.
+    const double* from = net;
+    for (int mm = m; mm >= 1; --mm) {
+      deBoorStep(from, work, mm);
+      from = work;
+    }
+    for (int c = 0; c < DIM; ++c) hom[k][c] = falling * from[c];
+    if (k == top) break;
+    falling *= static_cast<double>(p - k);
+    // One difference step.
+    for (int i = 0; i < m; ++i) {
+      const double f = inv(m, i + 1);
+      for (int c = 0; c < DIM; ++c) {
+        net[i * DIM + c] = f * (net[(i + 1) * DIM + c] - net[i * DIM + c]);
+      }
+    }
+    --m;
+  }
+  return top;
+}
+
+// P > 0 and N >= 0 fix the degree and the derivative count at compile time
+// (every loop unrolls); 0 and -1 take them at run time.
+template <int DIM, int P>
+int deBoorDerivativesOfDegree(const double* pts, int stride, const double* u, int p, double t,
+                              int n, double (*hom)[4]) {
+  switch (n) {
+    case 0:
+      return deBoorDerivatives<DIM, P, 0>(pts, stride, u, p, t, n, hom);
+    case 1:
+      return deBoorDerivatives<DIM, P, 1>(pts, stride, u, p, t, n, hom);
+    case 2:
+      return deBoorDerivatives<DIM, P, 2>(pts, stride, u, p, t, n, hom);
+    default:
+      return deBoorDerivatives<DIM, P, -1>(pts, stride, u, p, t, n, hom);
+  }
+}
+
+template <int DIM>
+int deBoorDerivatives(const double* pts, int stride, const double* u, int p, double t, int n,
+                      double (*hom)[4]) {
+  switch (p) {
+    case 1:
+      return deBoorDerivativesOfDegree<DIM, 1>(pts, stride, u, p, t, n, hom);
+    case 2:
+      return deBoorDerivativesOfDegree<DIM, 2>(pts, stride, u, p, t, n, hom);
+    case 3:
+      return deBoorDerivativesOfDegree<DIM, 3>(pts, stride, u, p, t, n, hom);
+    case 4:
+      return deBoorDerivativesOfDegree<DIM, 4>(pts, stride, u, p, t, n, hom);
+    case 5:
+      return deBoorDerivativesOfDegree<DIM, 5>(pts, stride, u, p, t, n, hom);
+    default:
+      return deBoorDerivatives<DIM, 0, -1>(pts, stride, u, p, t, n, hom);
+  }
 }
 
 }  // namespace
@@ -146,7 +272,26 @@ void ZyGeEvalDataNurbCrv::loadSpanKnots(const double* knots, int start, int last
 void ZyGeEvalDataNurbCrv::setNurbCurrentData(const double* knots, const double* points,
                                              const double* weights, int start, int lastKnot,
                                              double unused) {
-  setInputNurbsData(m_order, nullptr, knots, lastKnot, points, weights, lastKnot, start, unused);
+  const int p = m_order - 1;
+  if (m_periodic || m_triangle == nullptr || knots == nullptr || points == nullptr || start < 0 ||
+      start + 2 * p > lastKnot) {
+    setInputNurbsData(m_order, nullptr, knots, lastKnot, points, weights, lastKnot, start, unused);
+    return;
+  }
+  // A span inside the arrays (every span of a clamped curve): plain copies.
+  invalidate();
+  for (int j = 0; j <= 2 * p; ++j) m_knotWindow[j] = knots[start + j];
+  m_spanInterval.set(m_knotWindow[p], p + 1 <= 2 * p ? m_knotWindow[p + 1] : m_knotWindow[p]);
+  m_spanIndex = start + p;
+  const int square = m_order * m_order;
+  const double* src = points + 3 * start;
+  for (int i = 0; i <= p; ++i) {
+    for (int c = 0; c < 3; ++c) m_triangle[c * square + i] = src[3 * i + c];
+  }
+  if (m_rational) {
+    for (int i = 0; i <= p; ++i)
+      m_triangle[3 * square + i] = weights != nullptr ? weights[start + i] : 1.0;
+  }
 }
 
 void ZyGeEvalDataNurbCrv::setInputNurbsData(int count, const int* cells, const double* knots,
@@ -278,6 +423,47 @@ void ZyGeEvalDataNurbCrv::getCannonEvaledPoint(double t, double* out, double* w)
     for (int c = 0; c < 3; ++c) out[c] /= weight;
   }
   if (w != nullptr) *w = m_rational ? weight : 0.0;
+}
+
+void ZyGeEvalDataNurbCrv::evalPntDerivByDeBoor(double t, int n, double* point, double* derivs,
+                                               double* w) const {
+  n = std::max(n, 0);
+  for (int c = 0; c < 3; ++c) point[c] = 0.0;
+  if (derivs != nullptr) {
+    for (int i = 0; i < 3 * n; ++i) derivs[i] = 0.0;
+  }
+  if (w != nullptr) *w = 1.0;
+  if (m_triangle == nullptr) return;
+  const int p = m_order - 1;
+  const int stride = m_order * m_order;
+  const int wanted = derivs != nullptr ? n : 0;
+  double hom[kMaxOrder][4];
+  hom[0][0] = hom[0][1] = hom[0][2] = 0.0;
+  hom[0][3] = 1.0;
+  if (!m_rational) {
+    const int top = deBoorDerivatives<3>(m_triangle, stride, m_spanKnots, p, t, wanted, hom);
+    for (int c = 0; c < 3; ++c) point[c] = hom[0][c];
+    for (int k = 1; k <= top; ++k) {
+      for (int c = 0; c < 3; ++c) derivs[3 * (k - 1) + c] = hom[k][c];
+    }
+    return;
+  }
+  const int top = deBoorDerivatives<4>(m_triangle, stride, m_spanKnots, p, t, wanted, hom);
+  const double w0 = hom[0][3];
+  for (int c = 0; c < 3; ++c) point[c] = hom[0][c] / w0;
+  if (w != nullptr) *w = w0;
+  // X^(k) = (A_k - sum_{j=1..k} binom(k, j) w_j X^(k-j)) / w_0, where the
+  // homogeneous derivatives vanish beyond the degree.
+  for (int k = 1; k <= wanted; ++k) {
+    for (int c = 0; c < 3; ++c) {
+      double v = k <= top ? hom[k][c] : 0.0;
+      for (int j = 1; j <= k && j <= top; ++j) {
+        const double lower = k == j ? point[c] : derivs[3 * (k - j - 1) + c];
+        v -= binomial(k, j) * hom[j][3] * lower;
+      }
+      derivs[3 * (k - 1) + c] = v / w0;
+    }
+  }
 }
 
 // ---- Power basis ----------------------------------------------------------------------------
@@ -443,7 +629,7 @@ void ZyGeEvalDataNurbCrv::powerBasisEvaluator(int k, double t, double* out) {
       hornerEvaluator(t, k);
       for (int c = 0; c < 3; ++c) out[c] = m_derivValues[k][c];
     } else {
-      double h[4];
+      double h[4] = {0.0, 0.0, 0.0, 0.0};
       evalHornerInPowerBasis(t, k, h);
       for (int c = 0; c < 3; ++c) out[c] = h[c];
     }
@@ -475,9 +661,51 @@ void ZyGeEvalDataNurbCrv::evalPntDerivInPowerBasis(double t, int n, double* poin
   if (w != nullptr) *w = 1.0;
   if (m_triangle == nullptr) return;
   const int p = m_order - 1;
-  double h[4];
-  evalHornerInPowerBasis(t, 0, h);
   const bool rat = rational && m_dimension == 4;
+  if (!rat && n <= 3) {
+    // One Horner pass for the value and up to three derivatives: b_k
+    // accumulates the k-th derivative divided by k!.
+    const double s = t - m_powerBasisOrigin;
+    const int top = derivs != nullptr ? n : 0;
+    const int square = m_order * m_order;
+    for (int c = 0; c < 3; ++c) {
+      const double* a = m_triangle + c * square + p * m_order;  // column p: a_0 .. a_p
+      double b0 = a[p], b1 = 0.0, b2 = 0.0, b3 = 0.0;
+      switch (top) {
+        case 0:
+          for (int j = p - 1; j >= 0; --j) b0 = b0 * s + a[j];
+          break;
+        case 1:
+          for (int j = p - 1; j >= 0; --j) {
+            b1 = b1 * s + b0;
+            b0 = b0 * s + a[j];
+          }
+          break;
+        case 2:
+          for (int j = p - 1; j >= 0; --j) {
+            b2 = b2 * s + b1;
+            b1 = b1 * s + b0;
+            b0 = b0 * s + a[j];
+          }
+          break;
+        default:
+          for (int j = p - 1; j >= 0; --j) {
+            b3 = b3 * s + b2;
+            b2 = b2 * s + b1;
+            b1 = b1 * s + b0;
+            b0 = b0 * s + a[j];
+          }
+          break;
+      }
+      point[c] = b0;
+      if (top >= 1) derivs[c] = b1;
+      if (top >= 2) derivs[3 + c] = 2.0 * b2;
+      if (top >= 3) derivs[6 + c] = 6.0 * b3;
+    }
+    return;
+  }
+  double h[4] = {0.0, 0.0, 0.0, 0.0};
+  evalHornerInPowerBasis(t, 0, h);
   if (!rat) {
     for (int c = 0; c < 3; ++c) point[c] = h[c];
     if (derivs == nullptr) return;
@@ -578,12 +806,21 @@ void ZyGeEvalDataNurbCrv::evalPntInForwardDiffBasis(int n, double* out, bool rat
 }
 
 double ZyGeEvalDataNurbCrv::d2UpperBound(double h) const {
-  if (m_triangle == nullptr || m_order < 3 || m_order > 5) return 0.0;
+  // Up to degree 2 the second derivative is constant zero.
+  if (m_triangle == nullptr || m_order < 3) return 0.0;
   const int p = m_order - 1;
+  const double hh = std::fabs(h);
   double bound = 0.0;
   for (int c = 0; c < m_dimension; ++c) {
     const double a2 = cell(c, p, 2);
-    if (m_order == 3) {
+    if (m_order > 5) {
+      // C''(t0 + s) = sum_j j (j - 1) a_j s^(j - 2); the triangle inequality
+      // bounds it over |s| <= h by the same sum of magnitudes. Coarser than
+      // the exact low-order forms but a true bound at every degree.
+      double sum = 0.0;
+      for (int j = p; j >= 2; --j) sum = sum * hh + j * (j - 1.0) * std::fabs(cell(c, p, j));
+      bound = std::max(bound, sum);
+    } else if (m_order == 3) {
       bound = std::max(bound, std::fabs(2.0 * a2));
     } else if (m_order == 4) {
       const double a3 = cell(c, p, 3);

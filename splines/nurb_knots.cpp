@@ -105,6 +105,13 @@ void ZyGeImpNurbCurve3d::setFromUnclampedLongFormat(int degree, const ZyGeKnotVe
       (weights != nullptr && weights->length() != points.length())) {
     return;
   }
+  // As for the definition data: a zero, negative or non-finite weight or a
+  // non-finite point would give NaN points; refuse, curve unchanged.
+  for (int i = 0; i < points.length(); ++i) {
+    const ZyGePoint3d& p = points[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+    if (weights != nullptr && !(std::isfinite((*weights)[i]) && (*weights)[i] > 0.0)) return;
+  }
   const bool rational = weights != nullptr;
   m_flags = static_cast<std::uint16_t>(kFlagsSettled | (rational ? kRationalBit : 0));
   if (entityTag != -ZyGe::kNurbCurve2d && entityTag != ZyGe::kCubicSplineCurve3d &&

@@ -34,12 +34,31 @@ constexpr double kHalfOpenReach = 1e21;
 constexpr double kOpenBound = 1e11;
 // The quadrature tolerance used for a non-positive one.
 constexpr double kDefaultTol = 1e-10;
+// Floor of the relative length tolerance of the inversion: below it the
+// quadrature's own rounding decides.
+constexpr double kMinLengthTol = 1e-14;
+// 4-point Gauss-Legendre nodes and weights on [-1, 1].
+constexpr double kGaussX[2] = {0.3399810435848563, 0.8611363115940526};
+constexpr double kGaussW[2] = {0.6521451548625461, 0.3478548451374539};
 
 bool userBreak() { return ZyGeUtil::gBreakFunc != nullptr && ZyGeUtil::gBreakFunc(); }
 
 }  // namespace
 
 namespace {
+
+// Romberg's tolerance is absolute; the length's is relative to the length.
+// Each span gets tol times its own length (a 4-point Gauss estimate, good to
+// a few percent on any span the curve does not race through), so that the
+// errors of all spans add up to at most tol times the whole length.
+double spanTol(const NmFunc& speed, double a, double b, double tol) {
+  const double h = 0.5 * (b - a), c = 0.5 * (a + b);
+  const double g = h * (kGaussW[0] * (speed(c - h * kGaussX[0]) + speed(c + h * kGaussX[0])) +
+                        kGaussW[1] * (speed(c - h * kGaussX[1]) + speed(c + h * kGaussX[1])));
+  const double scaled = tol * std::fabs(g);
+  // A span of (nearly) zero length still needs a positive tolerance.
+  return scaled > 0.0 && std::isfinite(scaled) ? scaled : tol;
+}
 
 // The knot-span walk over [from, to] (either order) inside the knots.
 double spanLength(const ZyGeImpNurbCurve3d& c, const ZyArray<double>& weights, double from,
@@ -68,7 +87,7 @@ double spanLength(const ZyGeImpNurbCurve3d& c, const ZyArray<double>& weights, d
   for (int i = 0; i + 1 < n; ++i) {
     const double k0 = k[i];
     const double k1 = k[i + 1];
-    if (k1 < lo || k1 - k0 < eps) continue;
+    if (k1 <= lo || k1 - k0 < eps) continue;
     if (k0 > hi) break;
     const double a = std::max(k0, lo);
     const double b = std::min(k1, hi);
@@ -89,12 +108,12 @@ double spanLength(const ZyGeImpNurbCurve3d& c, const ZyArray<double>& weights, d
     } else if (k1 > hi) {
       // An unsettled Romberg leaves its last trapezoid sum, still the best
       // estimate at hand.
-      (void)speed.romberg(a, hi, tol, r);
+      (void)speed.romberg(a, hi, spanTol(speed, a, hi, tol), r);
     } else {
       // Up to just short of the end knot, then the last eps as a rectangle:
       // the derivative is never taken on the knot itself.
       double body = 0.0;
-      (void)speed.romberg(a, k1 - eps, tol, body);
+      (void)speed.romberg(a, k1 - eps, spanTol(speed, a, k1 - eps, tol), body);
       r = std::fabs(body) + std::fabs(eps * ZyGeTanVecLen3d(&cursor, k1 - eps));
     }
     total += std::fabs(r);
@@ -147,12 +166,24 @@ double ZyGeImpNurbCurve3d::paramAtLength(double datum, double length, bool forwa
   if (!std::isfinite(datum) || !std::isfinite(length) || !std::isfinite(tol) || !(tol > 0.0)) {
     return datum;
   }
+  // The lengths' tolerance is relative; scaled by the length sought their
+  // errors (also those of whole periods folded away) stay within tol, the
+  // tolerance of the residual.
+  const double qtol = std::max(tol / std::max(1.0, std::fabs(length)), kMinLengthTol);
   double A = 0.0;
   double B = 0.0;
   double period = 0.0;
   if (isPeriodic(period, false)) {
     A = forward ? datum : datum - period;
     B = forward ? datum + period : datum;
+    // The bracket holds one period: fold the length into (0, Lp] (or
+    // [-Lp, 0)) by whole period lengths, computed in one step so that a huge
+    // length costs no loop. An exact multiple keeps one full period.
+    const double lp = this->length(A, B, qtol);
+    if (lp > 0.0 && std::fabs(length) > lp) {
+      const double whole = std::ceil(std::fabs(length) / lp) - 1.0;
+      length = length > 0.0 ? length - whole * lp : length + whole * lp;
+    }
   } else {
     ZyGeImpInterval range;
     getInterval(range, false, false);
@@ -170,21 +201,23 @@ double ZyGeImpNurbCurve3d::paramAtLength(double datum, double length, bool forwa
       B = kOpenBound;
     }
   }
-  const double reach = forward ? this->length(datum, B, tol) : this->length(A, datum, tol);
+  const double reach = forward ? this->length(datum, B, qtol) : this->length(A, datum, qtol);
   // A length that overflows (control points near 1e300) leaves nothing
-  // to compare the target with: every step would add inf or NaN.
+  // to compare the target with: every step would add inf or NaN. Failure
+  // answers the datum, as the generic body does (0.0 would be a valid
+  // parameter on most curves); only a zero length answers it otherwise.
   if (!std::isfinite(reach)) return datum;
   if (reach - length < tol) {
     if (reach - length > -tol) return forward ? B : A;
-    return 0.0;
+    return datum;
   }
 
   // r: the signed arc length from the datum to t minus the signed target,
   // carried along by the lengths of the moves.
   int lengths = 0;
-  auto signedLength = [this, tol, &lengths](double t0, double t1) {
+  auto signedLength = [this, qtol, &lengths](double t0, double t1) {
     ++lengths;
-    return t0 <= t1 ? this->length(t0, t1, tol) : -this->length(t1, t0, tol);
+    return t0 <= t1 ? this->length(t0, t1, qtol) : -this->length(t1, t0, qtol);
   };
   double r = forward ? -length : length;
   double t = datum;
@@ -193,7 +226,7 @@ double ZyGeImpNurbCurve3d::paramAtLength(double datum, double length, bool forwa
     int clamps = 0;
     for (int step = 0; step < kMaxNewton; ++step) {
       if (std::fabs(r) < tol) return t;
-      if (userBreak()) return 0.0;
+      if (userBreak()) return datum;
       const double v = cursor.deriv(1, t).length();
       if (!(v * (B - A) >= tol)) break;
       double tn = t - r / v;

@@ -192,6 +192,15 @@ bool ZyGeImpNurbCurve3d::isDegenerate(ZyGeImpEntity3d*& entity, const ZyGeTol& t
     haveLeg = true;
     lastDistinct = points[i];
   }
+  // A polygon of degree 1 is the curve itself: only a polygon shrunk to one
+  // point degenerates (a fold is a real turn back, a run a zero-length leg).
+  if (m_degree == 1) {
+    for (int i = 1; i < n; ++i) {
+      if (!points[i].isEqualTo(points[0], tol)) return false;
+    }
+    entity = copy();
+    return true;
+  }
   const int slack = m_degree - maxRun;
   if (slack < 1 || (slack == 1 && fold)) {
     entity = copy();

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/geom_compare.h"
 #include "zyge.h"
 
 namespace {
@@ -29,26 +30,8 @@ ZyGeMatrix3d fromRows(const double (&r)[4][4]) {
   return m;
 }
 
-// Naive reference product, independent of the library's.
-ZyGeMatrix3d naiveProduct(const ZyGeMatrix3d& a, const ZyGeMatrix3d& b) {
-  ZyGeMatrix3d r;
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) {
-      double s = 0.0;
-      for (int k = 0; k < 4; ++k) s += a.entry[i][k] * b.entry[k][j];
-      r.entry[i][j] = s;
-    }
-  }
-  return r;
-}
-
-double maxDiff(const ZyGeMatrix3d& a, const ZyGeMatrix3d& b) {
-  double d = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) d = std::max(d, std::fabs(a.entry[i][j] - b.entry[i][j]));
-  }
-  return d;
-}
+using zyge_test::maxDiff;
+using zyge_test::naiveProduct;
 
 bool allFinite(const ZyGeMatrix3d& m) {
   for (const auto& row : m.entry) {

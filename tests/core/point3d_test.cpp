@@ -7,6 +7,7 @@
 #include <random>
 #include <type_traits>
 
+#include "support/geom_compare.h"
 #include "zyge_matrix3d.h"
 #include "zyge_scale.h"
 
@@ -30,17 +31,7 @@ constexpr double kTwoPi = 6.283185307179586;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-void expectNear(const ZyGeVector3d& a, const ZyGeVector3d& b, double tol) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
-
-void expectNear(const ZyGePoint3d& a, const ZyGePoint3d& b, double tol) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+using zyge_test::expectNear;
 
 ZyGeVector3d randomVector(std::mt19937& rng, double scale = 1.0) {
   std::uniform_real_distribution<double> u(-scale, scale);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/geom_compare.h"
+#include "support/test_data.h"
 #include "zyge_array.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"
@@ -24,15 +26,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-::testing::AssertionResult near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps) {
-  if (std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
-}
-::testing::AssertionResult near(const ZyGeVector3d& a, const ZyGeVector3d& b, double eps) {
-  return near(ZyGePoint3d(a.x, a.y, a.z), ZyGePoint3d(b.x, b.y, b.z), eps);
-}
+using zyge_test::near;
 // Equal up to sign: fitted axes have no preferred orientation.
 ::testing::AssertionResult parallel(const ZyGeVector3d& a, const ZyGeVector3d& b, double eps) {
   if (near(a, b, eps) || near(a, -b, eps)) return ::testing::AssertionSuccess();
@@ -40,33 +34,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
                                        << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
-ZyArray<ZyGePoint3d> pts3(std::initializer_list<ZyGePoint3d> list) {
-  ZyArray<ZyGePoint3d> a;
-  for (const auto& p : list) a.append(p);
-  return a;
-}
-ZyArray<ZyGePoint2d> pts2(std::initializer_list<ZyGePoint2d> list) {
-  ZyArray<ZyGePoint2d> a;
-  for (const auto& p : list) a.append(p);
-  return a;
-}
-
-// Deterministic uniform numbers in [-1, 1] (splitmix64), the same on every
-// platform and standard library.
-class Noise {
- public:
-  explicit Noise(std::uint64_t seed) : m_state(seed) {}
-  double next() {
-    std::uint64_t z = (m_state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) / 4503599627370496.0 - 1.0;  // 2^52
-  }
-
- private:
-  std::uint64_t m_state;
-};
+using zyge_test::Noise;
+using zyge_test::pts2;
+using zyge_test::pts3;
 
 // The placements every exact table also runs under: identity, far away,
 // small and large, each rotated about a skew axis.

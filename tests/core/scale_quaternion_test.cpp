@@ -8,6 +8,7 @@
 #include <random>
 #include <type_traits>
 
+#include "support/geom_compare.h"
 #include "zyge.h"
 
 namespace {
@@ -53,17 +54,7 @@ ZyGeVector3d linearApply(const ZyGeMatrix3d& m, const ZyGeVector3d& v) {
                       m.entry[2][0] * v.x + m.entry[2][1] * v.y + m.entry[2][2] * v.z);
 }
 
-ZyGeMatrix3d naiveProduct(const ZyGeMatrix3d& a, const ZyGeMatrix3d& b) {
-  ZyGeMatrix3d r;
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) {
-      double s = 0.0;
-      for (int k = 0; k < 4; ++k) s += a.entry[i][k] * b.entry[k][j];
-      r.entry[i][j] = s;
-    }
-  }
-  return r;
-}
+using zyge_test::naiveProduct;
 
 // Rodrigues' formula for a unit axis k.
 ZyGeVector3d rodrigues(const ZyGeVector3d& v, double angle, const ZyGeVector3d& k) {

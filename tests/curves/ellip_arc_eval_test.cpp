@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 
+#include "support/geom_compare.h"
 #include "zyge_array.h"
 #include "zyge_curve_length.h"
 #include "zyge_imp_ellip_arc.h"
@@ -26,15 +27,7 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-::testing::AssertionResult near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps) {
-  if (std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
-}
-::testing::AssertionResult near(const ZyGeVector3d& a, const ZyGeVector3d& b, double eps) {
-  return near(ZyGePoint3d(a.x, a.y, a.z), ZyGePoint3d(b.x, b.y, b.z), eps);
-}
+using zyge_test::near;
 
 // The parametric form written out independently of the arc class:
 // P(t) = O + R cos(t + o) M + r sin(t + o) N and its derivatives.

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "support/event_recorder.h"
+#include "support/geom_compare.h"
 #include "zyge_array.h"
 #include "zyge_entity_id.h"
 #include "zyge_imp_ellip_arc.h"
@@ -27,17 +29,8 @@ constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-void expectPoint(const ZyGePoint3d& p, const ZyGePoint3d& q, double eps = 1e-12) {
-  EXPECT_NEAR(p.x, q.x, eps);
-  EXPECT_NEAR(p.y, q.y, eps);
-  EXPECT_NEAR(p.z, q.z, eps);
-}
-
-void expectVector(const ZyGeVector3d& v, const ZyGeVector3d& w, double eps = 1e-12) {
-  EXPECT_NEAR(v.x, w.x, eps);
-  EXPECT_NEAR(v.y, w.y, eps);
-  EXPECT_NEAR(v.z, w.z, eps);
-}
+using zyge_test::expectPoint;
+using zyge_test::expectVector;
 
 ZyGeImpInterval rangeOf(const ZyGeImpEllipArc3d& arc) {
   ZyGeImpInterval iv;
@@ -67,23 +60,7 @@ void expectUnitOrthonormal(const ZyGeImpEllipArc3d& arc, double eps = 1e-12) {
   EXPECT_NEAR(arc.majorAxis().dotProduct(arc.minorAxis()), 0.0, eps);
 }
 
-// Records the events that reach it as the owner of a link.
-class Observer : public ZyGeImpObject {
- public:
-  ZyGe::EntityId type(bool) const override { return ZyGe::kImpObject; }
-  ZyGeImpObject* copy() const override { return new Observer(*this); }
-  void eventModified(const ZyGeLink&) override { ++modified; }
-  void eventTransformed(const ZyGeLink&, const ZyGeMatrix3d& m) override {
-    ++transformed;
-    lastMatrix = m;
-  }
-  void eventSetInterval(const ZyGeLink&) override { ++setInterval; }
-  int total() const { return modified + transformed + setInterval; }
-  int modified = 0;
-  int transformed = 0;
-  int setInterval = 0;
-  ZyGeMatrix3d lastMatrix;
-};
+using Observer = zyge_test::EventRecorder;
 
 // Similarity frames in which the geometric tables are repeated: a point p of
 // a case becomes m·p, lengths scale by k.
@@ -742,6 +719,7 @@ TEST(EllipArcEntity, TransformMapsEveryPoint) {
                          1.25, 0.2, 4.0);
   base.setParamOffset(-0.6);
   for (const ZyGeMatrix3d& m : matrices) {
+    const bool similarity = &m - matrices < 4;
     ZyGeImpEllipArc3d arc(base);
     Observer obs;
     ASSERT_TRUE(obs.createLink(arc, kLinkPointOnCurve));
@@ -753,7 +731,13 @@ TEST(EllipArcEntity, TransformMapsEveryPoint) {
     EXPECT_NEAR(arc.majorAxis().length(), 1.0, 1e-12);
     EXPECT_EQ(rangeOf(arc).lowerBound(), rangeOf(base).lowerBound());
     EXPECT_EQ(rangeOf(arc).upperBound(), rangeOf(base).upperBound());
-    EXPECT_EQ(arc.paramOffset(), base.paramOffset());
+    // A similarity keeps the axes' angles; other maps turn the principal
+    // axes, and the offset takes up the turn.
+    if (similarity) {
+      EXPECT_EQ(arc.paramOffset(), base.paramOffset());
+    }
+    EXPECT_NEAR(arc.majorAxis().dotProduct(arc.minorAxis()), 0.0, 1e-12);
+    EXPECT_GE(arc.majorRadius(), arc.minorRadius());
     for (double t = -1.0; t < 6.0; t += 0.37) {
       ZyGePoint3d expected = base.evalPoint(t);
       expected.transformBy(m);
@@ -767,14 +751,13 @@ TEST(EllipArcEntity, NonUniformScaleOfACircleIsAnEllipse) {
   ZyGeMatrix3d stretch;
   stretch.entry[0][0] = 2.0;
   arc.transformBy(stretch);
+  // The principal axes of the image: semi-axes 2 along x and 1 along y.
   expectVector(arc.majorAxis(), ZyGeVector3d(1, 0, 0));
-  expectVector(arc.minorAxis(), ZyGeVector3d(0, 0.5, 0));
+  expectVector(arc.minorAxis(), ZyGeVector3d(0, 1, 0));
   EXPECT_EQ(arc.majorRadius(), 2.0);
-  EXPECT_EQ(arc.minorRadius(), 2.0);
+  EXPECT_EQ(arc.minorRadius(), 1.0);
   expectPoint(arc.evalPoint(kHalfPi), ZyGePoint3d(0, 1, 0));
   expectPoint(arc.startPoint(), ZyGePoint3d(2, 0, 0));
-  // Equal radii over a half-length minor axis are an ellipse with semi-axes
-  // 2 and 1: not circular (the closed-form circle measures would be wrong).
   EXPECT_FALSE(arc.isCircular(ZyGeContext::gTol));
   // A shear keeps equal semi-axis lengths possible but not orthogonality.
   ZyGeImpEllipArc3d sheared;

@@ -296,6 +296,17 @@ TEST(LinearQueries, IntersectionsWithLinesBothOrders) {
           P q;
           EXPECT_TRUE(a.intersectWithLine(b, q, kTol));
           EXPECT_TRUE(q.isEqualTo(p, ZyGeTol()));
+          // Colinear pieces that only touch have the carrier on both sides
+          // of the point; a crossing is transversal on both.
+          int ca = 0, cb = 0;
+          rec.getIntConfigs(0, ca, cb);
+          if (c.d1.isParallelTo(c.d2)) {
+            EXPECT_EQ(ca, ZyGe::kXInOverlapOutOverlap);
+            EXPECT_EQ(cb, ZyGe::kXInOverlapOutOverlap);
+          } else {
+            EXPECT_TRUE(ca == ZyGe::kXInLeftOutRight || ca == ZyGe::kXInRightOutLeft) << ca;
+            EXPECT_TRUE(cb == ZyGe::kXInLeftOutRight || cb == ZyGe::kXInRightOutLeft) << cb;
+          }
         } else if (c.expect == kOverlap) {
           EXPECT_EQ(rec.numIntPoints(), 0);
           ASSERT_EQ(rec.numOverlap(), 1);
@@ -587,6 +598,53 @@ TEST(LinearQueries, JoinColinearSegments) {
   EXPECT_TRUE(joined->isEqualTo(first, kTol));
   ZyGeImpLinearEnt3d ray(P(0, 0, 0), V(1, 0, 0), true, false);
   EXPECT_EQ(ray.join(&second, kTol), nullptr);  // no end point
+}
+
+// Catches a join that takes any colinear segment of the same direction: a
+// segment lying before this one, or inside it, would give a segment that
+// drops part of this one (or runs backwards).
+TEST(LinearQueries, JoinOnlyWithAFollowingSegment) {
+  struct Case {
+    double a0, a1, b0, b1;
+    bool joins;
+  };
+  const Case cases[] = {
+      {0, 1, 2, 3, true},      // gap bridged
+      {0, 1, 1, 2, true},      // end to end
+      {0, 2, 1, 3, true},      // overlapping, ends beyond
+      {0, 1, 0, 2, true},      // same start, ends beyond
+      {2, 3, 0, 1, false},     // lies before
+      {0, 3, 1, 2, false},     // inside
+      {0, 2, -1, 3, false},    // starts before this start
+      {0, 2, 1, 2, false},     // ends at this end
+      {0, 2, 0.5, 1.5, false}  // inside
+  };
+  for (const Frame& f : kFrames) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.a0 << ".." << c.a1 << " + " << c.b0 << ".." << c.b1);
+      const V d(1, 2, -2);
+      ZyGeImpLinearEnt3d first(f.pt(P(0, 0, 0) + c.a0 * d), f.pt(P(0, 0, 0) + c.a1 * d), true,
+                               true);
+      ZyGeImpLinearEnt3d second(f.pt(P(0, 0, 0) + c.b0 * d), f.pt(P(0, 0, 0) + c.b1 * d), true,
+                                true);
+      const P start = first.startPoint(), end = first.endPoint();
+      std::unique_ptr<ZyGeImpCurve3d> joined(first.join(&second, kTol));
+      EXPECT_EQ(first.joinWith(&second, kTol), c.joins);
+      if (c.joins) {
+        EXPECT_TRUE(first.startPoint().isEqualTo(start, kTol));
+        EXPECT_TRUE(first.endPoint().isEqualTo(f.pt(P(0, 0, 0) + c.b1 * d), kTol));
+        ASSERT_NE(joined, nullptr);
+        EXPECT_TRUE(joined->isEqualTo(first, kTol));
+      } else {
+        EXPECT_TRUE(first.startPoint().isEqualTo(start, kTol));
+        EXPECT_TRUE(first.endPoint().isEqualTo(end, kTol));
+        // join then falls back to the generic composite of both pieces.
+        if (joined != nullptr) {
+          EXPECT_FALSE(joined->isKindOf(ZyGe::kLinearEnt3d, false));
+        }
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include <limits>
 #include <memory>
 
+#include "support/event_recorder.h"
+#include "support/geom_compare.h"
 #include "zyge_array.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_object.h"
@@ -17,17 +19,8 @@ namespace {
 
 constexpr double kEps = 1e-12;
 
-void expectPoint(const ZyGePoint3d& p, const ZyGePoint3d& q, double eps = kEps) {
-  EXPECT_NEAR(p.x, q.x, eps);
-  EXPECT_NEAR(p.y, q.y, eps);
-  EXPECT_NEAR(p.z, q.z, eps);
-}
-
-void expectVector(const ZyGeVector3d& v, const ZyGeVector3d& w, double eps = kEps) {
-  EXPECT_NEAR(v.x, w.x, eps);
-  EXPECT_NEAR(v.y, w.y, eps);
-  EXPECT_NEAR(v.z, w.z, eps);
-}
+using zyge_test::expectPoint;
+using zyge_test::expectVector;
 
 // The stored direction, read through the derivative array of evalPoint.
 ZyGeVector3d dirOf(const ZyGeImpLinearEnt3d& line) {
@@ -62,22 +55,7 @@ void expectInterval(const ZyGeImpInterval& iv, Sides sides, double lo, double hi
   }
 }
 
-// Records the events that reach it as the owner of a link.
-class Observer : public ZyGeImpObject {
- public:
-  ZyGe::EntityId type(bool) const override { return ZyGe::kImpObject; }
-  ZyGeImpObject* copy() const override { return new Observer(*this); }
-  void eventModified(const ZyGeLink&) override { ++modified; }
-  void eventTransformed(const ZyGeLink&, const ZyGeMatrix3d& m) override {
-    ++transformed;
-    lastMatrix = m;
-  }
-  void eventSetInterval(const ZyGeLink&) override { ++setInterval; }
-  int modified = 0;
-  int transformed = 0;
-  int setInterval = 0;
-  ZyGeMatrix3d lastMatrix;
-};
+using Observer = zyge_test::EventRecorder;
 
 // A general affine map: rotation, non-uniform scale and translation.
 ZyGeMatrix3d generalMatrix() {

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "support/event_recorder.h"
+#include "support/geom_compare.h"
+#include "support/slot_probe.h"
 #include "zyge_imp_curve.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_object.h"
@@ -24,17 +27,8 @@ constexpr double kEps = 1e-12;
 constexpr double kTwoPi = 6.283185307179586;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-void expectPoint(const ZyGePoint3d& p, const ZyGePoint3d& q, double eps = kEps) {
-  EXPECT_NEAR(p.x, q.x, eps);
-  EXPECT_NEAR(p.y, q.y, eps);
-  EXPECT_NEAR(p.z, q.z, eps);
-}
-
-void expectVector(const ZyGeVector3d& v, const ZyGeVector3d& w, double eps = kEps) {
-  EXPECT_NEAR(v.x, w.x, eps);
-  EXPECT_NEAR(v.y, w.y, eps);
-  EXPECT_NEAR(v.z, w.z, eps);
-}
+using zyge_test::expectPoint;
+using zyge_test::expectVector;
 
 struct Frame {
   ZyGePoint3d origin;
@@ -68,23 +62,7 @@ Envelope envelopeOf(const ZyGeImpSurface& s) {
 }
 
 // Hears the events of the object it links as owner (kind 2 notifies owners).
-class Listener : public ZyGeImpObject {
- public:
-  ZyGe::EntityId type(bool) const override { return ZyGe::kImpObject; }
-  ZyGeImpObject* copy() const override { return new Listener(*this); }
-  void eventModified(const ZyGeLink&) override { ++modified; }
-  void eventTransformed(const ZyGeLink&, const ZyGeMatrix3d& m) override {
-    ++transformed;
-    lastMatrix = m;
-  }
-  void eventSetInterval(const ZyGeLink&) override { ++setInterval; }
-  void eventDeleted(const ZyGeLink&) override { ++deleted; }
-  int modified = 0;
-  int transformed = 0;
-  int setInterval = 0;
-  int deleted = 0;
-  ZyGeMatrix3d lastMatrix;
-};
+using Listener = zyge_test::EventRecorder;
 
 // The placements every geometric table runs under: as given, translated far
 // from the origin, and scaled down and up (with the tolerance of the check
@@ -1175,30 +1153,8 @@ TEST(SurfaceBase, SetPointBindsAndStoresWithoutEvaluating) {
 
 namespace {
 
-// The 0-based vtable slot of a pointer to a virtual member function (Itanium
-// ABI: 1 + byte offset; the ARM variant flags virtual in the adjustment).
-template <class F>
-long slotOf(F f) {
-  struct Rep {
-    std::uintptr_t ptr;
-    std::ptrdiff_t adj;
-  };
-  static_assert(sizeof(F) == sizeof(Rep), "member pointers are two words");
-  Rep r;
-  std::memcpy(&r, &f, sizeof r);
-#if defined(__aarch64__) || defined(__arm__)
-  if ((r.adj & 1) == 0) return -1;
-  return static_cast<long>(r.ptr / sizeof(void*));
-#else
-  if ((r.ptr & 1) == 0) return -1;
-  return static_cast<long>((r.ptr - 1) / sizeof(void*));
-#endif
-}
-
-template <class Sig>
-constexpr Sig pick(Sig f) {
-  return f;
-}
+using zyge_test::pick;
+using zyge_test::slotOf;
 
 // 1-based as the slots are counted (1 and 2: the destructors).
 #define EXPECT_SURFACE_SLOT(number, pmf) EXPECT_EQ(slotOf(pmf), (number)-1) << #pmf

@@ -13,6 +13,8 @@
 
 #include "link_test_objects.h"
 #include "nm_bound.h"
+#include "support/geom_compare.h"
+#include "support/test_data.h"
 #include "zyge_array.h"
 #include "zyge_imp_bound_block.h"
 #include "zyge_imp_linear.h"
@@ -25,38 +27,10 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kPi = 3.141592653589793;
 
-::testing::AssertionResult near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps) {
-  if (std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
-}
-::testing::AssertionResult near(const ZyGeVector3d& a, const ZyGeVector3d& b, double eps) {
-  return near(ZyGePoint3d(a.x, a.y, a.z), ZyGePoint3d(b.x, b.y, b.z), eps);
-}
+using zyge_test::near;
 
-ZyArray<ZyGePoint3d> pts3(std::initializer_list<ZyGePoint3d> list) {
-  ZyArray<ZyGePoint3d> a;
-  for (const auto& p : list) a.append(p);
-  return a;
-}
-
-// Deterministic uniform numbers in [-1, 1] (splitmix64).
-class Noise {
- public:
-  explicit Noise(std::uint64_t seed) : m_state(seed) {}
-  double next() {
-    std::uint64_t z = (m_state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) / 4503599627370496.0 - 1.0;
-  }
-  ZyGePoint3d point(double r) { return ZyGePoint3d(r * next(), r * next(), r * next()); }
-
- private:
-  std::uint64_t m_state;
-};
+using zyge_test::Noise;
+using zyge_test::pts3;
 
 struct Frame {
   ZyGePoint3d base;

@@ -13,9 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include "support/geom_compare.h"
 #include "support/test_curves.h"
 #include "support/test_curves_more.h"
 #include "zyge_imp_curve.h"
+#include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_imp_planar.h"
@@ -174,12 +176,7 @@ double densePairDistance(const ZyGeImpCurve3d& a, const ZyGeImpCurve3d& b,
   return std::sqrt(best);
 }
 
-::testing::AssertionResult near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps) {
-  if (a.distanceTo(b) <= eps) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", "
-         << b.z << "), off by " << a.distanceTo(b);
-}
+using zyge_test::by_distance::near;
 
 // ---- Closest point to a point ---------------------------------------------------------
 
@@ -406,6 +403,53 @@ TEST(CurveLocalClosest, PointSearchFromSeed) {
   EXPECT_NEAR(cursor.parameter(), 0.8, 1e-9);
 }
 
+// The unit circle over [0, 2 pi] from (2, 2): from every seed, the far side
+// included (5 pi / 4 is the farthest point, a maximum of the distance), the
+// search walks downhill to the nearest point at pi / 4. Stopping at the
+// lower end whenever the seed is not below both ends stays at 0.
+TEST(CurveLocalClosest, PointSearchWalksDownhillFromEverySeed) {
+  for (const Placement& pl : placements()) {
+    const CurvePtr c = placed(TestCircle(), pl.m);
+    const ZyGePoint3d p = ZyGePoint3d(2, 2, 0).transformBy(pl.m);
+    const ZyGePoint3d foot = ZyGePoint3d(std::sqrt(0.5), std::sqrt(0.5), 0).transformBy(pl.m);
+    const ZyGeTol tol = scaledTol(pl.k);
+    for (int i = 0; i <= 32; ++i) {
+      const double seed = 2 * kPi * i / 32;
+      ZyGeImpPointOnCurve3d cursor(*c, true);
+      cursor.setParameter(seed);
+      c->getLocalClosestPoints(p, cursor, nullptr, tol);
+      EXPECT_NEAR(cursor.parameter(), kPi / 4, 1e-8) << pl.name << " seed " << seed;
+      EXPECT_TRUE(near(cursor.point(), foot, 1e-8 * pl.k)) << pl.name << " seed " << seed;
+    }
+  }
+}
+
+// The pair search is a descent: from seeds near the far side of the circle
+// (s = 3 pi / 2, distance 3 to the segment y = 2, a saddle of the distance)
+// plain Newton climbs to that pair; the search must end at the nearest pair
+// (0, 1) / (0, 2), distance 1, and never above the seed's distance.
+TEST(CurveLocalClosest, PairSearchDescendsToAMinimum) {
+  for (const Placement& pl : placements()) {
+    const CurvePtr circle = placed(TestCircle(), pl.m);
+    const CurvePtr line = placed(makeTestLine({-3, 2, 0}, {1, 0, 0}, 0, 6), pl.m);
+    const ZyGeTol tol = scaledTol(pl.k);
+    for (double s0 : {3 * kPi / 2 + 0.05, 3 * kPi / 2 - 0.05, 3 * kPi / 2, 4.0, 5.9, 0.3, 2.5}) {
+      for (double t0 : {3.0, 1.0, 4.5}) {
+        ZyGeImpPointOnCurve3d c1(*circle, true), c2(*line, true);
+        c1.setParameter(s0);
+        c2.setParameter(t0);
+        const double before = c1.point().distanceTo(c2.point());
+        circle->getLocalClosestPoints(*line, c1, c2, nullptr, nullptr, tol);
+        const double after = c1.point().distanceTo(c2.point());
+        EXPECT_LE(after, before * (1 + 1e-15)) << pl.name << " " << s0 << " " << t0;
+        EXPECT_NEAR(after, pl.k, 1e-9 * pl.k) << pl.name << " " << s0 << " " << t0;
+        EXPECT_NEAR(c1.parameter(), kPi / 2, 1e-6) << pl.name << " " << s0 << " " << t0;
+        EXPECT_NEAR(c2.parameter(), 3.0, 1e-6) << pl.name << " " << s0 << " " << t0;
+      }
+    }
+  }
+}
+
 // Skew lines: one Newton step on the quadratic distance reaches the closed
 // form, from any seed.
 TEST(CurveLocalClosest, PairNewtonOnSkewLines) {
@@ -615,6 +659,84 @@ TEST(CurveClosestPair, FastLinesAgainstSlowCurves) {
   ZyGePoint3d onSegment;
   EXPECT_TRUE(near(parabola.closestPointTo(segment, onSegment, tol), ZyGePoint3d(0, 0, 0), 1e-7));
   EXPECT_TRUE(near(onSegment, ZyGePoint3d(0, -1, 0), 1e-7));
+}
+
+// Catches a pair search that stops once the distance has settled while the
+// parameters are still some 1e-8 along the curves from the stationary pair
+// (the distance is flat there to second order): every pair is checked
+// against its closed form to 1e-12, both orders, in every placement.
+TEST(CurveClosestPair, ParametersConvergeToClosedForms) {
+  struct Case {
+    const char* name;
+    std::function<CurvePtr()> first, second;
+    ZyGePoint3d onFirst, onSecond;
+  };
+  const auto arc = [](ZyGePoint3d c, ZyGeVector3d m, ZyGeVector3d n, double r, double a0,
+                      double a1) {
+    return [=] { return CurvePtr(new ZyGeImpEllipArc3d(c, m, n, r, r, a0, a1)); };
+  };
+  const auto circle = [](ZyGePoint3d c, ZyGeVector3d normal, double r) {
+    return [=] { return CurvePtr(new ZyGeImpEllipArc3d(c, normal, r)); };
+  };
+  const auto line = [](ZyGePoint3d b, ZyGeVector3d d, bool lo, bool hi) {
+    return [=] { return CurvePtr(new ZyGeImpLinearEnt3d(b, d, lo, hi)); };
+  };
+  const auto point = [](double x, double y, double z) { return ZyGePoint3d(x, y, z); };
+  const ZyGeVector3d X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+  const Case cases[] = {
+      // The arc's end at angle pi is nearest; the segment's foot is z = 3.
+      {"segment and half circle", line(point(0, 0, 0), ZyGeVector3d(0, 0, 10), true, true),
+       arc(point(1, 2, 3), X, Y, 2.0, 0.0, kPi), point(0, 0, 3), point(-1, 2, 3)},
+      {"z axis and circle", line(point(0, 0, 0), Z, false, false), circle(point(5, 0, 0), Z, 2.0),
+       point(0, 0, 0), point(3, 0, 0)},
+      {"line above the plane of a circle", line(point(0, 3, 1), X, false, false),
+       circle(point(0, 0, 0), Z, 2.0), point(0, 3, 1), point(0, 2, 0)},
+      {"generic circle and line", line(point(0, 3, 1), ZyGeVector3d(2, 0, 0), false, false),
+       [] { return CurvePtr(new TestCircle()); }, point(0, 3, 1), point(0, 1, 0)},
+      {"linked circles apart", circle(point(0, 0, 0), Z, 1.0), circle(point(3, 0, 0), Y, 1.0),
+       point(1, 0, 0), point(2, 0, 0)},
+  };
+  for (const Placement& pl : placements()) {
+    const ZyGeTol tol = scaledTol(pl.k);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << pl.name);
+      const CurvePtr a = placed(*c.first(), pl.m);
+      const CurvePtr b = placed(*c.second(), pl.m);
+      const ZyGePoint3d pa = pl.m * c.onFirst, pb = pl.m * c.onSecond;
+      for (int order = 0; order < 2; ++order) {
+        const ZyGeImpCurve3d& u = order == 0 ? *a : *b;
+        const ZyGeImpCurve3d& v = order == 0 ? *b : *a;
+        ZyGeImpPointOnCurve3d cu(u, true), cv(v, true);
+        u.getClosestPointTo(v, cu, cv, tol);
+        const double eps = 1e-12 * pl.k * (pl.k > 1.0 ? 100.0 : 1.0);
+        EXPECT_TRUE(near(cu.point(), order == 0 ? pa : pb, eps)) << order;
+        EXPECT_TRUE(near(cv.point(), order == 0 ? pb : pa, eps)) << order;
+      }
+    }
+  }
+}
+
+// A point that is not finite has no nearest point on a curve of any class:
+// the answer is not finite and isOn is false (a circle used to answer its
+// start point).
+TEST(CurveClosestPoint, NonFinitePointGivesNoConfidentPoint) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const ZyGeImpEllipArc3d circle(ZyGePoint3d(0, 0, 0), ZyGeVector3d(0, 0, 1), 2.0);
+  const TestCircle generic;
+  const ZyGeImpLinearEnt3d segment(ZyGePoint3d(0, 0, 0), ZyGePoint3d(1, 0, 0), true, true);
+  const ZyGeImpCurve3d* curves[] = {&circle, &generic, &segment};
+  const ZyGePoint3d points[] = {ZyGePoint3d(kNaN, 0, 0), ZyGePoint3d(0, kNaN, 0),
+                                ZyGePoint3d(inf, 0, 0), ZyGePoint3d(0, 0, -inf)};
+  const ZyGeTol tol;
+  for (const ZyGeImpCurve3d* c : curves) {
+    for (const ZyGePoint3d& p : points) {
+      double t = 0.5;
+      const ZyGePoint3d q = c->closestPointTo(p, t, tol);
+      EXPECT_FALSE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z))
+          << c->type(false) << " " << q.x << " " << q.y << " " << q.z;
+      EXPECT_FALSE(c->isOn(p, tol));
+    }
+  }
 }
 
 // Open intervals: the grid covers the curve's body.
@@ -1089,8 +1211,12 @@ TEST(CurveClosestNaN, SearchesEnd) {
   double t = 99.0;
   nan.closestPointTo(ZyGePoint3d(1, 2, 3), t, tol);
   EXPECT_TRUE(inside(t, -1.0, 2.0)) << t;
-  parabola.closestPointTo(ZyGePoint3d(kNaN, 0, 0), t, tol);
-  EXPECT_TRUE(inside(t, -2.0, 2.0)) << t;
+  // A point that is not finite has no nearest point: the answer says so
+  // (a parameter in range would name a confident point of the curve).
+  const ZyGePoint3d foot = parabola.closestPointTo(ZyGePoint3d(kNaN, 0, 0), t, tol);
+  EXPECT_FALSE(std::isfinite(t)) << t;
+  EXPECT_FALSE(std::isfinite(foot.x));
+  EXPECT_FALSE(parabola.isOn(ZyGePoint3d(kNaN, 0, 0), tol));
 
   for (int order = 0; order < 3; ++order) {
     const ZyGeImpCurve3d& a = order == 1 ? static_cast<const ZyGeImpCurve3d&>(parabola) : nan;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/geom_compare.h"
 #include "support/test_curves.h"
 #include "support/test_curves_more.h"
 #include "zyge_curve_int_data.h"
@@ -38,12 +39,7 @@ ZyGeTol pointTol(double t) {
   return r;
 }
 
-::testing::AssertionResult near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps) {
-  if (std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
-}
+using zyge_test::near;
 
 double dot(const ZyGePoint3d& p, const ZyGeVector3d& d) {
   return p.x * d.x + p.y * d.y + p.z * d.z;

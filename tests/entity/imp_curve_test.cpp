@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "support/geom_compare.h"
 #include "support/test_curves.h"
 #include "zyge_imp_bound_block.h"
 #include "zyge_imp_curve.h"
@@ -22,15 +23,7 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 
-::testing::AssertionResult near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps) {
-  if (std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
-}
-::testing::AssertionResult near(const ZyGeVector3d& a, const ZyGeVector3d& b, double eps) {
-  return near(ZyGePoint3d(a.x, a.y, a.z), ZyGePoint3d(b.x, b.y, b.z), eps);
-}
+using zyge_test::near;
 
 // A placement far from the origin: rotation about a skew axis through a
 // distant point, uniform scale 1000, translation.

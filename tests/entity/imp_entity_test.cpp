@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "support/geom_compare.h"
 #include "support/test_curves.h"
 #include "zyge_entity.h"
 #include "zyge_imp_entity.h"
@@ -17,9 +18,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-bool near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps = 1e-12) {
-  return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps;
-}
+using zyge_test::near;
 
 // ---- Kinds ----------------------------------------------------------------------
 
@@ -57,7 +56,8 @@ TEST(ImpEntityHandle, TwoDimensionalOwnerRecordsNegatedType) {
   auto* imp = new TestEntity(ZyGe::kLineSeg3d);
   {
     ZyGeEntity2d owner(imp);
-    EXPECT_EQ(imp->entityTag, -ZyGe::kLineSeg3d);
+    // Negated and of the 2D kind: a 2D handle answers 2D kinds.
+    EXPECT_EQ(imp->entityTag, -ZyGe::kLineSeg2d);
     EXPECT_EQ(imp->recordedHandle(), &owner);
     EXPECT_TRUE(imp->recordedHandleIs2d());
     EXPECT_EQ(imp->entity2d(false), &owner);

@@ -8,7 +8,10 @@
 #include <cmath>
 #include <limits>
 
+#include "entity/curve_area.h"
+#include "support/reference_integrals.h"
 #include "support/test_curves.h"
+#include "support/test_curves_int.h"
 #include "support/test_curves_more.h"
 #include "zyge_curve_length.h"
 #include "zyge_imp_curve.h"
@@ -146,6 +149,80 @@ TEST(GenericLength, CirclesLinesAndHelix) {
       },
       0.0, 20.0);
   EXPECT_NEAR(helix.length(0.0, 20.0, 1e-12), 20.0 * std::sqrt(r * r + pitch * pitch), 1e-10);
+}
+
+// The tolerance is met relative to the length: |error| <= tol x length at
+// every tolerance from 1e-6 to 1e-13, on smooth curves, a strongly flattened
+// ellipse, a wave and a cusp (where the speed has a kink), translated and
+// scaled. The references are closed forms or a long double quadrature of
+// the closed-form speed. Catches an error estimate that is only asymptotic
+// (the Richardson correction trusted on intervals the rule has not resolved
+// yet, or on a kink), which undershoots the true error by orders.
+TEST(GenericLength, ToleranceIsMetRelativeToTheLength) {
+  struct Case {
+    const char* name;
+    TestShapeFn shape;
+    double a, b;
+    std::function<long double(long double)> speed;  // closed form, for the reference
+    double exact;                                   // or a closed-form length (0: none)
+  };
+  const auto ellipse = [](double R, double r) -> TestShapeFn {
+    return [R, r](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+      const double c = std::cos(t), s = std::sin(t);
+      p.set(R * c, r * s, 0.0);
+      d[1].set(-R * s, r * c, 0.0);
+      d[2].set(-R * c, -r * s, 0.0);
+      d[3].set(R * s, -r * c, 0.0);
+    };
+  };
+  const auto ellipseSpeed = [](long double R, long double r) {
+    return [R, r](long double t) {
+      return std::sqrt(R * R * std::sin(t) * std::sin(t) + r * r * std::cos(t) * std::cos(t));
+    };
+  };
+  const TestShapeFn wave = [](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+    p.set(t, std::sin(3 * t), 0.0);
+    d[1].set(1.0, 3 * std::cos(3 * t), 0.0);
+    d[2].set(0.0, -9 * std::sin(3 * t), 0.0);
+    d[3].set(0.0, -27 * std::cos(3 * t), 0.0);
+  };
+  const TestShapeFn cusp = [](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+    TestCuspCubic::local(t, p, d);  // (t^3, t^2)
+  };
+  // Arc length of (t^3, t^2) from 0, signed: ((9t^2 + 4)^1.5 - 8) / 27.
+  const auto cuspF = [](double t) {
+    const double g = (std::pow(9 * t * t + 4, 1.5) - 8) / 27;
+    return t < 0 ? -g : g;
+  };
+  const std::vector<Case> cases = {
+      {"parabola",
+       [](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+         p.set(t, t * t, 0.0);
+         d[1].set(1.0, 2 * t, 0.0);
+         d[2].set(0.0, 2.0, 0.0);
+         d[3].set(0.0, 0.0, 0.0);
+       },
+       -2.0, 2.0, nullptr, parabolaLength(-2.0, 2.0)},
+      {"ellipse 3:1", ellipse(3, 1), 0.0, kTwoPi, nullptr, 4 * ellipseQuarterPerimeter(3, 1)},
+      {"ellipse 10:0.1 arc", ellipse(10, 0.1), 0.3, 2.9, ellipseSpeed(10, 0.1L), 0.0},
+      {"ellipse 2:1 arc", ellipse(2, 1), -1.0, 4.0, ellipseSpeed(2, 1), 0.0},
+      {"wave", wave, -0.5, 3.0,
+       [](long double t) { return std::sqrt(1 + 9 * std::cos(3 * t) * std::cos(3 * t)); }, 0.0},
+      {"cusp", cusp, -0.7, 1.0, nullptr, cuspF(1.0) - cuspF(-0.7)},
+  };
+  for (const Case& c : cases) {
+    double ref = c.exact;
+    if (c.speed) ref = static_cast<double>(referenceIntegral(c.speed, c.a, c.b));
+    for (const Placement& pl : kPlacements) {
+      TestFnCurve curve(c.shape, c.a, c.b);
+      curve.transformBy(pl.matrix);
+      const double L = pl.scale * ref;
+      for (double tol : {1e-6, 1e-8, 1e-10, 1e-12, 1e-13}) {
+        EXPECT_LE(std::fabs(curve.length(c.a, c.b, tol) - L), tol * L)
+            << c.name << " " << pl.name << " tol " << tol;
+      }
+    }
+  }
 }
 
 // A broken evaluator gives a number (not a hang, not a crash).
@@ -395,6 +472,22 @@ TEST(ComputeCrvArea, TwiceTheSweptArea) {
   TestFnCurve par = makeTestCubicGraph(0.0, 1.0, 0.0, 0.0, -2.0, 2.0);
   ASSERT_TRUE(zyGeComputeCrvArea(&par, ZyGePoint3d::kOrigin, z, 0.0, 2.0, a));
   EXPECT_NEAR(a, 8.0 / 3.0, 1e-12);
+}
+
+// The figure eight (sin 2t, sin t) sweeps its two lobes in opposite senses:
+// its signed area is 0. A relative tolerance alone can never be met by an
+// integral of 0; the absolute floor (scaled by the integrand's size) makes
+// this a success with the value 0, not a failure.
+TEST(ComputeCrvArea, ZeroAreaIsNoFailure) {
+  for (const Placement& pl : kPlacements) {
+    TestFigureEight eight;
+    eight.transformBy(pl.matrix);
+    const ZyGePoint3d centre = pl.matrix * ZyGePoint3d::kOrigin;
+    double a = 1.0;
+    ASSERT_TRUE(zyGeComputeCrvArea(&eight, centre, ZyGeVector3d(0, 0, 1), 0.0, kTwoPi, a))
+        << pl.name;
+    EXPECT_NEAR(a, 0.0, 1e-12 * pl.scale * pl.scale) << pl.name;
+  }
 }
 
 TEST(ComputeCrvArea, NullCurveAndFailedQuadrature) {

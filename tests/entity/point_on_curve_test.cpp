@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "support/event_recorder.h"
 #include "support/test_curves.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_object.h"
@@ -56,20 +57,7 @@ class CountingParabola : public TestParabola {
   mutable CountingEvalData* lastEvalData = nullptr;
 };
 
-// Records the events that reach it as the owner of a link.
-class Observer : public ZyGeImpObject {
- public:
-  ZyGe::EntityId type(bool) const override { return ZyGe::kImpObject; }
-  ZyGeImpObject* copy() const override { return new Observer(*this); }
-  void eventModified(const ZyGeLink&) override { ++modified; }
-  void eventTransformed(const ZyGeLink&, const ZyGeMatrix3d& m) override {
-    ++transformed;
-    lastMatrix = m;
-  }
-  int modified = 0;
-  int transformed = 0;
-  ZyGeMatrix3d lastMatrix;
-};
+using Observer = zyge_test::EventRecorder;
 
 class CursorCacheTest : public ::testing::Test {
  protected:

@@ -6,6 +6,8 @@
 #include <limits>
 #include <memory>
 
+#include "support/event_recorder.h"
+#include "support/geom_compare.h"
 #include "zyge_imp_object.h"
 #include "zyge_imp_planar.h"
 #include "zyge_imp_surface.h"
@@ -16,17 +18,8 @@ namespace {
 
 constexpr double kEps = 1e-12;
 
-void expectPoint(const ZyGePoint3d& p, const ZyGePoint3d& q, double eps = kEps) {
-  EXPECT_NEAR(p.x, q.x, eps);
-  EXPECT_NEAR(p.y, q.y, eps);
-  EXPECT_NEAR(p.z, q.z, eps);
-}
-
-void expectVector(const ZyGeVector3d& v, const ZyGeVector3d& w, double eps = kEps) {
-  EXPECT_NEAR(v.x, w.x, eps);
-  EXPECT_NEAR(v.y, w.y, eps);
-  EXPECT_NEAR(v.z, w.z, eps);
-}
+using zyge_test::expectPoint;
+using zyge_test::expectVector;
 
 // A plane that counts what the cursor asks of it: evaluate calls per order,
 // evalNormal calls and the evaluator caches it had to make (a record without
@@ -58,19 +51,7 @@ class CountingPlane : public ZyGeImpPlanarEnt {
 };
 
 // Hears the events of the object it links as owner (kind 1 notifies owners).
-class Listener : public ZyGeImpObject {
- public:
-  ZyGe::EntityId type(bool) const override { return ZyGe::kImpObject; }
-  ZyGeImpObject* copy() const override { return new Listener(*this); }
-  void eventModified(const ZyGeLink&) override { ++modified; }
-  void eventTransformed(const ZyGeLink&, const ZyGeMatrix3d& m) override {
-    ++transformed;
-    lastMatrix = m;
-  }
-  int modified = 0;
-  int transformed = 0;
-  ZyGeMatrix3d lastMatrix;
-};
+using Listener = zyge_test::EventRecorder;
 
 // A skew frame, so that mixing up u and v or the axes' roles shows.
 const ZyGePoint3d kOrigin(1.0, -2.0, 3.0);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/geom_compare.h"
 #include "support/test_curves.h"
 #include "support/test_curves_int.h"
 #include "zyge_imp_bound_block.h"
@@ -27,43 +28,15 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-::testing::AssertionResult near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps) {
-  if (std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
-}
-::testing::AssertionResult near(const ZyGeVector3d& a, const ZyGeVector3d& b, double eps) {
-  return near(ZyGePoint3d(a.x, a.y, a.z), ZyGePoint3d(b.x, b.y, b.z), eps);
-}
+using zyge_test::near;
 
 bool finite(const ZyGePoint3d& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-double distanceToSegment(const ZyGePoint3d& p, const ZyGePoint3d& a, const ZyGePoint3d& b) {
-  const ZyGeVector3d ab = b - a;
-  const double len2 = ab.dotProduct(ab);
-  double s = len2 > 0.0 ? (p - a).dotProduct(ab) / len2 : 0.0;
-  s = s < 0.0 ? 0.0 : (s > 1.0 ? 1.0 : s);
-  return p.distanceTo(a + ab * s);
-}
+using zyge_test::distanceToSegment;
 
 // ---- Further test shapes (same frame and interval machinery) ----------------------
-
-// A straight segment (1 + 2u, 3 - u, u / 2) over [0, 1].
-class TestSegment : public TestCurveT<TestSegment> {
- public:
-  static constexpr double kLower = 0.0;
-  static constexpr double kUpper = 1.0;
-  static constexpr bool kPeriodic = false;
-  static void local(double u, ZyGePoint3d& p, ZyGeVector3d d[4]) {
-    p.set(1.0 + 2.0 * u, 3.0 - u, 0.5 * u);
-    d[1].set(2.0, -1.0, 0.5);
-    d[2].set(0.0, 0.0, 0.0);
-    d[3].set(0.0, 0.0, 0.0);
-  }
-};
 
 // The unit circle again, but not declared periodic: closed and smooth at its
 // closure.
@@ -90,17 +63,7 @@ class TestCornerLoop : public TestCurveT<TestCornerLoop> {
   }
 };
 
-// Evaluates to NaN everywhere.
-class TestNaNCurve : public TestCurveT<TestNaNCurve> {
- public:
-  static constexpr double kLower = -2.0;
-  static constexpr double kUpper = 2.0;
-  static constexpr bool kPeriodic = false;
-  static void local(double, ZyGePoint3d& p, ZyGeVector3d d[4]) {
-    p.set(kNaN, kNaN, kNaN);
-    for (int k = 1; k < 4; ++k) d[k].set(kNaN, kNaN, kNaN);
-  }
-};
+// TestNaNCurve (NaN everywhere) comes from test_curves_int.h.
 
 // The parabola of TestParabola for u <= 0 and NaN beyond.
 class TestHalfNaNParabola : public TestCurveT<TestHalfNaNParabola> {

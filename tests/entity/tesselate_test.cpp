@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/geom_compare.h"
 #include "support/test_curves.h"
 #include "zyge_array.h"
 #include "zyge_imp_point.h"
@@ -18,26 +19,7 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-double distanceToSegment(const ZyGePoint3d& p, const ZyGePoint3d& a, const ZyGePoint3d& b) {
-  const ZyGeVector3d ab = b - a;
-  const double len2 = ab.dotProduct(ab);
-  double s = len2 > 0.0 ? (p - a).dotProduct(ab) / len2 : 0.0;
-  s = s < 0.0 ? 0.0 : (s > 1.0 ? 1.0 : s);
-  return p.distanceTo(a + ab * s);
-}
-
-class TestSegment : public TestCurveT<TestSegment> {
- public:
-  static constexpr double kLower = 0.0;
-  static constexpr double kUpper = 1.0;
-  static constexpr bool kPeriodic = false;
-  static void local(double u, ZyGePoint3d& p, ZyGeVector3d d[4]) {
-    p.set(1.0 + 2.0 * u, 3.0 - u, 0.5 * u);
-    d[1].set(2.0, -1.0, 0.5);
-    d[2].set(0.0, 0.0, 0.0);
-    d[3].set(0.0, 0.0, 0.0);
-  }
-};
+using zyge_test::distanceToSegment;
 
 class TestNaNCurve : public TestCurveT<TestNaNCurve> {
  public:

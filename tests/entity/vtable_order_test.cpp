@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "support/slot_probe.h"
 #include "support/test_curves.h"
 #include "zyge_entity.h"
 #include "zyge_imp_curve.h"
@@ -16,27 +17,8 @@
 
 namespace {
 
-// The 0-based vtable slot of a pointer to a virtual member function. Under
-// the Itanium ABI the pointer word holds 1 + the byte offset of the slot; the
-// ARM variant (AArch64) holds the offset itself and flags virtual functions
-// in the low bit of the adjustment word.
-template <class F>
-long slotOf(F f) {
-  struct Rep {
-    std::uintptr_t ptr;
-    std::ptrdiff_t adj;
-  };
-  static_assert(sizeof(F) == sizeof(Rep), "member pointers are two words");
-  Rep r;
-  std::memcpy(&r, &f, sizeof r);
-#if defined(__aarch64__) || defined(__arm__)
-  if ((r.adj & 1) == 0) return -1;
-  return static_cast<long>(r.ptr / sizeof(void*));
-#else
-  if ((r.ptr & 1) == 0) return -1;
-  return static_cast<long>((r.ptr - 1) / sizeof(void*));
-#endif
-}
+using zyge_test::pick;
+using zyge_test::slotOf;
 
 // Slot numbers below are 1-based as the class documentation counts them
 // (1 and 2 are the complete and deleting destructors).
@@ -50,13 +32,6 @@ using PC = ZyGeImpPointOnCurve3d;
 using Tol = ZyGeTol;
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
-
-// Selects one overload by its exact type; a signature that drifted from the
-// one expected does not compile.
-template <class Sig>
-constexpr Sig pick(Sig f) {
-  return f;
-}
 
 TEST(VtableOrder, ObjectAndEntitySlots) {
   // Object part: slots 3 to 9.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/memory_filers.h"
+#include "support/slot_probe.h"
 
 namespace {
 
@@ -21,25 +22,10 @@ using zyge_test::MemoryFiler;
 
 // ---- Table of virtual operations ---------------------------------------------
 
-// Slot index of a virtual member function from its pointer-to-member under
-// the Itanium C++ ABI (the ARM variant keeps the virtual flag in the
-// adjustment); -1 for a non-virtual one.
+// Slot index of a virtual member function; -1 for a non-virtual one.
 template <class Pmf>
 long vslot(Pmf pmf) {
-  struct Rep {
-    std::uintptr_t ptr;
-    std::ptrdiff_t adj;
-  };
-  static_assert(sizeof(Pmf) == sizeof(Rep), "Itanium member-function pointers are two words");
-  Rep r;
-  std::memcpy(&r, &pmf, sizeof r);
-#if defined(__arm__) || defined(__aarch64__)
-  if ((r.adj & 1) == 0) return -1;
-  return static_cast<long>(r.ptr / sizeof(void*));
-#else
-  if ((r.ptr & 1) == 0) return -1;
-  return static_cast<long>((r.ptr - 1) / sizeof(void*));
-#endif
+  return zyge_test::slotOf(pmf);
 }
 
 // No data, no virtual destructor: one table pointer, and the destructor is

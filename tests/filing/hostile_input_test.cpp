@@ -191,6 +191,50 @@ TYPED_TEST(HostileArray, ForgedHeaders) {
   }
 }
 
+// A grow length is stored as filed, but no later growth step may follow it
+// out of proportion: one append after reading a one-element record with a
+// forged grow length stays a small request (a step of INT_MAX elements asks
+// for tens of gigabytes).
+TYPED_TEST(HostileArray, FiledGrowLengthDoesNotSteerHugeSteps) {
+  using E = TypeParam;
+  for (const int grow : {INT_MAX, 100000000, 1 << 20}) {
+    SCOPED_TRACE(grow);
+    MemoryFiler f;
+    pushHeader<E>(f.tape, 1, 1, grow);
+    pushElements<E>(f.tape, 1);
+    ZyArray<E> a;
+    ASSERT_EQ(ZyGeFileIO::inFields(&f, a, kGeneric), 0);
+    EXPECT_EQ(a.growLength(), grow);
+    std::size_t largest = 0;
+    {
+      Probe probe;
+      a.append(E());
+      largest = probe.largest();
+    }
+    EXPECT_LT(largest, 2 * kMiB);
+    EXPECT_EQ(a.length(), 2);
+  }
+}
+
+TEST(HostileKnotVector, FiledGrowLengthDoesNotSteerHugeSteps) {
+  MemoryDwgFiler f;
+  f.tape.push(Kind::kDouble, 1e-9)
+      .push(Kind::kLong, 1)
+      .push(Kind::kLong, 1)
+      .push(Kind::kLong, INT_MAX)
+      .push(Kind::kDouble, 0.0);
+  ZyGeKnotVector k(0.5);
+  ASSERT_EQ(ZyGeDwgIO::inFields(&f, k), 0);
+  std::size_t largest = 0;
+  {
+    Probe probe;
+    k.append(1.0);
+    largest = probe.largest();
+  }
+  EXPECT_LT(largest, 2 * kMiB);
+  EXPECT_EQ(k.length(), 2);
+}
+
 // A large honest record (beyond the count that is reserved up front) is read
 // in steps that follow the data and ends exactly as the writer's array was.
 TYPED_TEST(HostileArray, LargeHonestRecordReadsExactly) {

@@ -8,20 +8,21 @@
 #include <cmath>
 #include <memory>
 
+#include "support/geom_compare.h"
+#include "zyge_arc_handles.h"
 #include "zyge_curve_handles.h"
+#include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_linear.h"
+#include "zyge_imp_nurb.h"
+#include "zyge_imp_polyline.h"
 #include "zyge_interval.h"
+#include "zyge_knot_vector.h"
 #include "zyge_linear_handles.h"
 #include "zyge_plane_handles.h"
 
 namespace {
 
-bool near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps = 1e-12) {
-  return a.distanceTo(b) <= eps;
-}
-bool near(const ZyGePoint2d& a, const ZyGePoint2d& b, double eps = 1e-12) {
-  return a.distanceTo(b) <= eps;
-}
+using zyge_test::by_distance::near;
 
 // The nearest point of the segment [a, b] to p, by the clamped projection.
 ZyGePoint3d segmentFoot(const ZyGePoint3d& a, const ZyGePoint3d& b, const ZyGePoint3d& p) {
@@ -116,6 +117,38 @@ TEST(CurveHandleClosest, TwoDimensionalLineDistances) {
   EXPECT_NEAR(onThis.distanceTo(onOther), std::sqrt(2.0), 1e-9);
   EXPECT_TRUE(line.isOn(onThis, ZyGeTol()));
   EXPECT_TRUE(parallel.isOn(onOther, ZyGeTol()));
+}
+
+// Catches a pair search that treats a 2D line as a curve of open range: its
+// grid over +-1e21 sees one point near the circle and settles in a local
+// minimum (distance 2.788 at (0.956, 0.295) for the line y = 3). Whatever
+// the entity tag, the line is searched where it faces the other curve.
+TEST(CurveHandleClosest, TwoDimensionalLineAgainstArcIsGlobal) {
+  const ZyGeCircArc2d unit(ZyGePoint2d(0.0, 0.0), 1.0);
+  struct Case {
+    ZyGePoint2d base;
+    ZyGeVector2d dir;
+    ZyGePoint2d onLine, onCircle;
+  };
+  const double h = std::sqrt(0.5);
+  const Case cases[] = {
+      {ZyGePoint2d(0.0, 3.0), ZyGeVector2d(1.0, 0.0), ZyGePoint2d(0.0, 3.0), ZyGePoint2d(0.0, 1.0)},
+      {ZyGePoint2d(-7.0, 3.0), ZyGeVector2d(-3.0, 0.0), ZyGePoint2d(0.0, 3.0),
+       ZyGePoint2d(0.0, 1.0)},
+      {ZyGePoint2d(4.0, 0.0), ZyGeVector2d(-1.0, 1.0), ZyGePoint2d(2.0, 2.0), ZyGePoint2d(h, h)},
+  };
+  for (const Case& c : cases) {
+    const ZyGeLine2d line(c.base, c.dir);
+    ZyGePoint2d onCircle;
+    const ZyGePoint2d onLine = line.closestPointTo(unit, onCircle);
+    EXPECT_TRUE(near(onLine, c.onLine, 1e-12)) << onLine.x << " " << onLine.y;
+    EXPECT_TRUE(near(onCircle, c.onCircle, 1e-12)) << onCircle.x << " " << onCircle.y;
+    ZyGePoint2d onLine2;
+    const ZyGePoint2d onCircle2 = unit.closestPointTo(line, onLine2);
+    EXPECT_TRUE(near(onLine2, c.onLine, 1e-12));
+    EXPECT_TRUE(near(onCircle2, c.onCircle, 1e-12));
+    EXPECT_NEAR(line.distanceTo(unit), c.onLine.distanceTo(c.onCircle), 1e-12);
+  }
 }
 
 // A zero-length segment is degenerate to a point: every query answers it.
@@ -367,7 +400,7 @@ TEST(CurveHandleWrapping, TrimmedOffsetEntriesAreOwningHandles) {
   std::unique_ptr<ZyGeCurve2d> piece(static_cast<ZyGeCurve2d*>(list[0]));
   EXPECT_EQ(piece->ownershipTag, 37);
   EXPECT_EQ(piece->imp->recordedHandle(), piece.get());
-  EXPECT_EQ(piece->type(), ZyGe::kLineSeg3d);  // the piece's kind
+  EXPECT_EQ(piece->type(), ZyGe::kLineSeg2d);  // the piece's kind, in 2D
   EXPECT_TRUE(piece->isOn(ZyGePoint2d(1.0, 1.5)));
 
   ZyGeCurve3d curve3(new PieceMaker(ZyGePoint3d(0.0, 0.0, 0.0), ZyGePoint3d(2.0, 0.0, 0.0)));
@@ -378,3 +411,35 @@ TEST(CurveHandleWrapping, TrimmedOffsetEntriesAreOwningHandles) {
 }
 
 }  // namespace
+
+// A 3D implementation object wrapped in a 2D handle answers the 2D kinds
+// (a tag that only changes sign keeps the 3D kind: 42 for a NURBS curve).
+// Copies keep them.
+TEST(CurveHandleKinds, TwoDimensionalHandlesAnswerTwoDimensionalKinds) {
+  ZyArray<ZyGePoint3d> pts;
+  for (double x : {0.0, 1.0, 2.0, 3.0}) pts.append(ZyGePoint3d(x, x * x, 0));
+  const double kn[] = {0, 0, 0, 0, 1, 1, 1, 1};
+  struct Row {
+    ZyGeImpEntity3d* object;
+    ZyGe::EntityId kind2d;
+    ZyGe::EntityId family2d;
+  };
+  const Row rows[] = {
+      {new ZyGeImpNurbCurve3d(3, ZyGeKnotVector(8, kn, 1e-9), pts, nullptr, false),
+       ZyGe::kNurbCurve2d, ZyGe::kSplineEnt2d},
+      {new ZyGeImpPolyline3d(pts, false), ZyGe::kPolyline2d, ZyGe::kSplineEnt2d},
+      {new ZyGeImpLinearEnt3d(ZyGePoint3d(0, 0, 0), ZyGePoint3d(1, 2, 0), true, true),
+       ZyGe::kLineSeg2d, ZyGe::kLinearEnt2d},
+      {new ZyGeImpEllipArc3d(), ZyGe::kEllipArc2d, ZyGe::kCurve2d},
+  };
+  for (const Row& row : rows) {
+    const ZyGeCurve2d h(row.object);
+    EXPECT_EQ(h.type(), row.kind2d);
+    EXPECT_TRUE(h.isKindOf(row.kind2d)) << row.kind2d;
+    EXPECT_TRUE(h.isKindOf(row.family2d)) << row.kind2d;
+    EXPECT_TRUE(h.isKindOf(ZyGe::kCurve2d)) << row.kind2d;
+    EXPECT_FALSE(h.isKindOf(ZyGe::kCurve3d)) << row.kind2d;
+    const ZyGeCurve2d copied(h);
+    EXPECT_EQ(copied.type(), row.kind2d);
+  }
+}

@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "support/geom_compare.h"
 #include "zyge_curve_handles.h"
 #include "zyge_entity.h"
 #include "zyge_imp_ellip_arc.h"
@@ -23,15 +24,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-bool near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps = 1e-12) {
-  return a.distanceTo(b) <= eps;
-}
-bool near(const ZyGeVector3d& a, const ZyGeVector3d& b, double eps = 1e-12) {
-  return (a - b).length() <= eps;
-}
-bool near(const ZyGePoint2d& a, const ZyGePoint2d& b, double eps = 1e-12) {
-  return a.distanceTo(b) <= eps;
-}
+using zyge_test::by_distance::near;
 
 ZyGeImpLinearEnt3d* linearOf(const ZyGeEntity2d& h) {
   return static_cast<ZyGeImpLinearEnt3d*>(h.imp);
@@ -142,7 +135,7 @@ TEST(HandleCopy, TwoDimensionalCopyHasANegativeTag) {
   ASSERT_EQ(owner.imp->entityTag, ZyGe::kLineSeg3d);  // the view does not displace the owner
   const ZyGeEntity2d copy(view);
   ASSERT_NE(copy.imp, owner.imp);
-  EXPECT_EQ(copy.imp->entityTag, -ZyGe::kLineSeg3d);
+  EXPECT_EQ(copy.imp->entityTag, -ZyGe::kLineSeg2d);  // and the 2D kind
   EXPECT_EQ(copy.imp->recordedHandle(), &copy);
   EXPECT_EQ(copy.ownershipTag, 37);
 

@@ -2,27 +2,20 @@
 // and tag), the linear members against closed forms, and the static axes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "support/geom_compare.h"
 #include "zyge_imp_linear.h"
 #include "zyge_interval.h"
 #include "zyge_linear_handles.h"
+#include "zyge_matrix3d.h"
+#include "zyge_plane_handles.h"
 #include "zyge_platform.h"
 
 namespace {
 
-bool near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps = 1e-12) {
-  return a.distanceTo(b) <= eps;
-}
-bool near(const ZyGeVector3d& a, const ZyGeVector3d& b, double eps = 1e-12) {
-  return (a - b).length() <= eps;
-}
-bool near(const ZyGePoint2d& a, const ZyGePoint2d& b, double eps = 1e-12) {
-  return a.distanceTo(b) <= eps;
-}
-bool near(const ZyGeVector2d& a, const ZyGeVector2d& b, double eps = 1e-12) {
-  return (a - b).length() <= eps;
-}
+using zyge_test::by_distance::near;
 
 const ZyGeImpLinearEnt3d& linearOf(const ZyGeEntity3d& h) {
   return *static_cast<const ZyGeImpLinearEnt3d*>(h.imp);
@@ -255,3 +248,148 @@ TEST(StaticHandles, AxisLines) {
 static_assert(sizeof(ZyGeLineSeg2d) == 16 && sizeof(ZyGeRay3d) == 16, "two words");
 
 }  // namespace
+
+// The relations of the linear handles against closed forms, in both
+// argument orders and moved rigidly: a member forwarding to the wrong
+// implementation (or dropping the bounds) answers differently for one row.
+TEST(LinearHandleRelations, IntersectionsAndRelationsAgreeWithClosedForms) {
+  ZyGeMatrix3d m;
+  m.setToRotation(0.7, ZyGeVector3d(1, 2, 3), ZyGePoint3d(1, -2, 0.5));
+  const auto at = [&](double x, double y, double z) { return m * ZyGePoint3d(x, y, z); };
+  const auto dir = [&](double x, double y, double z) { return m * ZyGeVector3d(x, y, z); };
+  const ZyGeLineSeg3d a(at(0, 0, 0), at(2, 0, 0));
+  const ZyGeLineSeg3d b(at(1, -1, 0), at(1, 1, 0));
+  const ZyGeLineSeg3d far(at(5, -1, 0), at(5, 1, 0));
+  const ZyGeLine3d farLine(at(5, -1, 0), at(5, 1, 0));
+  const ZyGeLine3d parallel(at(0, 1, 0), dir(1, 0, 0));
+  const ZyGeLine3d same(at(7, 0, 0), dir(-3, 0, 0));
+  for (int order = 0; order < 2; ++order) {
+    const ZyGeLinearEnt3d& p = order == 0 ? static_cast<const ZyGeLinearEnt3d&>(a) : b;
+    const ZyGeLinearEnt3d& q = order == 0 ? static_cast<const ZyGeLinearEnt3d&>(b) : a;
+    ZyGePoint3d x;
+    ASSERT_TRUE(p.intersectWith(q, x));
+    EXPECT_LT(x.distanceTo(at(1, 0, 0)), 1e-12);
+    EXPECT_TRUE(p.isPerpendicularTo(q));
+    EXPECT_FALSE(p.isParallelTo(q));
+    EXPECT_FALSE(p.isColinearTo(q));
+  }
+  ZyGePoint3d x;
+  EXPECT_FALSE(a.intersectWith(far, x));  // the bounds count
+  ASSERT_TRUE(farLine.intersectWith(ZyGeLine3d(at(0, 0, 0), at(2, 0, 0)), x));
+  EXPECT_LT(x.distanceTo(at(5, 0, 0)), 1e-12);
+  EXPECT_FALSE(a.intersectWith(parallel, x));
+  EXPECT_TRUE(a.isParallelTo(parallel));
+  EXPECT_TRUE(parallel.isParallelTo(a));
+  EXPECT_FALSE(a.isColinearTo(parallel));
+  EXPECT_TRUE(a.isColinearTo(same));
+  EXPECT_TRUE(same.isColinearTo(a));
+
+  // Seen along z the skew lines meet; the points lie on each line above
+  // and below each other.
+  const ZyGeLine3d skew(at(1, -1, 2), dir(0, 1, 0));
+  ZyGePoint3d onThis, onOther;
+  ASSERT_TRUE(a.projIntersectWith(skew, dir(0, 0, 1), onThis, onOther));
+  EXPECT_LT(onThis.distanceTo(at(1, 0, 0)), 1e-12);
+  EXPECT_LT(onOther.distanceTo(at(1, 0, 2)), 1e-12);
+
+  // Planes.
+  const ZyGePlane ground(at(0, 0, 0), dir(0, 0, 1));
+  const ZyGePlane lifted(at(0, 0, 3), dir(0, 0, 1));
+  const ZyGeLine3d up(at(1, 1, -1), dir(0, 0, 1));
+  EXPECT_TRUE(a.isOn(ground));
+  EXPECT_FALSE(a.isOn(lifted));
+  EXPECT_TRUE(a.isParallelTo(lifted));
+  EXPECT_TRUE(up.isPerpendicularTo(ground));
+  ASSERT_TRUE(up.intersectWith(lifted, x));
+  EXPECT_LT(x.distanceTo(at(1, 1, 3)), 1e-12);
+  EXPECT_FALSE(a.intersectWith(lifted, x));
+
+  // The perpendicular plane holds the point and is normal to the entity;
+  // the bisector plane is equidistant from the segment's ends.
+  ZyGePlane perp;
+  a.getPerpPlane(at(0.5, 3, 1), perp);
+  EXPECT_NEAR(perp.signedDistanceTo(at(0.5, 3, 1)), 0.0, 1e-12);
+  EXPECT_TRUE(perp.normal().isParallelTo(a.direction()));
+  ZyGePlane bis;
+  a.getBisector(bis);
+  EXPECT_NEAR(std::fabs(bis.signedDistanceTo(at(0, 0, 0))), 1.0, 1e-12);
+  EXPECT_NEAR(bis.signedDistanceTo(at(0, 0, 0)), -bis.signedDistanceTo(at(2, 0, 0)), 1e-12);
+
+  // The curve base: coplanarity and the orthogonal projection.
+  ZyGePlane common;
+  EXPECT_TRUE(a.isCoplanarWith(b, common));
+  EXPECT_NEAR(common.signedDistanceTo(at(1, 1, 0)), 0.0, 1e-9);
+  EXPECT_FALSE(a.isCoplanarWith(skew, common));
+  const ZyGeLineSeg3d tilted(at(0, 0, 1), at(2, 1, 4));
+  ZyGeEntity3d* shadow = tilted.orthoProject(ground);
+  ASSERT_NE(shadow, nullptr);
+  ASSERT_TRUE(shadow->isKindOf(ZyGe::kCurve3d));
+  const auto* c = static_cast<ZyGeCurve3d*>(shadow);
+  ZyGePoint3d s, e;
+  ASSERT_TRUE(c->hasStartPoint(s));
+  ASSERT_TRUE(c->hasEndPoint(e));
+  EXPECT_LT(s.distanceTo(at(0, 0, 0)), 1e-12);
+  EXPECT_LT(e.distanceTo(at(2, 1, 0)), 1e-12);
+  delete shadow;
+}
+
+TEST(LinearHandleRelations, TwoDimensionalIntersectionLeavesThePointOnFailure) {
+  const ZyGeLineSeg2d a(ZyGePoint2d(0, 0), ZyGePoint2d(2, 2));
+  const ZyGeLineSeg2d b(ZyGePoint2d(0, 2), ZyGePoint2d(2, 0));
+  const ZyGeLine2d c(ZyGePoint2d(0, 1), ZyGeVector2d(1, 1));
+  for (int order = 0; order < 2; ++order) {
+    const ZyGeLinearEnt2d& p = order == 0 ? static_cast<const ZyGeLinearEnt2d&>(a) : b;
+    const ZyGeLinearEnt2d& q = order == 0 ? static_cast<const ZyGeLinearEnt2d&>(b) : a;
+    ZyGePoint2d x(9, 9);
+    ASSERT_TRUE(p.intersectWith(q, x));
+    EXPECT_LT(x.distanceTo(ZyGePoint2d(1, 1)), 1e-12);
+    EXPECT_TRUE(p.isPerpendicularTo(q));
+  }
+  ZyGePoint2d x(9, 9);
+  EXPECT_FALSE(a.intersectWith(c, x));
+  EXPECT_EQ(x.x, 9.0);
+  EXPECT_EQ(x.y, 9.0);
+  EXPECT_TRUE(a.isParallelTo(c));
+  EXPECT_FALSE(a.isColinearTo(c));
+  EXPECT_TRUE(a.isColinearTo(ZyGeLine2d(ZyGePoint2d(5, 5), ZyGeVector2d(-1, -1))));
+}
+
+// The common part of colinear entities against the closed form, in both
+// argument orders: a segment within the overlap of the two ranges, of the
+// kind its bounds make; disjoint or merely parallel entities give none.
+TEST(LinearHandleRelations, OverlapIsTheCommonPart) {
+  const ZyGeLineSeg3d a(ZyGePoint3d(0, 0, 0), ZyGePoint3d(4, 0, 0));
+  const ZyGeLineSeg3d b(ZyGePoint3d(3, 0, 0), ZyGePoint3d(6, 0, 0));
+  for (int order = 0; order < 2; ++order) {
+    const ZyGeLinearEnt3d& p = order == 0 ? static_cast<const ZyGeLinearEnt3d&>(a) : b;
+    const ZyGeLinearEnt3d& q = order == 0 ? static_cast<const ZyGeLinearEnt3d&>(b) : a;
+    ZyGeLinearEnt3d* common = nullptr;
+    ASSERT_TRUE(p.overlap(q, common));
+    ASSERT_NE(common, nullptr);
+    EXPECT_EQ(common->type(), ZyGe::kLineSeg3d);
+    ZyGePoint3d s, e;
+    ASSERT_TRUE(common->hasStartPoint(s));
+    ASSERT_TRUE(common->hasEndPoint(e));
+    EXPECT_NEAR(std::min(s.x, e.x), 3.0, 1e-12);
+    EXPECT_NEAR(std::max(s.x, e.x), 4.0, 1e-12);
+    EXPECT_EQ(common->imp->recordedHandle(), common);
+    delete common;
+  }
+  ZyGeLinearEnt3d* none = nullptr;
+  EXPECT_FALSE(a.overlap(ZyGeLineSeg3d(ZyGePoint3d(5, 0, 0), ZyGePoint3d(6, 0, 0)), none));
+  EXPECT_EQ(none, nullptr);
+  EXPECT_FALSE(a.overlap(ZyGeLine3d(ZyGePoint3d(0, 1, 0), ZyGeVector3d(1, 0, 0)), none));
+  EXPECT_EQ(none, nullptr);
+
+  const ZyGeLineSeg2d a2(ZyGePoint2d(0, 0), ZyGePoint2d(2, 2));
+  const ZyGeLine2d l2(ZyGePoint2d(5, 5), ZyGeVector2d(1, 1));
+  ZyGeLinearEnt2d* common2 = nullptr;
+  ASSERT_TRUE(a2.overlap(l2, common2));
+  ASSERT_NE(common2, nullptr);
+  EXPECT_EQ(common2->type(), ZyGe::kLineSeg2d);
+  ZyGePoint2d s2, e2;
+  ASSERT_TRUE(common2->hasStartPoint(s2));
+  ASSERT_TRUE(common2->hasEndPoint(e2));
+  EXPECT_NEAR(s2.distanceTo(e2), std::sqrt(8.0), 1e-12);
+  delete common2;
+}

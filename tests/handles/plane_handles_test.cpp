@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "support/geom_compare.h"
 #include "zyge_imp_planar.h"
 #include "zyge_interval.h"
 #include "zyge_linear_handles.h"
@@ -15,12 +16,7 @@
 
 namespace {
 
-bool near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps = 1e-12) {
-  return a.distanceTo(b) <= eps;
-}
-bool near(const ZyGeVector3d& a, const ZyGeVector3d& b, double eps = 1e-12) {
-  return (a - b).length() <= eps;
-}
+using zyge_test::by_distance::near;
 
 void expectOrthonormalFrameOf(const ZyGePlanarEnt& plane, double eps = 1e-12) {
   ZyGePoint3d o;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "support/geom_compare.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"
 #include "zyge_linear_handles.h"
@@ -23,18 +24,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-bool near(const ZyGePoint3d& a, const ZyGePoint3d& b, double eps = 1e-12) {
-  return a.distanceTo(b) <= eps;
-}
-bool near(const ZyGeVector3d& a, const ZyGeVector3d& b, double eps = 1e-12) {
-  return (a - b).length() <= eps;
-}
-bool near(const ZyGePoint2d& a, const ZyGePoint2d& b, double eps = 1e-12) {
-  return a.distanceTo(b) <= eps;
-}
-bool near(const ZyGeVector2d& a, const ZyGeVector2d& b, double eps = 1e-12) {
-  return (a - b).length() <= eps;
-}
+using zyge_test::by_distance::near;
 bool nearIdentity(const ZyGeMatrix3d& m, double eps = 1e-12) {
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {

@@ -8,14 +8,15 @@
 #include <random>
 #include <vector>
 
+#include "support/nm_data.h"
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 using Pt = std::vector<double>;
 
-NmVector vec(std::initializer_list<double> v) {
-  return NmVector(static_cast<int>(v.size()), std::data(v));
-}
+using zyge_test::vec;
+
 NmVector vec(const Pt& v) { return NmVector(static_cast<int>(v.size()), v.data()); }
 
 NmBoundBlock box(const Pt& p, const Pt& q) {

@@ -7,42 +7,18 @@
 #include <random>
 #include <vector>
 
+#include "support/nm_data.h"
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-NmMatrix fromRows(int rows, int cols, std::initializer_list<double> v) {
-  NmMatrix m(rows, cols);
-  int k = 0;
-  for (double x : v) {
-    m(k / cols, k % cols) = x;
-    ++k;
-  }
-  return m;
-}
-
-NmVector vec(std::initializer_list<double> v) {
-  NmVector r(static_cast<int>(v.size()));
-  int k = 0;
-  for (double x : v) r[k++] = x;
-  return r;
-}
-
-NmIntVec ivec(std::initializer_list<int> v) {
-  NmIntVec r(static_cast<int>(v.size()));
-  int k = 0;
-  for (int x : v) r[k++] = x;
-  return r;
-}
-
-NmMatrix randomMatrix(std::mt19937& rng, int rows, int cols) {
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  NmMatrix m(rows, cols);
-  for (int i = 0; i < rows; ++i) {
-    for (int j = 0; j < cols; ++j) m(i, j) = u(rng);
-  }
-  return m;
-}
+using zyge_test::fromRows;
+using zyge_test::ivec;
+using zyge_test::maxAbs;
+using zyge_test::randomMatrix;
+using zyge_test::randomVector;
+using zyge_test::vec;
 
 NmMatrix randomSymmetric(std::mt19937& rng, int n, double scale) {
   const NmMatrix r = randomMatrix(rng, n, n);
@@ -51,23 +27,8 @@ NmMatrix randomSymmetric(std::mt19937& rng, int n, double scale) {
   return s;
 }
 
-NmVector randomVector(std::mt19937& rng, int n) {
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  NmVector v(n);
-  for (int i = 0; i < n; ++i) v[i] = u(rng);
-  return v;
-}
-
 NmVector cross(const NmVector& a, const NmVector& b) {
   return vec({a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]});
-}
-
-double maxAbs(const NmMatrix& m) {
-  double r = 0.0;
-  for (int i = 0; i < m.rowDim(); ++i) {
-    for (int j = 0; j < m.colDim(); ++j) r = std::max(r, std::fabs(m(i, j)));
-  }
-  return r;
 }
 
 // Checks A v_k = λ_k v_k for every column of vecs and that the columns are

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -150,15 +151,17 @@ TEST(NmFunc, MonotoneFunctionAnswersWithTheLowerEnd) {
   EXPECT_EQ(fmin, 16.0);
 }
 
-TEST(NmFunc, AGuessAboveAnEndIsNoBracket) {
-  // The search is local: a guess that does not dip below both ends is no
-  // bracket, and the lower end is the answer.
+TEST(NmFunc, AGuessAboveAnEndWalksDownhill) {
+  // A guess that does not dip below both ends is no bracket, but the
+  // answer is still the minimum downhill from it, not the lower end
+  // (returning the end would give 0 here, a point of no minimum).
   Quad q{1, 0.3, 2};
   NmFunc f(&q, quadF);
   double x0 = 0, x1 = 0.9, x2 = 1, fmin = 0;
   ASSERT_TRUE(f.minimum(x0, x1, x2, fmin, 1e-12));
-  EXPECT_EQ(x1, 0.0);
-  EXPECT_DOUBLE_EQ(fmin, 2.09);
+  EXPECT_NEAR(x1, 0.3, 1e-5);
+  EXPECT_NEAR(fmin, 2.0, 1e-10);
+  // Inside [0.5, 1] f rises from 0.5 on: that end is the minimum.
   x0 = 0.5, x1 = 0.7, x2 = 1.0;
   ASSERT_TRUE(f.minInBracket(x0, x1, x2, fmin, 1e-12));
   EXPECT_EQ(x1, 0.5);
@@ -232,6 +235,91 @@ TEST(NmFuncC1, MonotoneOnTheBracketGivesTheEnd) {
   ASSERT_TRUE(f.minimum(x, fmin, 1e-12));
   EXPECT_EQ(x, 0.0);
   EXPECT_EQ(fmin, 4.0);
+}
+
+// Functions with several wells and flat stretches, with slopes.
+double negSin(void*, double x) { return -std::sin(x); }
+double negCos(void*, double x) { return -std::cos(x); }
+double doubleWell(void*, double x) { return (x * x - 1) * (x * x - 1); }
+double doubleWellD(void*, double x) { return 4 * x * (x * x - 1); }
+double cubic(void*, double x) { return x * x * x - x; }
+double cubicD(void*, double x) { return 3 * x * x - 1; }
+// A distance-squared-like bowl far out on a wide range.
+double farBowl(void*, double x) { return 4 + (x - 12345.5) * (x - 12345.5); }
+double farBowlD(void*, double x) { return 2 * (x - 12345.5); }
+
+// The minimisers walk downhill from the guess: the answer is a local
+// minimum (zero slope with f no lower on either side, or an end whose slope
+// points out of the range), and no higher than the guess. Returning an end
+// whenever the guess is not below both ends, or stopping at a maximum,
+// fails here.
+TEST(NmFuncC1, MinimaAreLocalMinimaReachedDownhill) {
+  struct Case {
+    const char* what;
+    NmFunc::Computer f, df;
+    double lo, hi;
+  };
+  const Case cases[] = {
+      {"-sin", negSin, negCos, 0, 2 * kPi},
+      {"-sin long", negSin, negCos, -1, 4 * kPi + 1},
+      {"double well", doubleWell, doubleWellD, -2, 2},
+      {"cubic", cubic, cubicD, -2, 2},
+      {"far bowl", farBowl, farBowlD, -1e6, 1e6},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i <= 40; ++i) {
+      const double start = c.lo + (c.hi - c.lo) * i / 40.0;
+      const double fStart = c.f(nullptr, start);
+      for (int form = 0; form < 4; ++form) {
+        double x = start, fmin = 0;
+        bool ok;
+        if (form == 0) {
+          NmFuncC1 g(nullptr, c.f, c.df, c.lo, c.hi);
+          ok = g.minimum(x, fmin, 1e-16);
+        } else if (form == 1) {
+          NmFunc g(nullptr, c.f, c.lo, c.hi);
+          ok = g.minimum(x, fmin, 1e-16);
+        } else {
+          // The three-point forms with the guess as the middle point.
+          double x0 = c.lo, x2 = c.hi;
+          if (form == 2) {
+            NmFuncC1 g(nullptr, c.f, c.df);
+            ok = g.minInBracket(x0, x, x2, fmin, 1e-16);
+          } else {
+            NmFunc g(nullptr, c.f);
+            ok = g.minInBracket(x0, x, x2, fmin, 1e-16);
+          }
+        }
+        const std::string where = std::string(c.what) + " form " + std::to_string(form) + " from " +
+                                  std::to_string(start) + " at " + std::to_string(x);
+        EXPECT_TRUE(ok) << where;
+        ASSERT_GE(x, c.lo) << where;
+        ASSERT_LE(x, c.hi) << where;
+        EXPECT_EQ(fmin, c.f(nullptr, x)) << where;
+        EXPECT_LE(fmin, fStart + 1e-15 * (1 + std::fabs(fStart))) << where;
+        const double d = c.df(nullptr, x);
+        const double scale = 1 + std::fabs(x);
+        if (x == c.lo) {
+          EXPECT_GE(d, -1e-6) << where << " end with the slope pointing in";
+        } else if (x == c.hi) {
+          EXPECT_LE(d, 1e-6) << where << " end with the slope pointing in";
+        } else {
+          // Zero slope, and no lower value on either side: a minimum, not
+          // a maximum or an inflection.
+          EXPECT_LT(std::fabs(d), 1e-6 * scale) << where;
+          const double h = 1e-3 * scale;
+          EXPECT_GE(c.f(nullptr, std::max(c.lo, x - h)), fmin) << where;
+          EXPECT_GE(c.f(nullptr, std::min(c.hi, x + h)), fmin) << where;
+        }
+      }
+    }
+  }
+  // -sin on [0, 2 pi] from pi: pi / 2, where the lower end 0 is no minimum.
+  NmFuncC1 g(nullptr, negSin, negCos, 0, 2 * kPi);
+  double x = kPi, fmin = 0;
+  ASSERT_TRUE(g.minimum(x, fmin, 1e-16));
+  EXPECT_NEAR(x, kPi / 2, 1e-9);
+  EXPECT_DOUBLE_EQ(fmin, -1.0);
 }
 
 std::vector<double> allRoots(const NmFuncC1& f, int pieces, double tol) {

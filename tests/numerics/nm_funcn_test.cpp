@@ -5,6 +5,9 @@
 #include <limits>
 #include <random>
 
+#include "numerics/nm_line_adapters.h"
+#include "support/nm_data.h"
+
 namespace {
 
 // f(x) = sum w_i (x_i - c_i)^2, an anisotropic bowl with its vertex at c.
@@ -34,9 +37,7 @@ NmVector nanGrad(void*, const NmVector& x) {
   return NmVector(x.dim(), std::numeric_limits<double>::quiet_NaN());
 }
 
-NmVector vec(std::initializer_list<double> v) {
-  return NmVector(static_cast<int>(v.size()), std::data(v));
-}
+using zyge_test::vec;
 
 TEST(NmFuncN, AccessorsAndTheBox) {
   Bowl b{vec({1, 2}), vec({1, 1})};

@@ -6,11 +6,11 @@
 #include <random>
 #include <vector>
 
+#include "support/nm_data.h"
+
 namespace {
 
-NmVector vec(std::initializer_list<double> v) {
-  return NmVector(static_cast<int>(v.size()), std::data(v));
-}
+using zyge_test::vec;
 
 // The pool indices of the list in link order, by a range walk from point 0
 // to the last point.

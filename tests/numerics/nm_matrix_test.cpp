@@ -5,39 +5,21 @@
 #include <limits>
 #include <random>
 
+#include "support/nm_data.h"
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-NmMatrix fromRows(int rows, int cols, std::initializer_list<double> v) {
-  NmMatrix m(rows, cols);
-  int k = 0;
-  for (double x : v) {
-    m(k / cols, k % cols) = x;
-    ++k;
-  }
-  return m;
-}
+using zyge_test::fromRows;
+using zyge_test::maxAbs;
+using zyge_test::randomMatrix;
+using zyge_test::randomVector;
+using zyge_test::vec;
 
 NmMatrix filled(int rows, int cols, double v) {
   NmMatrix m(rows, cols);
   m = v;
-  return m;
-}
-
-NmVector vec(std::initializer_list<double> v) {
-  NmVector r(static_cast<int>(v.size()));
-  int k = 0;
-  for (double x : v) r[k++] = x;
-  return r;
-}
-
-NmMatrix randomMatrix(std::mt19937& rng, int rows, int cols, double scale = 1.0) {
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  NmMatrix m(rows, cols);
-  for (int i = 0; i < rows; ++i) {
-    for (int j = 0; j < cols; ++j) m(i, j) = scale * u(rng);
-  }
   return m;
 }
 
@@ -46,21 +28,6 @@ NmMatrix randomMatrix(std::mt19937& rng, int rows, int cols, double scale = 1.0)
 NmMatrix randomRegular(std::mt19937& rng, int n, double scale = 1.0) {
   NmMatrix m = randomMatrix(rng, n, n, scale);
   for (int i = 0; i < n; ++i) m(i, i) += scale * (n + 1.0) * (i % 2 ? -1.0 : 1.0);
-  return m;
-}
-
-NmVector randomVector(std::mt19937& rng, int n) {
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  NmVector v(n);
-  for (int i = 0; i < n; ++i) v[i] = u(rng);
-  return v;
-}
-
-double maxAbs(const NmMatrix& a) {
-  double m = 0.0;
-  for (int i = 0; i < a.rowDim(); ++i) {
-    for (int j = 0; j < a.colDim(); ++j) m = std::max(m, std::fabs(a(i, j)));
-  }
   return m;
 }
 

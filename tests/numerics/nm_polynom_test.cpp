@@ -466,15 +466,14 @@ TEST(NmPolynom, NewtonAndPolishStopOnBadInput) {
   // A vanishing derivative is a failure, not a division by zero.
   x = 0.0;
   EXPECT_FALSE(poly({1, 0, 1}).polish(x));
-  // Polishing refines a converged root to the last digit; from a rougher
-  // start it ends at the first step that crosses the root, one quadratic
-  // Newton step beyond it.
+  // Polishing refines a converged root to the last digit, also from a
+  // rougher start whose steps cross the root.
   x = 2.0 + 1e-9;
   EXPECT_TRUE(p.polish(x));
   EXPECT_NEAR(x, 2.0, 4e-16);
   x = 2.0 + 1e-4;
   EXPECT_TRUE(p.polish(x));
-  EXPECT_NEAR(x, 2.0, 1e-11);
+  EXPECT_NEAR(x, 2.0, 4e-16);
   x = 10.0;
   EXPECT_TRUE(p.root(x));
   EXPECT_NEAR(x, 3.0, 1e-10);
@@ -484,6 +483,169 @@ TEST(NmPolynom, NewtonAndPolishStopOnBadInput) {
   EXPECT_EQ(roots.dim(), 0);
   double y;
   EXPECT_EQ(poly({1, 2, nan, 1}).root(x, y), 0);
+}
+
+// Backward error of x as a root of p, evaluated in long double:
+// |p(x)| / sum |a_i| |x|^i.
+double backwardError(const NmPolynom& p, double x) {
+  long double v = 0, scale = 0;
+  for (int i = p.degree(); i >= 0; --i) {
+    v = v * x + p[i];
+    scale = scale * std::fabs(x) + std::fabs(p[i]);
+  }
+  return scale > 0 ? static_cast<double>(std::fabs(v) / scale) : 0.0;
+}
+
+// root(x) and polish(x) report success only at a root: from every start of
+// a grid, a true result has a rounding-level backward error and lies on a
+// known root. Catches a sign change (a step across the root, or across a
+// pole of the Newton map) or equal values at two points taken for a root.
+TEST(NmPolynom, NewtonNeverSucceedsAtANonRoot) {
+  struct Case {
+    const char* what;
+    NmPolynom p;
+    std::vector<double> real;  // the real roots
+  };
+  const double r5 = 1.1673039782614187;  // x^5 - x - 1
+  const std::vector<Case> cases = {
+      {"x^3 - 1", poly({-1, 0, 0, 1}), {1}},
+      {"x^5 - x - 1", poly({-1, -1, 0, 0, 0, 1}), {r5}},
+      {"(x - 1)(x - 2)(x - 3)", fromRoots({1, 2, 3}), {1, 2, 3}},
+      {"(x^2 + 1)(x - 5)", poly({1, 0, 1}) * fromRoots({5}), {5}},
+      {"x^4 - 3x^2 + 0.5", poly({0.5, 0, -3, 0, 1}), {}},
+  };
+  std::vector<Case> all = cases;
+  {
+    // x^4 - 3x^2 + 0.5: x^2 = (3 +- sqrt 7) / 2
+    const double u1 = std::sqrt((3 + std::sqrt(7.0)) / 2), u2 = std::sqrt((3 - std::sqrt(7.0)) / 2);
+    all[4].real = {-u1, -u2, u2, u1};
+  }
+  // The starts from the reports: x^3 - 1 from -2 and 0.3, x^5 - x - 1 from 0.
+  double x = -2.0;
+  EXPECT_TRUE(all[0].p.root(x));
+  EXPECT_NEAR(x, 1.0, 1e-15);
+  x = 0.3;
+  EXPECT_TRUE(all[0].p.root(x));
+  EXPECT_NEAR(x, 1.0, 1e-15);
+  for (const Case& c : all) {
+    for (double start = -6.0; start <= 6.0; start += 0.05) {
+      for (int polishing = 0; polishing < 2; ++polishing) {
+        double r = start;
+        const bool ok = polishing ? c.p.polish(r) : c.p.root(r);
+        if (!ok) continue;
+        EXPECT_LT(backwardError(c.p, r), 1e-14) << c.what << " from " << start << " at " << r;
+        double gap = 1e300;
+        for (double t : c.real) gap = std::min(gap, std::fabs(r - t));
+        EXPECT_LT(gap, 1e-12) << c.what << " from " << start << " at " << r;
+      }
+    }
+  }
+}
+
+// Multiple roots whose value is not a double: rounding the coefficients
+// splits them into a close pair or a complex pair with a tiny imaginary
+// part, where Newton from the ends stalls. Every distinct root must be
+// found (to the attainable sqrt(eps) accuracy), nothing else reported.
+TEST(NmPolynom, NonRepresentableMultipleRootsAreFound) {
+  struct Case {
+    NmPolynom p;
+    std::vector<double> distinct;
+  };
+  const double s3 = std::sqrt(3.0);
+  const std::vector<Case> cases = {
+      {fromRoots({0.3, 0.3, -0.7}), {0.3, -0.7}},
+      {fromRoots({1, 1}) * poly({1, 4, 1}), {1, -2 - s3, -2 + s3}},
+      {fromRoots({0.1, 0.1, 0.7, -2}), {0.1, 0.7, -2}},
+      {fromRoots({1.0 / 3, 1.0 / 3, 2, 2}), {1.0 / 3, 2}},
+      {fromRoots({-0.6, -0.6}) * poly({1, 0, 1}), {-0.6}},
+      {fromRoots({0.7, 0.7, 0.7, -1.3}), {0.7, -1.3}},
+      {fromRoots({0.2, 0.2}, 5) * poly({2, -1, 1}), {0.2}},
+  };
+  for (const Case& c : cases) {
+    for (double scale : {1.0, 1e-4, 1e4}) {
+      const NmPolynom p = scale * c.p;
+      NmVector roots;
+      p.root(roots);
+      ASSERT_GT(roots.dim(), 0);
+      // A triple root is attainable to about eps^(1/3).
+      const double tol = 5e-5;
+      for (int i = 0; i < roots.dim(); ++i) {
+        double gap = 1e300;
+        for (double r : c.distinct) gap = std::min(gap, std::fabs(roots[i] - r));
+        EXPECT_LT(gap, tol) << "spurious root " << roots[i];
+        EXPECT_LT(backwardError(p, roots[i]), 4e-14);
+      }
+      for (double r : c.distinct) {
+        double gap = 1e300;
+        for (int i = 0; i < roots.dim(); ++i) gap = std::min(gap, std::fabs(roots[i] - r));
+        EXPECT_LT(gap, r == 0.7 ? tol : 3e-7) << "lost root " << r;
+      }
+    }
+  }
+}
+
+// Random polynomials: every distinct real root that the Sturm chain counts
+// is found, and every reported value is a root. Built from random real
+// roots times random quadratics without real roots, so the real roots are
+// also known; and with random coefficients, where only the count is.
+TEST(NmPolynom, RandomPolynomialsAgainstSturmCounts) {
+  unsigned state = 12345u;
+  const auto uniform = [&state](double lo, double hi) {
+    state = state * 1664525u + 1013904223u;
+    return lo + (hi - lo) * ((state >> 8) / 16777216.0);
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    const int nReal = trial % 5;
+    std::vector<double> real;
+    for (int i = 0; i < nReal; ++i) {
+      double r;
+      bool apart;
+      do {  // keep roots apart: the chain merges roots closer than ~1e-6
+        r = uniform(-5, 5);
+        apart = true;
+        for (double q : real) apart = apart && std::fabs(q - r) > 1e-3;
+      } while (!apart);
+      real.push_back(r);
+    }
+    // A double root in a third of the cases.
+    if (nReal > 0 && trial % 3 == 0) real.push_back(real[0]);
+    NmPolynom p = fromRoots(real, uniform(0.5, 3) * (trial % 2 ? 1 : -1));
+    const int nQuad = 1 + trial % 2;
+    for (int i = 0; i < nQuad; ++i) {
+      const double re = uniform(-4, 4), im = uniform(0.3, 3);
+      p *= poly({re * re + im * im, -2 * re, 1});
+    }
+    NmVector roots;
+    p.root(roots);
+    for (int i = 0; i < roots.dim(); ++i) EXPECT_LT(backwardError(p, roots[i]), 4e-14);
+    std::vector<double> distinct = real;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    for (double r : distinct) {
+      double gap = 1e300;
+      for (int i = 0; i < roots.dim(); ++i) gap = std::min(gap, std::fabs(roots[i] - r));
+      // A double root of a degree-8 polynomial with coefficients up to 1e4
+      // is attainable to some 1e-5.
+      const bool twice = std::count(real.begin(), real.end(), r) > 1;
+      EXPECT_LT(gap, twice ? 1e-5 : 1e-9) << "trial " << trial << " lost root " << r;
+    }
+  }
+  for (int trial = 0; trial < 300; ++trial) {
+    const int n = 3 + trial % 6;
+    NmVector c(n + 1);
+    for (int i = 0; i <= n; ++i) c[i] = uniform(-1, 1);
+    const NmPolynom p(c);
+    NmVector roots;
+    p.root(roots);
+    NmPolynom counted = p / p.norm();
+    const int distinct = counted.rootCount(0, 0.0);
+    std::vector<double> got = sorted(roots);
+    got.erase(std::unique(got.begin(), got.end(),
+                          [](double a, double b) { return std::fabs(a - b) <= 1e-7; }),
+              got.end());
+    EXPECT_EQ(static_cast<int>(got.size()), distinct) << "trial " << trial;
+    for (double r : got) EXPECT_LT(backwardError(p, r), 4e-14) << "trial " << trial;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <zyge.h>
 
+#include "support/reference_integrals.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -81,20 +83,11 @@ double ellipseSpeed(void* h, double t) {
   const double s = std::sin(t), c = std::cos(t);
   return std::sqrt(e->R * e->R * s * s + e->r * e->r * c * c);
 }
-// Quarter perimeter R E(k), k^2 = 1 - r^2 / R^2, from the series
-// E = pi/2 (1 - sum_{n>=1} ((2n-1)!! / (2n)!!)^2 k^(2n) / (2n - 1)), summed in
-// long double until the terms vanish.
-double quarterPerimeter(double R, double r) {
-  const long double k2 = 1.0L - static_cast<long double>(r) * r / (static_cast<long double>(R) * R);
-  long double coef = 1.0L, power = 1.0L, sum = 1.0L;
-  for (int n = 1; n < 1000000; ++n) {
-    coef *= (2.0L * n - 1) / (2.0L * n);
-    power *= k2;
-    const long double term = coef * coef * power / (2.0L * n - 1);
-    sum -= term;
-    if (term < 1e-30L) break;
-  }
-  return static_cast<double>(static_cast<long double>(R) * 1.5707963267948966192L * sum);
+// Quarter perimeter R E(k), k^2 = 1 - r^2 / R^2, from the series of E.
+double quarterPerimeter(double R, double r) { return ellipseQuarterPerimeter(R, r); }
+double countedCos(void* h, double x) {
+  ++static_cast<Counted*>(h)->calls;
+  return std::cos(x);
 }
 
 // ---------------------------------------------------------------------------
@@ -306,11 +299,14 @@ TEST(NmQuadrature, QuadraOfSmoothAndSingularIntegrands) {
   EXPECT_NEAR(v, 2.0 / 3.0, 2e-6);
   // The local tolerance shrinks with the interval length while the error of
   // [0, h] falls only as h^1.5: from tol 1e-10 on, the first interval would
-  // need a depth beyond 31. The integration fails at 0, with the integral
-  // still written and accurate.
-  EXPECT_FALSE(q.quadra(0.0, 1.0, v, 1e-10, err, trouble));
+  // need a depth beyond 31. It is kept at the depth limit (the trouble point
+  // says where), and since the error left there is far below the tolerance
+  // of the whole, the integration succeeds (failing would turn an accurate
+  // integral of an integrable singularity into no answer).
+  ASSERT_TRUE(q.quadra(0.0, 1.0, v, 1e-10, err, trouble));
   EXPECT_EQ(trouble, 0.0);
-  EXPECT_NEAR(v, 2.0 / 3.0, 1e-10);
+  EXPECT_NEAR(v, 2.0 / 3.0, 1e-10 * 2.0 / 3.0);
+  EXPECT_LE(err, 1e-10 * 2.0 / 3.0);
   // Empty interval.
   ASSERT_TRUE(s.quadra(1.0, 1.0, v, 1e-10, err, trouble));
   EXPECT_EQ(v, 0.0);
@@ -376,9 +372,9 @@ TEST(NmQuadrature, QuadraFailsAtAPoleWithItsTroublePoint) {
     double err = -7;
     EXPECT_FALSE(f.quadra(0.0, 1.0, v, 1e-10, err, trouble));
     EXPECT_EQ(err, -7);  // not written on failure
-    // Intervals within about 1e-7 of the pole cannot be settled at depth
+    // Intervals within some 1e-6 of the pole cannot be settled at depth
     // 31; the first of them from the left fails.
-    EXPECT_NEAR(trouble, p, 1e-6);
+    EXPECT_NEAR(trouble, p, 1e-5);
     EXPECT_LE(trouble, p);
     EXPECT_LT(h.calls, 1100000);
   }
@@ -397,6 +393,34 @@ TEST(NmQuadrature, QuadraBudgetIsBounded) {
   EXPECT_LE(trouble, 1.0);
   EXPECT_TRUE(std::isfinite(v));
   EXPECT_NEAR(v, 0.5, 0.05);  // the integral is still written
+}
+
+// An integral that cancels to 0 cannot meet a tolerance relative to itself;
+// measured against the size of |f| it settles at once, with the value 0.
+// A purely relative test refines to the depth limit and fails.
+TEST(NmQuadrature, QuadraOfAZeroIntegralSucceeds) {
+  Counted cnt;
+  const NmFunc c(&cnt, countedCos);
+  for (double tol : {1e-6, 1e-10, 1e-13}) {
+    double v = 1, err, trouble;
+    cnt.calls = 0;
+    ASSERT_TRUE(c.quadra(0.0, 2 * kPi, v, tol, err, trouble)) << tol;
+    EXPECT_NEAR(v, 0.0, 1e-13) << tol;
+    EXPECT_LT(cnt.calls, 5000) << tol;
+    // The same integrand away from the cancellation keeps its relative
+    // tolerance.
+    ASSERT_TRUE(c.quadra(0.0, 1.0, v, tol, err, trouble)) << tol;
+    EXPECT_NEAR(v, std::sin(1.0), tol * std::sin(1.0)) << tol;
+  }
+  // No tolerance (0, negative, NaN) asks for rounding level: it settles
+  // there instead of spending the whole evaluation budget.
+  for (double tol : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+    double v = 1, err, trouble;
+    cnt.calls = 0;
+    ASSERT_TRUE(c.quadra(0.0, 1.0, v, tol, err, trouble)) << tol;
+    EXPECT_NEAR(v, std::sin(1.0), 1e-14) << tol;
+    EXPECT_LT(cnt.calls, 20000) << tol;
+  }
 }
 
 TEST(NmQuadrature, QuadraRejectsNonFiniteValues) {

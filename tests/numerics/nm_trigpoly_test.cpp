@@ -290,13 +290,12 @@ TEST(NmTrigPoly, ArcEquationsAgainstScan) {
 }
 
 // A circle inside the ellipse touching it at t = 0 gives a double root of
-// the quartic at u = 0; the tangency is reported once (when the quartic's
-// Newton runs settle on it at all).
+// the quartic at u = 0; the tangency is found and reported once.
 TEST(NmTrigPoly, GeneralRouteTangencyReportedOnce) {
   const double cx = 1.7, rho = 0.3;  // (2 cos t - 1.7)^2 + sin^2 t = 0.09
   NmVector r;
   NmTrigPoly(4, 0, 1, -2 * 2 * cx, 0, cx * cx - rho * rho, 1e-12).solve(r);
-  ASSERT_LE(r.dim(), 1);
+  ASSERT_EQ(r.dim(), 1);
   for (int i = 0; i < r.dim(); ++i) EXPECT_NEAR(angleGap(r[i], 0.0), 0.0, 1e-6);
 }
 
@@ -327,12 +326,12 @@ TEST(NmTrigPoly, PolishRefinesAndStops) {
   double t = kPi / 3 + 0.05;
   EXPECT_TRUE(f.polish(t));
   EXPECT_NEAR(t, kPi / 3, 4e-16);
-  // From below every step overshoots: polishing stops at the first sign
-  // change, one Newton step past the root.
+  // From below every step overshoots; the first step across the root gives
+  // a bracket, refined to the last digit (stopping at the first crossing
+  // would leave t a whole Newton step past the root).
   t = 1.0;
   EXPECT_TRUE(f.polish(t));
-  EXPECT_GT(t, kPi / 3);
-  EXPECT_NEAR(t, kPi / 3, 1e-3);
+  EXPECT_NEAR(t, kPi / 3, 4e-16);
   t = kPi / 3;
   const double before = t;
   if (f(t) == 0.0) {
@@ -354,6 +353,87 @@ TEST(NmTrigPoly, PolishRefinesAndStops) {
   EXPECT_FALSE(none.polish(t));
   t = std::numeric_limits<double>::quiet_NaN();
   EXPECT_FALSE(f.polish(t));
+}
+
+// Squares and products of simple forms touch zero without crossing it: the
+// half-angle quartic has double roots there, which Newton from the ends of
+// the root bound tends to miss. Every touching angle must be found (an
+// intersection solver would otherwise lose tangencies), with no extra roots.
+TEST(NmTrigPoly, TangenciesAreFound) {
+  struct Case {
+    const char* what;
+    NmTrigPoly f;
+    std::vector<double> angles;
+  };
+  const double a06 = std::acos(0.6);
+  const std::vector<Case> cases = {
+      // cos^2 - 1.2 cos + 0.36
+      {"(cos t - 0.6)^2", NmTrigPoly(1, 0, 0, -1.2, 0, 0.36, 1e-12), {a06, -a06}},
+      // sin^2 - sin + 0.25
+      {"(sin t - 0.5)^2", NmTrigPoly(0, 0, 1, 0, -1, 0.25, 1e-12), {kPi / 6, 5 * kPi / 6}},
+      // -(2 sin t + 1)(sin t - 1): sin t = 1 touches, sin t = -1/2 crosses
+      {"2cos^2 t + sin t - 1",
+       NmTrigPoly(2, 0, 0, 0, 1, -1, 1e-12),
+       {kPi / 2, 7 * kPi / 6, -kPi / 6}},
+      // (cos t - 0.6)(sin t - 0.8): both factors vanish at acos(0.6), a
+      // double root; the others are simple
+      {"(cos t - 0.6)(sin t - 0.8)",
+       NmTrigPoly(0, 1, 0, -0.8, -0.6, 0.48, 1e-12),
+       {a06, -a06, kPi - std::asin(0.8)}},
+      // (cos t + 0.25)^2 (scaled)
+      {"3 (cos t + 0.25)^2",
+       NmTrigPoly(3, 0, 0, 1.5, 0, 0.1875, 1e-12),
+       {std::acos(-0.25), -std::acos(-0.25)}},
+  };
+  for (const Case& c : cases) {
+    for (double scale : {1.0, 1e-3, 250.0}) {
+      NmTrigPoly f = c.f;
+      for (double* k : {&f.c0, &f.c1, &f.c2, &f.c3, &f.c4, &f.c5}) *k *= scale;
+      NmVector r;
+      f.solve(r);
+      // A double root is only attainable to about sqrt(eps).
+      expectAngles(r, c.angles, 1e-7);
+      for (int i = 0; i < r.dim(); ++i) EXPECT_LT(std::fabs(f(r[i])), 1e-14 * scale) << c.what;
+    }
+  }
+}
+
+// polish reports success only at a root: from every start, a true result
+// has f at rounding level and lies on one of the known roots. Catches a
+// Newton step that crossed the root being taken for the root.
+TEST(NmTrigPoly, PolishNeverSucceedsAtANonRoot) {
+  struct Case {
+    NmTrigPoly f;
+    std::vector<double> roots;
+    double tol;  // attainable accuracy: a touching root only to sqrt(eps)
+  };
+  const std::vector<Case> cases = {
+      {NmTrigPoly(1, 0, -0.5, 1e-12), {kPi / 3, -kPi / 3}, 1e-12},
+      {NmTrigPoly(0.2, -1, 0.7, 1.5, -0.4, 0.1, 1e-12), {}, 1e-12},
+      // cos t (cos t + 1): pi is a touching root
+      {NmTrigPoly(1, 0, 0, 1, 0, 0, 1e-12), {kPi, kPi / 2, -kPi / 2}, 2e-7},
+      {NmTrigPoly(1, 0, 2, 1e-12), {}, 0.0},
+  };
+  // The second case's roots by a fine scan.
+  std::vector<Case> all = cases;
+  all[1].roots = scanRoots(all[1].f);
+  ASSERT_FALSE(all[1].roots.empty());
+  // The issue-shaped start: cos t - 1/2 from 2.0 crosses to 0.9925 first.
+  double t0 = 2.0;
+  EXPECT_TRUE(all[0].f.polish(t0));
+  EXPECT_NEAR(t0, kPi / 3, 1e-15);
+  for (const Case& c : all) {
+    for (double start = -3.0; start <= 3.0; start += 0.0625) {
+      double t = start;
+      if (!c.f.polish(t)) continue;
+      // Rounding level of the terms, and of the angle's own rounding.
+      EXPECT_LT(std::fabs(c.f(t)), 4e-14 * std::max(1.0, std::fabs(t)))
+          << "start " << start << " t " << t;
+      double gap = 1e300;
+      for (double r : c.roots) gap = std::min(gap, angleGap(t, r));
+      EXPECT_LT(gap, c.tol) << "start " << start << " t " << t;
+    }
+  }
 }
 
 TEST(NmTrigPoly, DegenerateCoefficientsGiveNoRoots) {

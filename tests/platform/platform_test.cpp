@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <zyge.h>
 
+#include "platform/bounded_copy.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -80,6 +82,30 @@ TEST(BoundedCopy, OverlappingRangesKeepTheirBytes) {
   EXPECT_EQ(memcpy_s(buf2 + 1, sizeof buf2 - 1, buf2, 6), 0);
   EXPECT_STREQ(buf2, "aabcdef");
   EXPECT_EQ(memcpy_s(buf2, sizeof buf2, buf2, sizeof buf2), 0);  // self-copy is a no-op
+  EXPECT_STREQ(buf2, "aabcdef");
+}
+
+// The exported copies that inline code outside the library (ZyArray in a
+// host) goes through: a shim that dropped the bound check or swapped copy and
+// move would differ from the library's own here.
+TEST(BoundedCopy, ExportedCopiesAnswerAsTheLibrarysOwn) {
+  struct {
+    char dst[4];
+    char guard[4];
+  } box;
+  const char src[8] = "1234567";
+  std::memset(&box, 'g', sizeof box);
+  EXPECT_EQ(zyBoundedCopy(box.dst, sizeof box.dst, src, sizeof src), ERANGE);
+  EXPECT_EQ(zyBoundedMove(box.dst, sizeof box.dst, src, sizeof src), ERANGE);
+  EXPECT_EQ(std::string(box.guard, 4), "gggg");
+  EXPECT_EQ(box.dst[0], 0);
+  EXPECT_EQ(zyBoundedCopy(nullptr, 4, src, 1), EINVAL);
+  EXPECT_EQ(zyBoundedMove(box.dst, sizeof box.dst, nullptr, 1), EINVAL);
+  char buf[8] = "abcdef";
+  EXPECT_EQ(zyBoundedMove(buf + 1, sizeof buf - 1, buf, 6), 0);
+  EXPECT_STREQ(buf, "aabcdef");
+  char buf2[8] = "abcdef";
+  EXPECT_EQ(zyBoundedCopy(buf2 + 1, sizeof buf2 - 1, buf2, 6), 0);
   EXPECT_STREQ(buf2, "aabcdef");
 }
 

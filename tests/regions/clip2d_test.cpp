@@ -324,6 +324,55 @@ TEST(Clip2d, SetRejectsThinOrNonFiniteRectangle) {
   EXPECT_FALSE(c.hasBoundary());
 }
 
+// Each boundary edge clips by its half plane, so only a convex ring clips to
+// its interior: the L (clip of the square [0.1, 1.9]^2 would be 0.81, not
+// 2.43), the L listed from its reflex corner, a ring turning straight back,
+// and a pentagram (every turn one sign, two revolutions) are refused with
+// no boundary left. Convex rings in both orientations, with collinear and
+// repeated points, clip the square to the closed-form area.
+TEST(Clip2d, PolygonBoundaryMustBeConvex) {
+  const Pts ell{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 0}};
+  const Pts fromReflex{{2, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 0}, {2, 0}, {2, 1}};
+  const Pts spike{{0, 0}, {2, 0}, {2, 2}, {2, 3}, {2, 2}, {0, 2}, {0, 0}};
+  Pts star;
+  for (int k = 0; k <= 5; ++k) {
+    const double a = 3.141592653589793 * (0.5 + 0.8 * k);
+    star.push_back({1 + std::cos(a), 1 + std::sin(a)});
+  }
+  struct Good {
+    Pts ring;
+    double area;
+  };
+  const Good good[] = {
+      {{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}, 1.8 * 1.8},
+      {{{0, 0}, {1, 0}, {2, 0}, {2, 2}, {2, 2}, {0, 2}, {0, 0}}, 1.8 * 1.8},
+      {{{0, 0}, {2, 0}, {0, 2}, {0, 0}}, 0.5 * 1.8 * 1.8},
+      {{{1, 1}, {1, 3}, {3, 3}, {3, 1}, {1, 1}}, 0.9 * 0.9},
+  };
+  for (const Frame& f : kFrames) {
+    const Pts square = f(Pts{{0.1, 0.1}, {1.9, 0.1}, {1.9, 1.9}, {0.1, 1.9}, {0.1, 0.1}});
+    for (const Pts* bad : {&ell, &fromReflex, &spike, static_cast<const Pts*>(&star)}) {
+      for (bool reversed : {false, true}) {
+        Pts ring = f(*bad);
+        if (reversed) std::reverse(ring.begin(), ring.end());
+        ZyGeImpPolyClipper2d p;
+        EXPECT_EQ(p.set(arr(ring)), 1) << ring.size() << reversed;
+        EXPECT_FALSE(p.hasBoundary());
+      }
+    }
+    for (const Good& g : good) {
+      for (bool reversed : {false, true}) {
+        Pts ring = f(g.ring);
+        if (reversed) std::reverse(ring.begin(), ring.end());
+        ZyGeImpPolyClipper2d p;
+        ASSERT_EQ(p.set(arr(ring)), 0) << g.area;
+        const ClipOut r = clipPoly(p, square);
+        EXPECT_NEAR(std::fabs(area(r.pts)), g.area * f.s * f.s, 1e-9 * f.s * f.s) << g.area;
+      }
+    }
+  }
+}
+
 // Without boundary: status 2, condition 0, the caller's arrays untouched.
 TEST(Clip2d, ClipWithoutBoundaryAnswers2) {
   ZyGeImpRectClipper2d r;

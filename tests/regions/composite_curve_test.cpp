@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "support/composite_pieces.h"
+#include "support/geom_compare.h"
 #include "support/test_curves.h"
 #include "support/test_curves_more.h"
 
@@ -15,51 +17,9 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-void expectNear(const ZyGePoint3d& a, const ZyGePoint3d& b, double tol, const char* what = "") {
-  EXPECT_NEAR(a.x, b.x, tol) << what;
-  EXPECT_NEAR(a.y, b.y, tol) << what;
-  EXPECT_NEAR(a.z, b.z, tol) << what;
-}
+using zyge_test::expectNear;
 
-ZyArray<void*> listOf(std::initializer_list<ZyGeImpCurve3d*> curves) {
-  ZyArray<void*> list;
-  for (ZyGeImpCurve3d* c : curves) list.append(c);
-  return list;
-}
-
-std::vector<double> segParams(const ZyGeImpCompositeCurve3d& c) {
-  ZyArray<double> p;
-  c.getSegParams(p);
-  return std::vector<double>(p.asArrayPtr(), p.asArrayPtr() + p.length());
-}
-
-// Pieces with the closed-form lengths that the linear entity and the
-// circular arc answer with (the distance between the points at the two
-// parameters; the radius times the swept angle). The composite measures
-// each piece with the piece's own length over the piece's own interval, so
-// its segment parameters are then exact sums; the generic quadrature at the
-// composite's loose length tolerance is good to a fraction of a percent.
-class Seg : public ZyGeImpLinearEnt3d {
- public:
-  Seg(const ZyGePoint3d& a, const ZyGePoint3d& b) : ZyGeImpLinearEnt3d(a, b, true, true) {}
-  Seg(const Seg&) = default;
-  Seg* copy() const override { return new Seg(*this); }
-  double length(double from, double to, double) const override {
-    return evalPoint(from).distanceTo(evalPoint(to));
-  }
-};
-
-class Arc : public ZyGeImpEllipArc3d {
- public:
-  Arc(const ZyGePoint3d& c, const ZyGeVector3d& u, const ZyGeVector3d& v, double r, double r2,
-      double a0, double a1)
-      : ZyGeImpEllipArc3d(c, u, v, r, r2, a0, a1) {}
-  Arc(const Arc&) = default;
-  Arc* copy() const override { return new Arc(*this); }
-  double length(double from, double to, double) const override {
-    return majorRadius() * std::fabs(to - from);
-  }
-};
+using namespace zyge_test::composite;  // listOf, segParams, Seg, Arc
 
 // Where a chain is placed: coordinates scaled by k, then shifted.
 struct Placement {
@@ -382,7 +342,7 @@ TEST(CompositeModel, DestroyedPieceLeavesTheChain) {
 
 // Would catch parameters left unscaled (no longer lengths), the interval
 // reset by a rigid motion, or pieces not transformed.
-TEST(CompositeModel, TransformScalesParametersAndResetsTheIntervalUnlessRigid) {
+TEST(CompositeModel, TransformScalesParametersAndTheNarrowedInterval) {
   ZyGeImpCompositeCurve3d* c = makeChain(kPlacements[0]);
   const std::vector<double> p = segParams(*c);
   std::vector<ZyGePoint3d> before;
@@ -407,12 +367,32 @@ TEST(CompositeModel, TransformScalesParametersAndResetsTheIntervalUnlessRigid) {
   c->transformBy(twice);
   const std::vector<double> r = segParams(*c);
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(r[i], 2.0 * p[i], 1e-12);
+  // The narrowed interval scales with the parameters: it covers the same
+  // stretch of the chain (a reset to [p_0, p_n] widens it).
   c->getInterval(iv, false, false);
-  EXPECT_EQ(iv.lowerBound(), 0.0);
-  EXPECT_NEAR(iv.upperBound(), 2.0 * p[3], 1e-12);
+  EXPECT_NEAR(iv.lowerBound(), 1.0, 1e-12);
+  EXPECT_NEAR(iv.upperBound(), 8.0, 1e-12);
+  ZyGePoint3d s0, s1;
+  ASSERT_TRUE(c->hasStartPoint(s0));
+  ASSERT_TRUE(c->hasEndPoint(s1));
+  const ZyGeMatrix3d both = twice * rot;
+  {
+    ZyGeImpCompositeCurve3d* fresh = makeChain(kPlacements[0]);
+    expectNear(s0, both * fresh->evalPoint(0.5), 1e-11, "start");
+    expectNear(s1, both * fresh->evalPoint(4.0), 1e-11, "end");
+    delete fresh;
+  }
   for (int m = 0; m <= 20; ++m) {
     expectNear(c->evalPoint(2.0 * p[3] * m / 20.0), twice * (rot * before[m]), 1e-11, "scaled");
   }
+  // The whole chain stays the whole chain, bit for bit.
+  c->setInterval();
+  c->transformBy(twice);
+  c->getInterval(iv, false, false);
+  const std::vector<double> r2 = segParams(*c);
+  EXPECT_EQ(iv.lowerBound(), r2[0]);
+  EXPECT_EQ(iv.upperBound(), r2[3]);
+  c->transformBy(twice.inverse());
   // A non-uniform scaling scales the parameters by the factor of the X axis.
   ZyGeMatrix3d stretch;
   stretch.entry[0][0] = 3.0;

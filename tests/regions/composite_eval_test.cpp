@@ -9,57 +9,17 @@
 #include <limits>
 #include <vector>
 
+#include "support/composite_pieces.h"
+#include "support/geom_compare.h"
 #include "support/test_curves.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-void expectNear(const ZyGePoint3d& a, const ZyGePoint3d& b, double tol, const char* what = "") {
-  EXPECT_NEAR(a.x, b.x, tol) << what;
-  EXPECT_NEAR(a.y, b.y, tol) << what;
-  EXPECT_NEAR(a.z, b.z, tol) << what;
-}
-void expectNear(const ZyGeVector3d& a, const ZyGeVector3d& b, double tol, const char* what = "") {
-  EXPECT_NEAR(a.x, b.x, tol) << what;
-  EXPECT_NEAR(a.y, b.y, tol) << what;
-  EXPECT_NEAR(a.z, b.z, tol) << what;
-}
+using zyge_test::expectNear;
 
-ZyArray<void*> listOf(std::initializer_list<ZyGeImpCurve3d*> curves) {
-  ZyArray<void*> list;
-  for (ZyGeImpCurve3d* c : curves) list.append(c);
-  return list;
-}
-
-std::vector<double> segParams(const ZyGeImpCompositeCurve3d& c) {
-  ZyArray<double> p;
-  c.getSegParams(p);
-  return std::vector<double>(p.asArrayPtr(), p.asArrayPtr() + p.length());
-}
-
-// A segment with the linear entity's closed-form length (see the model tests).
-class Seg : public ZyGeImpLinearEnt3d {
- public:
-  Seg(const ZyGePoint3d& a, const ZyGePoint3d& b) : ZyGeImpLinearEnt3d(a, b, true, true) {}
-  Seg(const Seg&) = default;
-  Seg* copy() const override { return new Seg(*this); }
-  double length(double from, double to, double) const override {
-    return evalPoint(from).distanceTo(evalPoint(to));
-  }
-};
-
-// A circular arc with its closed-form length.
-class Arc : public ZyGeImpEllipArc3d {
- public:
-  Arc(const ZyGePoint3d& c, double r, double a0, double a1)
-      : ZyGeImpEllipArc3d(c, ZyGeVector3d::kXAxis, ZyGeVector3d::kYAxis, r, r, a0, a1) {}
-  Arc(const Arc&) = default;
-  Arc* copy() const override { return new Arc(*this); }
-  double length(double from, double to, double) const override {
-    return majorRadius() * std::fabs(to - from);
-  }
-};
+using namespace zyge_test::composite;  // listOf, segParams, Seg, Arc
 
 // Segment (0,0)-(2,0), quarter circle about (2,1) from -pi/2 to 0, segment
 // (3,1)-(3,4), all tangent at their joints, then the parabola (u, u^2)

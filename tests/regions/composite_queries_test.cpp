@@ -7,53 +7,17 @@
 #include <cmath>
 #include <vector>
 
+#include "support/composite_pieces.h"
+#include "support/geom_compare.h"
 #include "support/test_curves.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-void expectNear(const ZyGePoint3d& a, const ZyGePoint3d& b, double tol, const char* what = "") {
-  EXPECT_NEAR(a.x, b.x, tol) << what;
-  EXPECT_NEAR(a.y, b.y, tol) << what;
-  EXPECT_NEAR(a.z, b.z, tol) << what;
-}
+using zyge_test::expectNear;
 
-ZyArray<void*> listOf(std::initializer_list<ZyGeImpCurve3d*> curves) {
-  ZyArray<void*> list;
-  for (ZyGeImpCurve3d* c : curves) list.append(c);
-  return list;
-}
-
-std::vector<double> segParams(const ZyGeImpCompositeCurve3d& c) {
-  ZyArray<double> p;
-  c.getSegParams(p);
-  return std::vector<double>(p.asArrayPtr(), p.asArrayPtr() + p.length());
-}
-
-// A segment with the linear entity's closed-form length (see the model tests).
-class Seg : public ZyGeImpLinearEnt3d {
- public:
-  Seg(const ZyGePoint3d& a, const ZyGePoint3d& b) : ZyGeImpLinearEnt3d(a, b, true, true) {}
-  Seg(const Seg&) = default;
-  Seg* copy() const override { return new Seg(*this); }
-  double length(double from, double to, double) const override {
-    return evalPoint(from).distanceTo(evalPoint(to));
-  }
-};
-
-// A circular arc in the plane of u and v with its closed-form length.
-class Arc : public ZyGeImpEllipArc3d {
- public:
-  Arc(const ZyGePoint3d& c, double r, double a0, double a1,
-      const ZyGeVector3d& u = ZyGeVector3d::kXAxis, const ZyGeVector3d& v = ZyGeVector3d::kYAxis)
-      : ZyGeImpEllipArc3d(c, u, v, r, r, a0, a1) {}
-  Arc(const Arc&) = default;
-  Arc* copy() const override { return new Arc(*this); }
-  double length(double from, double to, double) const override {
-    return majorRadius() * std::fabs(to - from);
-  }
-};
+using namespace zyge_test::composite;  // listOf, segParams, Seg, Arc
 
 // Placements for the tables: a rigid motion and a uniform scale.
 struct Placement {
@@ -231,6 +195,107 @@ TEST(CompositeQueries, ParamAtLengthRoundTrips) {
   EXPECT_EQ(c.paramAtLength(0.4, 0.0, true, 1e-12), 0.4);
 }
 
+// Through a NURBS piece (which measures and inverts by its own quadrature):
+// a length ending within the point tolerance either side of the end answers
+// the end, not the joint a failure value mapped as a parameter gives, and
+// inner lengths land on the point at that distance (the straight cubic's
+// uneven speed makes parameter and length differ).
+TEST(CompositeQueries, ParamAtLengthThroughANurbsPiece) {
+  for (const Placement& pl : placements()) {
+    Seg a(ZyGePoint3d(0, 0, 0), ZyGePoint3d(1, 0, 0));
+    ZyArray<ZyGePoint3d> cps;
+    for (double x : {1.0, 1.05, 1.9, 2.0}) cps.append(ZyGePoint3d(x, 0, 0));
+    const double kn[] = {0, 0, 0, 0, 1, 1, 1, 1};
+    ZyGeImpNurbCurve3d n(3, ZyGeKnotVector(8, kn, 1e-9), cps, nullptr, false);
+    a.transformBy(pl.m);
+    n.transformBy(pl.m);
+    ZyGeImpCompositeCurve3d c(listOf({&a, &n}), true);
+    const std::vector<double> p = segParams(c);
+    const ZyGePoint3d end = c.evalPoint(p[2]);
+    for (double over : {5e-11, 0.0, -5e-11}) {
+      const double t = c.paramAtLength(p[0], 2.0 * pl.k + over, true, 1e-12);
+      expectNear(c.evalPoint(t), end, 1e-9 * pl.k, "end");
+      const double tb = c.paramAtLength(p[2], 2.0 * pl.k + over, false, 1e-12);
+      EXPECT_EQ(tb, p[0]) << over;
+    }
+    for (double len : {0.3, 1.2, 1.5, 1.97}) {
+      const double t = c.paramAtLength(p[0], len * pl.k, true, 1e-12);
+      ZyGePoint3d expect(len, 0, 0);
+      expect.transformBy(pl.m);
+      expectNear(c.evalPoint(t), expect, 1e-8 * pl.k, "inner");
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Area
+
+// Areas against closed forms, to the asked tolerance: the slot (two
+// segments and a half circle, 8 + pi/2), the unit square closed on itself
+// (its first and last segments pass through the base point, so a quadrature
+// relative to their zero area never settles) and a chain with a polyline
+// and a degree-1 NURBS piece whose kinks lie inside the pieces (one
+// quadrature across them misses). The sign follows the normal of the plane
+// isPlanar reports; exchanging the ends flips it. Placed rigidly and scaled.
+TEST(CompositeQueries, AreaToTheAskedTolerance) {
+  for (const Placement& pl : placements()) {
+    const auto place = [&](double x, double y) {
+      ZyGePoint3d q(x, y, 0);
+      q.transformBy(pl.m);
+      return q;
+    };
+    ZyGeVector3d up = pl.m * ZyGeVector3d(0, 0, 1);
+    up.normalize();
+    struct Shape {
+      std::vector<ZyGeImpCurve3d*> pieces;
+      double area;
+    };
+    ZyArray<ZyGePoint3d> poly;
+    for (const auto& v : {std::make_pair(1.0, 0.0), {2.0, 0.0}, {2.0, 1.0}, {1.0, 1.0}}) {
+      poly.append(place(v.first, v.second));
+    }
+    ZyArray<ZyGePoint3d> nurbPts;
+    for (const auto& v : {std::make_pair(1.0, 1.0), {0.0, 1.0}, {0.0, 0.0}}) {
+      nurbPts.append(place(v.first, v.second));
+    }
+    const double kn[] = {0, 0, 1, 2, 2};
+    ZyGeImpPolyline3d polyline(poly, false);
+    ZyGeImpNurbCurve3d nurb(1, ZyGeKnotVector(5, kn, 1e-9), nurbPts, nullptr, false);
+    Seg a0(place(0, 0), place(4, 0));
+    Arc half(place(4, 1), pl.k, -kPi / 2, kPi / 2, pl.m * ZyGeVector3d::kXAxis / pl.k,
+             pl.m * ZyGeVector3d::kYAxis / pl.k);
+    Seg a1(place(4, 2), place(0, 2));
+    Seg s0(place(0, 0), place(1, 0)), s1(place(1, 0), place(1, 1)), s2(place(1, 1), place(0, 1)),
+        s3(place(0, 1), place(0, 0));
+    Seg lead(place(0, 0), place(1, 0));
+    const Shape shapes[] = {{{&a0, &half, &a1}, 8.0 + kPi / 2},
+                            {{&s0, &s1, &s2, &s3}, 1.0},
+                            {{&lead, &polyline, &nurb}, 2.0}};
+    for (const Shape& shape : shapes) {
+      ZyArray<void*> list;
+      for (ZyGeImpCurve3d* c : shape.pieces) list.append(c);
+      ZyGeImpCompositeCurve3d c(list, true);
+      const std::vector<double> p = segParams(c);
+      ZyGeImpPlanarEnt plane;
+      ASSERT_TRUE(c.isPlanar(plane, ZyGeContext::gTol));
+      const double sign = plane.normal().dotProduct(up) > 0.0 ? 1.0 : -1.0;
+      const double expect = sign * shape.area * pl.k * pl.k;
+      for (double rel : {1e-6, 1e-10, 1e-13}) {
+        ZyGeTol tol;
+        tol.pointTol = rel;
+        double area = 0.0;
+        ASSERT_TRUE(c.area(p.front(), p.back(), area, tol)) << rel;
+        EXPECT_NEAR(area, expect, std::max(1e-14, 10 * rel) * std::fabs(expect)) << rel;
+        ASSERT_TRUE(c.area(p.back(), p.front(), area, tol)) << rel;
+        EXPECT_NEAR(area, -expect, std::max(1e-14, 10 * rel) * std::fabs(expect)) << rel;
+      }
+      double untouched = 3.0;
+      EXPECT_FALSE(c.area(p.front() - 1.0, p.back(), untouched, ZyGeContext::gTol));
+      EXPECT_EQ(untouched, 3.0);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Degeneracy and equality
 
@@ -401,6 +466,51 @@ TEST(CompositeQueries, IntervalCurves) {
   EXPECT_NEAR(r0.lowerBound(), 0.25, 1e-15);
   EXPECT_NEAR(r0.upperBound(), 0.75, 1e-15);
   EXPECT_NEAR(r1.lowerBound(), 0.25, 1e-15);
+  // Degenerate ranges, at the chain's ends, at a joint and inside a piece,
+  // lie on one piece with a degenerate local range at the right point; the
+  // chain's ends do not wrap to the other end (a range at p_n taken to piece
+  // 0 covers the whole chain). Checked by the point at the local range.
+  struct Degenerate {
+    double t;
+    int piece;
+    ZyGePoint3d at;
+  };
+  const Degenerate degenerate[] = {{0.0, 0, ZyGePoint3d(0, 0, 0)},
+                                   {7.0, 2, ZyGePoint3d(0, 3, 0)},
+                                   {2.0, 0, ZyGePoint3d(2, 0, 0)},
+                                   {3.5, 1, ZyGePoint3d(2, 1.5, 0)}};
+  for (const Degenerate& row : degenerate) {
+    ASSERT_TRUE(c.getIntervalCurves(ZyGeImpInterval(row.t, row.t, 1e-12), first, last, r0, r1, sp,
+                                    fs, ep, le, tol));
+    EXPECT_EQ(first, row.piece) << row.t;
+    EXPECT_EQ(last, row.piece) << row.t;
+    EXPECT_EQ(r0.lowerBound(), r0.upperBound()) << row.t;
+    EXPECT_EQ(r1.lowerBound(), r0.lowerBound()) << row.t;
+    EXPECT_EQ(r1.upperBound(), r0.upperBound()) << row.t;
+    expectNear(c.curve(row.piece)->evalPoint(r0.lowerBound()), row.at, 1e-15);
+    expectNear(sp, row.at, 1e-15);
+    expectNear(ep, row.at, 1e-15);
+  }
+  // Ranges that touch the chain's ends stay on the end pieces.
+  ASSERT_TRUE(c.getIntervalCurves(ZyGeImpInterval(7.0, 7.5, 1e-12), first, last, r0, r1, sp, fs, ep,
+                                  le, tol));
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(last, 2);
+  ASSERT_TRUE(c.getIntervalCurves(ZyGeImpInterval(-0.5, 0.0, 1e-12), first, last, r0, r1, sp, fs,
+                                  ep, le, tol));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 0);
+  // The block of a point range of the L is that point, not the whole L.
+  Seg l0(ZyGePoint3d(0, 0, 0), ZyGePoint3d(3, 0, 0));
+  Seg l1(ZyGePoint3d(3, 0, 0), ZyGePoint3d(3, 4, 0));
+  ZyGeImpCompositeCurve3d ell(listOf({&l0, &l1}), true);
+  for (const double t : {0.0, 3.0, 7.0}) {
+    ZyGePoint3d lo, hi;
+    ell.boundBlock(3, ZyGeImpInterval(t, t, 1e-12), false).getMinMaxPoints(lo, hi);
+    EXPECT_LT(lo.distanceTo(hi), 1e-7) << t;
+    expectNear(lo, ell.evalPoint(t), 1e-7);
+  }
+
   ZyGeImpCompositeCurve3d none(ZyArray<void*>(), true);
   EXPECT_FALSE(none.getIntervalCurves(ZyGeImpInterval(0.0, 1.0, 1e-12), first, last, r0, r1, sp, fs,
                                       ep, le, tol));

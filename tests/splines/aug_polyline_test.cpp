@@ -10,7 +10,9 @@
 #include <limits>
 #include <vector>
 
+#include "support/geom_compare.h"
 #include "support/test_curves.h"
+#include "support/test_data.h"
 #include "zyge_imp_object.h"
 #include "zyge_imp_planar.h"
 #include "zyge_imp_point.h"
@@ -24,51 +26,10 @@ namespace {
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
 
-::testing::AssertionResult near(const P3& a, const P3& b, double eps) {
-  const double d = a.distanceTo(b);
-  if (d <= eps) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << "): " << d;
-}
+using zyge_test::by_distance::near;
 
-::testing::AssertionResult near(const V3& a, const V3& b, double eps) {
-  return near(P3::kOrigin + a, P3::kOrigin + b, eps);
-}
-
-ZyArray<P3> pts(std::initializer_list<P3> list) {
-  ZyArray<P3> a;
-  for (const P3& p : list) a.append(p);
-  return a;
-}
-
-ZyArray<V3> vecs(std::initializer_list<V3> list) {
-  ZyArray<V3> a;
-  for (const V3& v : list) a.append(v);
-  return a;
-}
-
-// The parabola (t, t^2, 0) on [-2, 2], sampled evenly at nine parameters by
-// its own getSamplePoints (in place of the generic adaptive sampling); it
-// counts the samplings so that tests can see whether a cache was rebuilt.
-class SampledParabola : public TestParabola {
- public:
-  void getSamplePoints(double from, double to, double /*eps*/, ZyGeImpPointOnCurve3d& cursor,
-                       ZyArray<P3>& points, ZyArray<double>& params, ZyArray<V3>* d1,
-                       ZyArray<V3>* d2) const override {
-    ++samplings;
-    points.setLogicalLength(0);
-    params.setLogicalLength(0);
-    cursor.setCurve(*this, true);
-    for (int i = 0; i <= 8; ++i) {
-      const double t = from + (to - from) * i / 8.0;
-      points.append(cursor.point(t));
-      params.append(t);
-      if (d1 != nullptr) d1->append(cursor.deriv(1));
-      if (d2 != nullptr) d2->append(cursor.deriv(2));
-    }
-  }
-  mutable int samplings = 0;
-};
+using zyge_test::pts;
+using zyge_test::vecs;
 
 // Closed forms of the parabola under its placement matrix.
 P3 parabolaPoint(const ZyGeMatrix3d& m, double t) { return m * P3(t, t * t, 0); }

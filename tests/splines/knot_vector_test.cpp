@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/test_data.h"
 #include "zyge_array.h"
 #include "zyge_interval.h"
 #include "zyge_knot_vector.h"
@@ -35,16 +36,7 @@ std::vector<double> values(const ZyArray<double>& a) {
 
 using V = std::vector<double>;
 
-// A small deterministic generator, so that the randomised tables are the
-// same on every run.
-struct Lcg {
-  unsigned long long s;
-  double next() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>((s >> 11) & ((1ULL << 53) - 1)) / 9007199254740992.0;
-  }
-  int below(int n) { return static_cast<int>(next() * n); }
-};
+using zyge_test::Lcg;
 
 TEST(KnotVector, Construction) {
   // The size form reserves room but keeps grow length 8, whatever growSize.

@@ -9,27 +9,22 @@
 #include <limits>
 #include <vector>
 
+#include "support/test_data.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_imp_point.h"
 #include "zyge_interval.h"
 #include "zyge_knot_vector.h"
+#include "zyge_matrix3d.h"
 #include "zyge_tol.h"
+
+#include "splines/nurb_helpers.h"
 
 namespace {
 
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
 
-ZyArray<P3> arr(const std::vector<P3>& v) {
-  ZyArray<P3> a;
-  for (const P3& p : v) a.append(p);
-  return a;
-}
-ZyArray<double> arr(const std::vector<double>& v) {
-  ZyArray<double> a;
-  for (double x : v) a.append(x);
-  return a;
-}
+using zyge_test::arr;
 
 // Full circle of radius r about c in the xy-plane: nine control points,
 // weights 1 and sqrt(2)/2, parameter 0..4 (a quarter per span).
@@ -142,8 +137,10 @@ TEST(NurbClosest, NanPointTerminates) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   ZyGeImpPointOnCurve3d cur;
   c.getClosestPointTo(P3(nan, 0, 0), cur, ZyGeTol());
-  EXPECT_GE(cur.parameter(), 0.0);
-  EXPECT_LE(cur.parameter(), 4.0);
+  // No point of the curve is nearest to it: the answer is not finite rather
+  // than a confident point of the curve.
+  EXPECT_FALSE(std::isfinite(cur.parameter()));
+  EXPECT_FALSE(std::isfinite(cur.point().x));
   double t = 17.0;
   EXPECT_FALSE(c.isOn(P3(nan, nan, nan), t, ZyGeTol()));
 }
@@ -299,3 +296,131 @@ TEST(NurbClosest, TrimmedCurveStaysInInterval) {
 }
 
 }  // namespace
+
+namespace {
+
+// The degree-6 Bezier (0,3), (1,-3), (2,2), (3,2.5), (4,-4), (5,1), (6,3):
+// seen from below it has two valleys of nearly equal depth. Over [0, span].
+ZyGeImpNurbCurve3d twoValleys(double span, const Frame& f) {
+  const std::vector<P3> base = {{0, 3, 0},  {1, -3, 0}, {2, 2, 0}, {3, 2.5, 0},
+                                {4, -4, 0}, {5, 1, 0},  {6, 3, 0}};
+  std::vector<P3> pts;
+  for (const P3& p : base) pts.push_back(P3(p.x * f.scale, p.y * f.scale, 0.0) + f.shift);
+  std::vector<double> kv(7, 0.0);
+  kv.insert(kv.end(), 7, span);
+  return ZyGeImpNurbCurve3d(6, ZyGeKnotVector(arr(kv), 1e-9), arr(pts), nullptr, false);
+}
+
+// f'(t) / (|C'| |C - P|): the cosine between the tangent and the offset, 0
+// at an interior minimum of the distance.
+double slopeCosine(const ZyGeImpNurbCurve3d& c, const P3& p, double t) {
+  ZyArray<V3> d;
+  const P3 q = c.evalPoint(t, 1, d);
+  const V3 r = q - p;
+  return d[0].dotProduct(r) / (d[0].length() * r.length());
+}
+
+struct Lcg {
+  unsigned long long s;
+  double next() {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>((s >> 11) & ((1ULL << 53) - 1)) / 9007199254740992.0;
+  }
+};
+
+}  // namespace
+
+// Near ties between two valleys, at span lengths 1 and 100, translated and
+// scaled: query points scanned across the tie and random points are never
+// farther than dense sampling, and the answer is a true minimum (one local
+// search per span lands on the wrong valley, on a slope, or on the ridge
+// between the valleys).
+TEST(NurbClosest, NearTiesNeverLoseToBruteForce) {
+  for (double span : {1.0, 100.0}) {
+    for (const Frame& f : kFrames) {
+      const ZyGeImpNurbCurve3d c = twoValleys(span, f);
+      ZyGeTol tol;
+      tol.pointTol = 1e-10 * f.scale;
+      std::vector<P3> queries;
+      for (int i = 0; i <= 60; ++i) queries.push_back(P3(1.12 + 0.001 * i, -10.0, 0.0));
+      queries.push_back(P3(1.1556, -10.0, 0.0));
+      queries.push_back(P3(1.92, -3.859, 0.0));
+      queries.push_back(P3(2.3002, -3.0, 0.0));
+      for (double x = 1.8; x <= 2.6; x += 0.01) queries.push_back(P3(x, -3.2, 0.0));
+      Lcg g{7};
+      for (int i = 0; i < 150; ++i) {
+        queries.push_back(P3(-1.0 + 8.0 * g.next(), -12.0 + 18.0 * g.next(), g.next() - 0.5));
+      }
+      for (const P3& q : queries) {
+        const P3 p = P3(q.x * f.scale, q.y * f.scale, q.z * f.scale) + f.shift;
+        ZyGeImpPointOnCurve3d cur;
+        c.getClosestPointTo(p, cur, tol);
+        const double d = (p - cur.point()).length();
+        EXPECT_LE(d, nearestSample(c, p, 0.0, span, 20000) + 1e-9 * f.scale)
+            << span << " " << f.scale << " (" << q.x << ", " << q.y << ")";
+        const double t = cur.parameter();
+        if (t > 1e-9 * span && t < span * (1.0 - 1e-9) && d > 1e-6 * f.scale) {
+          EXPECT_LT(std::fabs(slopeCosine(c, p, t)), 1e-6)
+              << span << " " << f.scale << " (" << q.x << ", " << q.y << ")";
+        }
+      }
+    }
+  }
+  // The case that lost to a second valley: 10.2402358 against 10.2395197.
+  const ZyGeImpNurbCurve3d c = twoValleys(1.0, kFrames[0]);
+  ZyGeImpPointOnCurve3d cur;
+  c.getClosestPointTo(P3(1.1556, -10, 0), cur, ZyGeTol());
+  EXPECT_LT((P3(1.1556, -10, 0) - cur.point()).length(), 10.23952);
+}
+
+// A 2000-span curve (the per-span lookup was quadratic in the spans there)
+// agrees with dense sampling.
+TEST(NurbClosest, TwoThousandSpansAgreeWithSampling) {
+  constexpr int kSpans = 2000;
+  std::vector<double> kv(4, 0.0);
+  for (int i = 1; i < kSpans; ++i) kv.push_back(i);
+  kv.insert(kv.end(), 4, static_cast<double>(kSpans));
+  std::vector<P3> pts;
+  for (int i = 0; i < kSpans + 3; ++i) {
+    pts.push_back(P3(i, 2.0 * std::sin(0.7 * i), 0.5 * std::cos(0.3 * i)));
+  }
+  const ZyGeImpNurbCurve3d c(3, ZyGeKnotVector(arr(kv), 1e-9), arr(pts), nullptr, false);
+  Lcg g{11};
+  for (int i = 0; i < 40; ++i) {
+    const P3 p(-2.0 + (kSpans + 6.0) * g.next(), -4.0 + 8.0 * g.next(), -2.0 + 4.0 * g.next());
+    ZyGeImpPointOnCurve3d cur;
+    c.getClosestPointTo(p, cur, ZyGeTol());
+    const double d = (p - cur.point()).length();
+    // Sampling near the answer and everywhere within reach of it.
+    const double lo = std::max(0.0, std::floor(p.x) - 8.0);
+    const double hi = std::min(static_cast<double>(kSpans), std::floor(p.x) + 8.0);
+    EXPECT_LE(d, nearestSample(c, p, lo, hi, 40000) + 1e-9) << p.x << " " << p.y;
+    EXPECT_LE(d, nearestSample(c, p, 0.0, kSpans, 200000) + 1e-9) << p.x << " " << p.y;
+  }
+}
+
+// The kept per-span index follows the curve: after a move, a changed
+// control point and a new interval the answers match sampling again (a
+// stale index would answer for the old curve).
+TEST(NurbClosest, IndexFollowsChangesOfTheCurve) {
+  ZyGeImpNurbCurve3d c = wavy(1.0, V3(0, 0, 0));
+  const P3 p(2.2, 0.7, 0.1);
+  const auto check = [&](double a, double b) {
+    ZyGeImpPointOnCurve3d cur;
+    c.getClosestPointTo(p, cur, ZyGeTol());
+    EXPECT_GE(cur.parameter(), a);
+    EXPECT_LE(cur.parameter(), b);
+    EXPECT_LE((p - cur.point()).length(), nearestSample(c, p, a, b, 8000) + 1e-9);
+  };
+  check(0.0, 4.0);
+  c.translateBy(V3(0.3, -0.5, 0.2));
+  check(0.0, 4.0);
+  ZyGeMatrix3d m;
+  m.entry[0][0] = 2.0;
+  c.transformBy(m);
+  check(0.0, 4.0);
+  c.setControlPointAt(3, P3(2.5, 0.7, 0.1));
+  check(0.0, 4.0);
+  ASSERT_TRUE(c.setInterval(ZyGeImpInterval(1.5, 2.5, 1e-12), false));
+  check(1.5, 2.5);
+}

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/test_data.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_imp_point.h"
 #include "zyge_knot_vector.h"
@@ -22,14 +23,9 @@ namespace {
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
 
-struct Lcg {
-  unsigned long long s;
-  double next() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>((s >> 11) & ((1ULL << 53) - 1)) / 9007199254740992.0;
-  }
-  double in(double lo, double hi) { return lo + (hi - lo) * next(); }
-};
+using zyge_test::arr;
+using zyge_test::kv;
+using zyge_test::Lcg;
 
 // ---- Reference: a non-periodic B-spline by the plain Cox-de Boor recursion --
 
@@ -91,24 +87,6 @@ std::vector<V3> refDerivs(const Ref& c, double t, int n) {
 }
 
 P3 refPoint(const Ref& c, double t) { return P3::kOrigin + refDerivs(c, t, 0)[0]; }
-
-ZyGeKnotVector kv(const std::vector<double>& v) {
-  return ZyGeKnotVector(static_cast<int>(v.size()), v.data(), 1e-9);
-}
-
-ZyArray<P3> arr(const std::vector<P3>& v) {
-  ZyArray<P3> a;
-  for (const P3& p : v) a.append(p);
-  return a;
-}
-
-ZyArray<P3> arr(std::initializer_list<P3> v) { return arr(std::vector<P3>(v)); }
-
-ZyArray<double> arr(const std::vector<double>& v) {
-  ZyArray<double> a;
-  for (double x : v) a.append(x);
-  return a;
-}
 
 ZyGeImpNurbCurve3d build(const Ref& c) {
   ZyGeImpNurbCurve3d curve;
@@ -656,4 +634,96 @@ TEST(NurbEval, SamplingGivesCurvePointsAndSwitchesToThePowerBasis) {
     EXPECT_LT(dist(points[i], c.evalPoint(params[i])), 1e-12) << i;
     EXPECT_LE(points[i].y, 1.0 + 1e-12);
   }
+}
+
+// ---------------------------------------------------------------------------
+// High degrees
+
+namespace {
+
+// de Casteljau on the Bezier net P over [0, 1] and on its difference nets:
+// derivative k at s is p! / (p - k)! times the de Casteljau point of the
+// k-th forward differences.
+V3 deCasteljauDeriv(std::vector<V3> net, int k, double s) {
+  const int p = static_cast<int>(net.size()) - 1;
+  double scale = 1.0;
+  for (int j = 0; j < k; ++j) {
+    for (size_t i = 0; i + 1 < net.size(); ++i) net[i] = net[i + 1] - net[i];
+    net.pop_back();
+    scale *= p - j;
+  }
+  for (size_t level = net.size() - 1; level >= 1; --level) {
+    for (size_t i = 0; i < level; ++i) net[i] = net[i] * (1.0 - s) + net[i + 1] * s;
+  }
+  return net[0] * scale;
+}
+
+}  // namespace
+
+// The Bezier with points (i, (i mod 3) - 1, 0): a power basis would be off by
+// 9e-9 at degree 20 and by 1e11 at 64; every evaluation route (de Boor, the
+// evaluation mode, derivatives, cursors, in random and in sequential order)
+// must stay on de Casteljau at every degree the curve accepts.
+TEST(NurbEval, HighDegreeBezierStaysOnDeCasteljau) {
+  for (int p : {3, 8, 12, 13, 20, 40, ZyGeImpNurbCurve3d::kMaxDegree}) {
+    std::vector<double> U(p + 1, 0.0);
+    U.insert(U.end(), p + 1, 1.0);
+    std::vector<P3> P;
+    std::vector<V3> net;
+    for (int i = 0; i <= p; ++i) {
+      P.push_back(P3(i, (i % 3) - 1.0, 0.0));
+      net.push_back(P.back().asVector());
+    }
+    for (bool mode : {false, true}) {
+      ZyGeImpNurbCurve3d c;
+      ASSERT_TRUE(c.setDefinitionData(p, kv(U), arr(P), nullptr));
+      c.setEvalMode(mode);
+      ZyGeImpPointOnCurve3d cursor(c, true);
+      ZyArray<V3> d;
+      Lcg g{static_cast<unsigned long long>(p)};
+      for (int i = 0; i <= 60; ++i) {
+        // Sequential for the first half, random for the second.
+        const double s = i <= 30 ? i / 30.0 : g.next();
+        const P3 expect = P3::kOrigin + deCasteljauDeriv(net, 0, s);
+        EXPECT_LT(dist(c.evalPoint(s), expect), 1e-10) << "p " << p << " s " << s;
+        const P3 q = c.evalPoint(s, 2, d);
+        EXPECT_LT(dist(q, expect), 1e-10) << "p " << p << " s " << s;
+        EXPECT_LT(dist(cursor.point(s), expect), 1e-10) << "p " << p << " s " << s;
+        for (int k = 1; k <= 2; ++k) {
+          const V3 dk = deCasteljauDeriv(net, k, s);
+          const double tol = 1e-10 * std::max(1.0, dk.length());
+          EXPECT_LT(dist(d[k - 1], dk), tol) << "p " << p << " k " << k << " s " << s;
+          EXPECT_LT(dist(cursor.deriv(k, s), dk), tol) << "p " << p << " k " << k << " s " << s;
+        }
+      }
+    }
+  }
+}
+
+// Length of the degree-64 Bezier (which went through the power basis and
+// came out at 4e11) against the length of a fine de Casteljau polyline,
+// which is shorter by O(h^2).
+TEST(NurbEval, HighDegreeLengthMatchesAFinePolyline) {
+  const int p = ZyGeImpNurbCurve3d::kMaxDegree;
+  std::vector<double> U(p + 1, 0.0);
+  U.insert(U.end(), p + 1, 1.0);
+  std::vector<P3> P;
+  std::vector<V3> net;
+  for (int i = 0; i <= p; ++i) {
+    P.push_back(P3(i, (i % 3) - 1.0, 0.0));
+    net.push_back(P.back().asVector());
+  }
+  ZyGeImpNurbCurve3d c;
+  ASSERT_TRUE(c.setDefinitionData(p, kv(U), arr(P), nullptr));
+  constexpr int kSteps = 20000;
+  double polyline = 0.0;
+  V3 prev = deCasteljauDeriv(net, 0, 0.0);
+  for (int i = 1; i <= kSteps; ++i) {
+    const V3 q = deCasteljauDeriv(net, 0, static_cast<double>(i) / kSteps);
+    polyline += (q - prev).length();
+    prev = q;
+  }
+  const double len = c.length(0.0, 1.0, 1e-8);
+  EXPECT_GE(len, polyline - 1e-9);
+  EXPECT_LT(len, polyline * (1.0 + 1e-6));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/test_curves.h"
+#include "support/test_data.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_imp_point.h"
@@ -21,22 +22,9 @@ namespace {
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
 
-ZyGeKnotVector kv(std::initializer_list<double> list) {
-  const std::vector<double> v(list);
-  return ZyGeKnotVector(static_cast<int>(v.size()), v.data(), 1e-9);
-}
-
-ZyArray<P3> pts(std::initializer_list<P3> list) {
-  ZyArray<P3> a;
-  for (const P3& p : list) a.append(p);
-  return a;
-}
-
-ZyArray<double> ws(std::initializer_list<double> list) {
-  ZyArray<double> a;
-  for (double w : list) a.append(w);
-  return a;
-}
+using zyge_test::kv;
+using zyge_test::pts;
+using zyge_test::ws;
 
 double dist(const P3& a, const P3& b) { return a.distanceTo(b); }
 

@@ -7,18 +7,14 @@
 #include <cmath>
 #include <vector>
 
+#include "support/test_data.h"
 #include "zyge_nurb_eval.h"
+
+#include "splines/nurb_helpers.h"
 
 namespace {
 
-struct Lcg {
-  unsigned long long s;
-  double next() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>((s >> 11) & ((1ULL << 53) - 1)) / 9007199254740992.0;
-  }
-  double in(double lo, double hi) { return lo + (hi - lo) * next(); }
-};
+using zyge_test::Lcg;
 
 double binom(int n, int k) {
   double b = 1.0;
@@ -313,13 +309,45 @@ TEST(NurbSpanEval, SecondDerivativeBound) {
     e.evalHornerInPowerBasis(i / 100.0, 2, d2);
     for (int cc = 0; cc < 3; ++cc) EXPECT_LE(std::fabs(d2[cc]), bound + 1e-12);
   }
-  // Orders outside 3 .. 5 have no bound.
-  std::vector<double> k6(12, 0.0), p6(18, 1.0);
-  for (int i = 6; i < 12; ++i) k6[i] = 1.0;
-  ZyGeEvalDataNurbCrv six(3, 6, false, false);
-  six.setNurbCurrentData(k6.data(), p6.data(), nullptr, 0, 11);
-  six.evalPowerBasis(0.0);
-  EXPECT_EQ(six.d2UpperBound(1.0), 0.0);
+  // Higher orders: the quintic with alternating points (i, +-1, 0) reaches
+  // |y''| = 20 |P2 - 2 P1 + P0| = 80 at both ends. The second derivative of a
+  // Bezier is the degree p - 2 Bezier of the second differences times
+  // p (p - 1), evaluated here by Bernstein sums; an evaluator that answers 0
+  // above order 5, or bounds the value rather than the magnitude, falls short.
+  // Spans of length 1 and 100 (the same curve, reparametrized).
+  for (const int p : {5, 8, 12, 20}) {
+    for (const double len : {1.0, 100.0}) {
+      std::vector<double> k(2 * (p + 1), 0.0), pts;
+      for (int i = p + 1; i < 2 * (p + 1); ++i) k[i] = len;
+      Lcg r{static_cast<unsigned long long>(p)};
+      for (int i = 0; i <= p; ++i) {
+        const double y = p == 5 ? (i % 2 == 0 ? 1.0 : -1.0) : r.in(-2, 2);
+        pts.insert(pts.end(), {static_cast<double>(i), y, 0.0});
+      }
+      std::vector<double> dd;
+      for (int i = 0; i + 2 <= p; ++i) {
+        for (int cc = 0; cc < 3; ++cc) {
+          dd.push_back(p * (p - 1.0) *
+                       (pts[3 * (i + 2) + cc] - 2 * pts[3 * (i + 1) + cc] + pts[3 * i + cc]) /
+                       (len * len));
+        }
+      }
+      ZyGeEvalDataNurbCrv e2(3, p + 1, false, false);
+      e2.setNurbCurrentData(k.data(), pts.data(), nullptr, 0, 2 * p + 1);
+      e2.evalPowerBasis(0.0);
+      const double b = e2.d2UpperBound(len);
+      if (p == 5) {
+        EXPECT_GE(b, 80.0 / (len * len) * (1 - 1e-12));
+      }
+      for (int i = 0; i <= 400; ++i) {
+        double d2[3];
+        bernstein(dd.data(), p - 2, i / 400.0, d2);
+        for (int cc = 0; cc < 3; ++cc) {
+          EXPECT_LE(std::fabs(d2[cc]), b * (1 + 1e-9)) << p << " " << len << " " << i;
+        }
+      }
+    }
+  }
 }
 
 TEST(NurbSpanEval, MaxOfQuadratic) {

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
+#include "support/test_data.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_knot_vector.h"
 
@@ -15,29 +17,9 @@ namespace {
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
 
-struct Lcg {
-  unsigned long long s;
-  double next() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>((s >> 11) & ((1ULL << 53) - 1)) / 9007199254740992.0;
-  }
-  double in(double lo, double hi) { return lo + (hi - lo) * next(); }
-};
-
-ZyGeKnotVector kv(std::initializer_list<double> list) {
-  const std::vector<double> v(list);
-  return ZyGeKnotVector(static_cast<int>(v.size()), v.data(), 1e-9);
-}
-
-ZyGeKnotVector kv(const std::vector<double>& v) {
-  return ZyGeKnotVector(static_cast<int>(v.size()), v.data(), 1e-9);
-}
-
-ZyArray<P3> pts(std::initializer_list<P3> list) {
-  ZyArray<P3> a;
-  for (const P3& p : list) a.append(p);
-  return a;
-}
+using zyge_test::kv;
+using zyge_test::Lcg;
+using zyge_test::pts;
 
 std::vector<double> knotsOf(const ZyGeImpNurbCurve3d& c) {
   std::vector<double> v;
@@ -216,6 +198,40 @@ TEST(NurbKnots, SegmentFromTheUnclampedLongForm) {
   EXPECT_EQ(c.startParam(), 1.0);
   EXPECT_EQ(c.endParam(), 2.0);
   EXPECT_EQ(c.flagWord(), 0x600);
+}
+
+// Bad long-form data is refused and leaves the curve as it was: a zero
+// weight would divide by zero (NaN points), a negative one puts the curve
+// outside its hull.
+TEST(NurbKnots, UnclampedLongFormRefusesBadWeightsAndPoints) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::vector<double>> badWeights = {
+      {0, 1, 1, 1}, {1, -1, 1, 1}, {1, 1, nan, 1}, {1, 1, 1, inf}};
+  for (const std::vector<double>& bw : badWeights) {
+    ZyGeImpNurbCurve3d c(1, false);
+    c.setFromUnclampedLongFormat(1, kv({0, 1, 2, 3}), pts({P3(1, 2, 3), P3(4, 5, 6)}), nullptr);
+    const ZyGeImpNurbCurve3d before(c);
+    ZyArray<double> w;
+    for (double v : bw) w.append(v);
+    c.setFromUnclampedLongFormat(2, kv({0, 1, 2, 3, 4, 5, 6}),
+                                 pts({P3(0, 0, 0), P3(1, 1, 0), P3(2, 0, 0), P3(3, 1, 0)}), &w);
+    EXPECT_TRUE(c.isEqualTo(before, ZyGeContext::gTol)) << bw[0] << bw[1] << bw[2] << bw[3];
+    EXPECT_FALSE(c.isRational());
+    const P3 mid = c.evalPoint(1.5);
+    EXPECT_LT(dist(mid, P3(2.5, 3.5, 4.5)), 1e-12);
+  }
+  ZyGeImpNurbCurve3d c(1, false);
+  c.setFromUnclampedLongFormat(1, kv({0, 1, 2, 3}), pts({P3(1, 2, 3), P3(nan, 5, 6)}), nullptr);
+  EXPECT_EQ(c.numControlPoints(), 0);
+  // Positive weights are taken.
+  ZyArray<double> w;
+  for (double v : {1.0, 2.0, 0.5, 1.0}) w.append(v);
+  c.setFromUnclampedLongFormat(2, kv({0, 1, 2, 3, 4, 5, 6}),
+                               pts({P3(0, 0, 0), P3(1, 1, 0), P3(2, 0, 0), P3(3, 1, 0)}), &w);
+  EXPECT_TRUE(c.isRational());
+  const P3 q = c.evalPoint(2.5);
+  EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y));
 }
 
 // Unclamping changes knots and end points but not the curve over its domain.

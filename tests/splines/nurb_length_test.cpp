@@ -8,7 +8,10 @@
 #include <limits>
 #include <vector>
 
+#include "support/reference_integrals.h"
+#include "support/test_data.h"
 #include "zyge_imp_nurb.h"
+#include "zyge_imp_point.h"
 #include "zyge_knot_vector.h"
 #include "zyge_util.h"
 
@@ -17,16 +20,7 @@ namespace {
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
 
-ZyArray<P3> arr(const std::vector<P3>& v) {
-  ZyArray<P3> a;
-  for (const P3& p : v) a.append(p);
-  return a;
-}
-ZyArray<double> arr(const std::vector<double>& v) {
-  ZyArray<double> a;
-  for (double x : v) a.append(x);
-  return a;
-}
+using zyge_test::arr;
 
 struct Frame {
   double scale;
@@ -130,6 +124,62 @@ TEST(NurbLength, TinyEndWeight) {
   EXPECT_NEAR(one.length(0.0, 1.0, 1e-10), one.ZyGeImpCurve3d::length(0.0, 1.0, 1e-12), 1e-6);
 }
 
+// The tolerance holds for the whole length, relative to it: |error| <=
+// tol x length from 1e-6 to 1e-13, on a single cubic span, several spans
+// (cut inside spans too), a space cubic and the rational circle, translated
+// and scaled. The references integrate the curve's speed span by span with
+// a long double Gauss rule on 2000 panels per span (the circle: 2 pi r).
+// A tolerance applied per span in absolute terms, or a Romberg that stops
+// when its last correction is small by accident, misses by up to 30 times.
+TEST(NurbLength, ToleranceIsMetForTheWholeLength) {
+  struct Case {
+    const char* name;
+    ZyGeImpNurbCurve3d (*make)(const Frame&);
+    double a, b;
+    double exact;  // per unit scale; 0 when the reference is integrated
+  };
+  const Case cases[] = {
+      {"cubic",
+       [](const Frame& f) {
+         return make(3, {0, 0, 0, 0, 1, 1, 1, 1},
+                     place({{0, 0, 0}, {1, 2, 0}, {2, -1, 0}, {3, 1, 0}}, f));
+       },
+       0.0, 1.0, 0.0},
+      {"space cubic",
+       [](const Frame& f) {
+         return make(3, {0, 0, 0, 0, 1, 1, 1, 1},
+                     place({{0, 0, 0}, {0, 3, 0}, {3, 3, 0}, {3, 0, 1}}, f));
+       },
+       0.0, 1.0, 0.0},
+      {"wavy", wavy, 0.0, 4.0, 0.0},
+      {"wavy cut", wavy, 0.3, 3.7, 0.0},
+      {"circle", circle, 0.0, 4.0, 2.0 * M_PI},
+  };
+  for (const Case& c : cases) {
+    for (const Frame& f : kFrames) {
+      const ZyGeImpNurbCurve3d curve = c.make(f);
+      double ref = c.exact * f.scale;
+      if (ref == 0.0) {
+        ZyGeImpPointOnCurve3d cursor(curve, true);
+        const auto speed = [&cursor](long double t) -> long double {
+          return cursor.deriv(1, static_cast<double>(t)).length();
+        };
+        long double sum = 0.0L;
+        const ZyGeKnotVector& k = curve.knots();
+        for (int i = 0; i + 1 < k.length(); ++i) {
+          const double lo = std::max(c.a, k[i]), hi = std::min(c.b, k[i + 1]);
+          if (hi > lo) sum += referenceIntegral(speed, lo, hi);
+        }
+        ref = static_cast<double>(sum);
+      }
+      for (double tol : {1e-6, 1e-8, 1e-10, 1e-12, 1e-13}) {
+        EXPECT_LE(std::fabs(curve.length(c.a, c.b, tol) - ref), tol * ref)
+            << c.name << " scale " << f.scale << " tol " << tol;
+      }
+    }
+  }
+}
+
 TEST(NurbLength, NonFiniteInput) {
   const ZyGeImpNurbCurve3d c = wavy(kFrames[0]);
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -167,11 +217,13 @@ TEST(NurbParamAtLength, RoundTrips) {
       }
     }
     // Length 0 gives the datum; the whole reach gives the bracket end; more
-    // than the reach gives 0.
+    // than the reach fails, answering the datum (never 0.0, a parameter of
+    // the curve).
     EXPECT_EQ(c.paramAtLength(1.5, 0.0, true, tol), 1.5);
     EXPECT_EQ(c.paramAtLength(0.0, total, true, 1e-6 * f.scale), 4.0);
     EXPECT_EQ(c.paramAtLength(4.0, total, false, 1e-6 * f.scale), 0.0);
-    EXPECT_EQ(c.paramAtLength(1.0, 2.0 * total, true, tol), 0.0);
+    EXPECT_EQ(c.paramAtLength(1.0, 2.0 * total, true, tol), 1.0);
+    EXPECT_EQ(c.paramAtLength(3.0, 2.0 * total, false, tol), 3.0);
   }
 }
 
@@ -205,15 +257,52 @@ TEST(NurbParamAtLength, Periodic) {
   EXPECT_NEAR(tb, -1.0, 1e-6);
 }
 
+// Lengths of more than one period land where the remainder does (a bracket
+// of one period without folding finds nothing and fails), checked through
+// the point reached: the arc length from the datum to the answer is the
+// remainder. Both directions, datums on and off a knot.
+TEST(NurbParamAtLength, PeriodicFoldsWholePeriods) {
+  const ZyGeImpNurbCurve3d c =
+      make(2, {0, 1, 2, 3, 4}, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, nullptr, true);
+  const double lp = c.length(0.0, 4.0, 1e-12);
+  for (double datum : {0.0, 1.0, 2.3}) {
+    for (double periods : {1.5, 2.25, 7.1}) {
+      const double rest = (periods - std::floor(periods)) * lp;
+      const double t = c.paramAtLength(datum, periods * lp, true, 1e-9);
+      EXPECT_GT(t, datum);
+      EXPECT_NEAR(c.length(datum, t, 1e-12), rest, 1e-7) << datum << " " << periods;
+      const double tb = c.paramAtLength(datum, periods * lp, false, 1e-9);
+      EXPECT_LT(tb, datum);
+      EXPECT_NEAR(c.length(tb, datum, 1e-12), rest, 1e-7) << datum << " " << periods;
+    }
+    // Whole periods come back to the same point.
+    const double t2 = c.paramAtLength(datum, 2.0 * lp, true, 1e-9);
+    EXPECT_LT(c.evalPoint(t2).distanceTo(c.evalPoint(datum)), 1e-7);
+  }
+}
+
+// A range starting or ending on a knot integrates only what it covers: the
+// unit circle (knots at every quarter) over [0.25, 0.75] of a half is pi
+// (a span ending on the start knot counted again adds about 2 eps speed).
+TEST(NurbLength, RangeFromAKnot) {
+  for (const Frame& f : kFrames) {
+    const ZyGeImpNurbCurve3d c = circle(f);
+    const double tol = 1e-12 * f.scale;
+    EXPECT_NEAR(c.length(1.0, 3.0, tol), M_PI * f.scale, 1e-12 * f.scale);
+    EXPECT_NEAR(c.length(1.0, 2.0, tol), M_PI / 2 * f.scale, 1e-12 * f.scale);
+    EXPECT_NEAR(c.length(2.0, 4.0, tol), M_PI * f.scale, 1e-12 * f.scale);
+  }
+}
+
 bool alwaysBreak() { return true; }
 
-TEST(NurbParamAtLength, UserBreakGivesZero) {
+TEST(NurbParamAtLength, UserBreakGivesTheDatum) {
   const ZyGeImpNurbCurve3d c = wavy(kFrames[0]);
   bool (*saved)() = ZyGeUtil::gBreakFunc;
   ZyGeUtil::gBreakFunc = alwaysBreak;
   const double t = c.paramAtLength(1.0, 2.0, true, 1e-9);
   ZyGeUtil::gBreakFunc = saved;
-  EXPECT_EQ(t, 0.0);
+  EXPECT_EQ(t, 1.0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/test_data.h"
 #include "zyge_imp_bound_block.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
@@ -24,31 +25,10 @@ namespace {
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
 
-struct Lcg {
-  unsigned long long s;
-  double next() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>((s >> 11) & ((1ULL << 53) - 1)) / 9007199254740992.0;
-  }
-  double in(double lo, double hi) { return lo + (hi - lo) * next(); }
-};
-
-ZyGeKnotVector kv(std::initializer_list<double> list) {
-  const std::vector<double> v(list);
-  return ZyGeKnotVector(static_cast<int>(v.size()), v.data(), 1e-9);
-}
-
-ZyArray<P3> pts(std::initializer_list<P3> list) {
-  ZyArray<P3> a;
-  for (const P3& p : list) a.append(p);
-  return a;
-}
-
-ZyArray<double> ws(std::initializer_list<double> list) {
-  ZyArray<double> a;
-  for (double w : list) a.append(w);
-  return a;
-}
+using zyge_test::kv;
+using zyge_test::Lcg;
+using zyge_test::pts;
+using zyge_test::ws;
 
 double dist(const P3& a, const P3& b) { return a.distanceTo(b); }
 
@@ -265,6 +245,35 @@ TEST(NurbTransform, DegenerateCurves) {
   EXPECT_EQ(entity->entityTag, -ZyGe::kPosition2d);
   delete entity;
 
+  // Degree 1: the polygon is the curve, so a bend, a straight segment or a
+  // back-and-forth chain is a proper curve (a test that only counts the
+  // degree against the longest run calls every one of them degenerate);
+  // only a chain shrunk to one point is degenerate.
+  struct Linear {
+    std::vector<double> knots;
+    std::vector<P3> points;
+    bool degenerate;
+  };
+  const Linear linear[] = {
+      {{0, 0, 1, 2, 2}, {P3(0, 0, 0), P3(1, 0, 0), P3(2, 1, 0)}, false},
+      {{0, 0, 1, 1}, {P3(0, 0, 0), P3(3, 0, 0)}, false},
+      {{0, 0, 1, 2, 2}, {P3(0, 0, 0), P3(2, 0, 0), P3(0, 0, 0)}, false},
+      {{0, 0, 1, 2, 2}, {P3(1, 2, 3), P3(1, 2, 3), P3(1, 2, 3)}, true},
+  };
+  for (const Linear& row : linear) {
+    for (const double scale : {1.0, 1000.0}) {
+      ZyArray<ZyGePoint3d> chain;
+      for (const P3& p : row.points) chain.append(P3(5, -7, 2) + (p - P3(0, 0, 0)) * scale);
+      ZyGeImpNurbCurve3d c;
+      ASSERT_TRUE(c.setDefinitionData(
+          1, ZyGeKnotVector(static_cast<int>(row.knots.size()), row.knots.data(), 1e-9), chain,
+          nullptr));
+      EXPECT_EQ(c.isDegenerate(entity, ZyGeContext::gTol), row.degenerate)
+          << row.points.size() << " " << scale;
+      delete entity;
+    }
+  }
+
   // No definition at all.
   const ZyGeImpNurbCurve3d empty(3, false);
   ASSERT_TRUE(empty.isDegenerate(entity, ZyGeContext::gTol));
@@ -306,16 +315,15 @@ TEST(NurbTransform, BoundBlocksOfDegenerateCurves) {
   same.boundBlock(3, false).getMinMaxPoints(lo, hi);
   EXPECT_LT(dist(lo, P3(1, 2, 3)), 1e-15);
   EXPECT_LT(dist(hi, P3(1, 2, 3)), 1e-15);
-  // A rational degree-1 curve counts as degenerate (degree - longest run < 1):
-  // its block comes from its positions, the weighted points would give a
-  // box five times too tall.
+  // A rational degree-1 curve is a proper polygon: its block holds the
+  // curve and comes from positions; the weighted points would give a box
+  // five times too tall.
   ZyGeImpNurbCurve3d polygon;
   const ZyArray<double> w = ws({1, 5, 1});
   ASSERT_TRUE(polygon.setDefinitionData(1, kv({0, 0, 1, 2, 2}),
                                         pts({P3(0, 0, 0), P3(2, 1, 0), P3(4, 0, 1)}), &w));
   ZyGe::EntityId kind = ZyGe::kEntity3d;
-  EXPECT_TRUE(polygon.isDegenerate(kind, ZyGeContext::gTol));
-  EXPECT_EQ(kind, ZyGe::kNurbCurve3d);
+  EXPECT_FALSE(polygon.isDegenerate(kind, ZyGeContext::gTol));
   for (bool oriented : {false, true}) {
     const ZyGeImpBoundBlock3d block = polygon.boundBlock(3, oriented);
     for (int i = 0; i <= 40; ++i) {
@@ -346,6 +354,23 @@ TEST(NurbTransform, EqualityComparesWeights) {
   EXPECT_FALSE(a.isEqualTo(plain, loose));
   const ZyGeImpPolyline3d polyline(cps, false);
   EXPECT_FALSE(plain.isEqualTo(polyline, loose));
+}
+
+// A curve and its trimmed copy are different curves (an equality that
+// compares only the definition data calls them equal); the same trim is
+// equal again.
+TEST(NurbTransform, EqualityComparesIntervals) {
+  const ZyArray<P3> cps = pts({P3(0, 0, 0), P3(1, 2, 0), P3(3, 2, 1), P3(4, 0, 0)});
+  ZyGeImpNurbCurve3d a;
+  ASSERT_TRUE(a.setDefinitionData(3, kv({0, 0, 0, 0, 1, 1, 1, 1}), cps, nullptr));
+  ZyGeImpNurbCurve3d b(a);
+  EXPECT_TRUE(a.isEqualTo(b, ZyGeContext::gTol));
+  ASSERT_TRUE(b.setInterval(ZyGeImpInterval(0.5, 1.0, 1e-12), true));
+  EXPECT_FALSE(a.isEqualTo(b, ZyGeContext::gTol));
+  EXPECT_FALSE(b.isEqualTo(a, ZyGeContext::gTol));
+  ZyGeImpNurbCurve3d c(a);
+  ASSERT_TRUE(c.setInterval(ZyGeImpInterval(0.5, 1.0, 1e-12), true));
+  EXPECT_TRUE(b.isEqualTo(c, ZyGeContext::gTol));
 }
 
 // Projection maps the control points: the projected curve is the

@@ -12,7 +12,10 @@
 #include <limits>
 #include <vector>
 
+#include "support/geom_compare.h"
+#include "support/slot_probe.h"
 #include "support/test_curves.h"
+#include "support/test_data.h"
 #include "zyge_imp_bound_block.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"
@@ -28,39 +31,17 @@ namespace {
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
 
-ZyArray<P3> pts(std::initializer_list<P3> list) {
-  ZyArray<P3> a;
-  for (const P3& p : list) a.append(p);
-  return a;
-}
+using zyge_test::Lcg;
+using zyge_test::pts;
 
 ZyGeKnotVector knots(std::initializer_list<double> list) {
   const std::vector<double> v(list);
   return ZyGeKnotVector(static_cast<int>(v.size()), v.data(), 1e-9);
 }
 
-::testing::AssertionResult near(const P3& a, const P3& b, double eps) {
-  const double d = a.distanceTo(b);
-  if (d <= eps) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << "): " << d;
-}
-
-::testing::AssertionResult near(const V3& a, const V3& b, double eps) {
-  return near(P3::kOrigin + a, P3::kOrigin + b, eps);
-}
+using zyge_test::by_distance::near;
 
 bool finite(const P3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-struct Lcg {
-  unsigned long long s;
-  double next() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>((s >> 11) & ((1ULL << 53) - 1)) / 9007199254740992.0;
-  }
-  double in(double lo, double hi) { return lo + (hi - lo) * next(); }
-  P3 point(double r) { return P3(in(-r, r), in(-r, r), in(-r, r)); }
-};
 
 // Placements under which the geometric tables run again: the identity, a
 // far translation, a large and a small uniform scaling, and a rigid motion.
@@ -88,27 +69,6 @@ ZyArray<P3> placed(const ZyArray<P3>& in, const ZyGeMatrix3d& m) {
   for (int i = 0; i < in.length(); ++i) out.append(m * in[i]);
   return out;
 }
-
-// The parabola whose adaptive sampling is replaced by nine even samples
-// (taken through the cursor, derivatives included), standing in for the
-// generic sampling when a polyline is built from a curve.
-class SampledParabola : public TestParabola {
- public:
-  void getSamplePoints(double from, double to, double /*eps*/, ZyGeImpPointOnCurve3d& cursor,
-                       ZyArray<P3>& points, ZyArray<double>& params, ZyArray<V3>* d1,
-                       ZyArray<V3>* d2) const override {
-    points.setLogicalLength(0);
-    params.setLogicalLength(0);
-    cursor.setCurve(*this, true);
-    for (int i = 0; i <= 8; ++i) {
-      const double t = from + (to - from) * i / 8.0;
-      points.append(cursor.point(t));
-      params.append(t);
-      if (d1 != nullptr) d1->append(cursor.deriv(1));
-      if (d2 != nullptr) d2->append(cursor.deriv(2));
-    }
-  }
-};
 
 // Counts the events an owner announces to its members.
 class Listener : public TestEntity {
@@ -463,6 +423,47 @@ TEST(Polyline, IsOn) {
 
 // ---------------------------------------------------------------------------
 // Bound block, reversal, transforms
+
+// Areas between the chain and its closing chord across vertices, against
+// the closed forms of the rectangle 3 x 4 (a generic quadrature across the
+// kinks fails there), moved rigidly and scaled: the sign follows the normal
+// of the plane isPlanar reports, exchanging the ends flips it.
+TEST(Polyline, AreaAcrossVertices) {
+  struct Case {
+    double from, to, area;
+  };
+  // Knots 0, 3, 7, 10 at the corners (0,0), (3,0), (3,4), (0,4).
+  const Case cases[] = {{0, 10, 12}, {0, 7, 6}, {1.5, 5, 1.5},
+                        {3, 10, 6},  {0, 1, 0}, {1.5, 8.5, 6}};
+  ZyGeMatrix3d rot;
+  rot.setToRotation(0.9, V3(1, 2, -1), P3(2, -3, 1));
+  ZyGeMatrix3d big;
+  big.setToScaling(250.0, P3(1, 1, 1));
+  for (const double k : {1.0, 250.0}) {
+    const ZyGeMatrix3d m = k == 1.0 ? rot : big * rot;
+    ZyArray<P3> corners = pts({P3(0, 0, 0), P3(3, 0, 0), P3(3, 4, 0), P3(0, 4, 0)});
+    for (int i = 0; i < corners.length(); ++i) corners[i].transformBy(m);
+    const ZyGeImpPolyline3d pl(corners, false);
+    ZyGeImpPlanarEnt plane;
+    ASSERT_TRUE(pl.isPlanar(plane, ZyGeContext::gTol));
+    const double sign = plane.normal().dotProduct(m * V3(0, 0, 1)) > 0.0 ? 1.0 : -1.0;
+    for (const Case& c : cases) {
+      double a = 0.0;
+      ASSERT_TRUE(pl.area(c.from * k, c.to * k, a, ZyGeContext::gTol)) << c.from << " " << c.to;
+      EXPECT_NEAR(a, sign * c.area * k * k, 1e-11 * k * k) << c.from << " " << c.to;
+      ASSERT_TRUE(pl.area(c.to * k, c.from * k, a, ZyGeContext::gTol));
+      EXPECT_NEAR(a, -sign * c.area * k * k, 1e-11 * k * k);
+    }
+    double a = 7.0;
+    EXPECT_FALSE(pl.area(-1.0, 5.0 * k, a, ZyGeContext::gTol));
+    EXPECT_FALSE(pl.area(0.0, 10.5 * k, a, ZyGeContext::gTol));
+    EXPECT_EQ(a, 7.0);
+  }
+  // Off a plane there is no area.
+  const ZyGeImpPolyline3d bent(pts({P3(0, 0, 0), P3(1, 0, 0), P3(1, 1, 0), P3(1, 1, 1)}), false);
+  double a = 0.0;
+  EXPECT_FALSE(bent.area(0.0, 3.0, a, ZyGeContext::gTol));
+}
 
 TEST(Polyline, BoundBlockHoldsAllVertices) {
   for (const Placement& pl : placements()) {
@@ -1016,28 +1017,8 @@ TEST(SplineBase, ConvertArrays) {
 // ---------------------------------------------------------------------------
 // Slot order: classes built against the library rely on it.
 
-template <class F>
-long slotOf(F f) {
-  struct Rep {
-    std::uintptr_t ptr;
-    std::ptrdiff_t adj;
-  };
-  static_assert(sizeof(F) == sizeof(Rep), "member pointers are two words");
-  Rep r;
-  std::memcpy(&r, &f, sizeof r);
-#if defined(__aarch64__) || defined(__arm__)
-  if ((r.adj & 1) == 0) return -1;
-  return static_cast<long>(r.ptr / sizeof(void*));
-#else
-  if ((r.ptr & 1) == 0) return -1;
-  return static_cast<long>((r.ptr - 1) / sizeof(void*));
-#endif
-}
-
-template <class Sig>
-constexpr Sig pick(Sig f) {
-  return f;
-}
+using zyge_test::pick;
+using zyge_test::slotOf;
 
 #define EXPECT_SLOT(number, pmf) EXPECT_EQ(slotOf(pmf), (number)-1) << #pmf
 

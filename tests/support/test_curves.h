@@ -4,7 +4,9 @@
 //   TestEntity   - a point-like entity with its own id, for the entity base;
 //   TestParabola - (t, t^2, 0) over [-2, 2];
 //   TestCircle   - the unit circle (cos t, sin t, 0) over [0, 2 pi], periodic,
-//                  built without the arc classes.
+//                  built without the arc classes;
+//   TestSegment  - the straight segment (1 + 2t, 3 - t, t / 2) over [0, 1];
+//   SampledParabola - TestParabola sampled evenly at nine parameters.
 // Each curve carries a placement matrix (applied by transformBy) and a
 // direction flag (flipped by reverseParam), so transformed and reversed
 // copies can be checked against the same closed forms.
@@ -246,6 +248,43 @@ class TestCircle : public TestCurveT<TestCircle> {
     d[2].set(-c, -s, 0.0);
     d[3].set(s, -c, 0.0);
   }
+};
+
+class TestSegment : public TestCurveT<TestSegment> {
+ public:
+  static constexpr double kLower = 0.0;
+  static constexpr double kUpper = 1.0;
+  static constexpr bool kPeriodic = false;
+  static void local(double u, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+    p.set(1.0 + 2.0 * u, 3.0 - u, 0.5 * u);
+    d[1].set(2.0, -1.0, 0.5);
+    d[2].set(0.0, 0.0, 0.0);
+    d[3].set(0.0, 0.0, 0.0);
+  }
+};
+
+// The parabola (t, t^2, 0) on [-2, 2] whose adaptive sampling is replaced by
+// nine even samples (taken through the cursor, derivatives included), standing
+// in for the generic sampling; it counts the samplings, so that tests can see
+// whether a cache was rebuilt.
+class SampledParabola : public TestParabola {
+ public:
+  void getSamplePoints(double from, double to, double /*eps*/, ZyGeImpPointOnCurve3d& cursor,
+                       ZyArray<ZyGePoint3d>& points, ZyArray<double>& params,
+                       ZyArray<ZyGeVector3d>* d1, ZyArray<ZyGeVector3d>* d2) const override {
+    ++samplings;
+    points.setLogicalLength(0);
+    params.setLogicalLength(0);
+    cursor.setCurve(*this, true);
+    for (int i = 0; i <= 8; ++i) {
+      const double t = from + (to - from) * i / 8.0;
+      points.append(cursor.point(t));
+      params.append(t);
+      if (d1 != nullptr) d1->append(cursor.deriv(1));
+      if (d2 != nullptr) d2->append(cursor.deriv(2));
+    }
+  }
+  mutable int samplings = 0;
 };
 
 #endif

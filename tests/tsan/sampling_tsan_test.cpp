@@ -13,6 +13,7 @@
 #include <cmath>
 #include <thread>
 
+#include "support/geom_compare.h"
 #include "support/test_curves.h"
 #include "zyge_array.h"
 #include "zyge_imp_bound_block.h"
@@ -29,13 +30,7 @@ struct Report {
   int calls = 0;
 };
 
-double distanceToSegment(const ZyGePoint3d& p, const ZyGePoint3d& a, const ZyGePoint3d& b) {
-  const ZyGeVector3d ab = b - a;
-  const double len2 = ab.dotProduct(ab);
-  double s = len2 > 0.0 ? (p - a).dotProduct(ab) / len2 : 0.0;
-  s = s < 0.0 ? 0.0 : (s > 1.0 ? 1.0 : s);
-  return p.distanceTo(a + ab * s);
-}
+using zyge_test::distanceToSegment;
 
 ZyGePoint3d parabola(double t) { return ZyGePoint3d(t, t * t, 0.0); }
 
