@@ -50,13 +50,6 @@ double xMinusSin(double x) {
   return sum;
 }
 
-// The arc's plane: origin at the centre, through the centre plus either
-// axis.
-void setArcPlane(const ZyGeImpEllipArc3d& arc, ZyGeImpPlanarEnt& plane) {
-  const ZyGePoint3d& o = arc.center();
-  plane.set(o + arc.majorAxis(), o, o + arc.minorAxis(), false);
-}
-
 // Whether the circular closed forms hold: the arc is circular (by its tag or
 // its semi-axes) and its semi-axis vectors R M and r N are still equally
 // long and orthogonal with M of unit length, so that the radius is R. A
@@ -166,7 +159,7 @@ bool ZyGeImpEllipArc3d::isOn(const ZyGePoint3d& point, const ZyGeTol& tol) const
 
 bool ZyGeImpEllipArc3d::isOn(const ZyGePoint3d& point, double& param, const ZyGeTol& tol) const {
   ZyGeImpPlanarEnt plane;
-  setArcPlane(*this, plane);
+  getPlane(plane);
   if (!plane.isOn(point, tol)) return false;
   const ZyGeVector3d d = point - m_center;
   param = angleOfOffset(*this, d) - m_paramOffset;
@@ -225,7 +218,7 @@ bool ZyGeImpEllipArc3d::isClosed(const ZyGeTol& tol) const {
 bool ZyGeImpEllipArc3d::isPlanar(const ZyGeTol& /*tol*/) const { return true; }
 
 bool ZyGeImpEllipArc3d::isPlanar(ZyGeImpPlanarEnt& plane, const ZyGeTol& /*tol*/) const {
-  setArcPlane(*this, plane);
+  getPlane(plane);
   return true;
 }
 

@@ -249,6 +249,34 @@ bool ZyGeImpEllipArc3d::intersectWithArc(const ZyGeImpEllipArc3d& other, int& co
     const double dist = w.length();
     const ZyGeVector3d u = w / dist;
     const double x = (dist * dist + r1 * r1 - r2 * r2) / (2.0 * dist);
+    const ZyGeVector3d n1 = normal();
+    if (n1.isParallelTo(other.normal(), tol) && std::fabs(n1.dotProduct(w)) <= tol.pointTol) {
+      // Circles in one plane, directly in it: the chord's half-length h
+      // from h² = (r1 - x)(r1 + x), with r1 - x = (r2 - e)(r2 + e) / 2D and
+      // e = D - r1. That form keeps h when the chord is tiny against r1 (a
+      // small circle on a large one), where the radical plane's cut of the
+      // large circle rounds to a tangency at the small circle's centre.
+      const double e = dist - r1;
+      const double gap = (r2 - e) * (r2 + e) / (2.0 * dist);
+      const double h2 = gap * (2.0 * r1 - gap);
+      const double reach = tol.pointTol * (tol.pointTol + 2.0 * std::fmax(r1, r2));
+      if (!(h2 >= -reach)) return false;
+      const ZyGePoint3d foot = c1 + u * (r1 - gap);
+      const double h = h2 > 0.0 ? std::sqrt(h2) : 0.0;
+      const auto accept = [&](const ZyGePoint3d& p) {
+        return isWithinBounds(p, tol) && other.isWithinBounds(p, tol);
+      };
+      tangent = h <= tol.pointTol;
+      if (tangent) {
+        if (accept(foot)) out.add(foot);
+        return count > 0;
+      }
+      const ZyGeVector3d v = n1.crossProduct(u).normal();
+      for (const ZyGePoint3d& q : {foot + v * h, foot - v * h}) {
+        if (accept(q)) out.add(q);
+      }
+      return count > 0;
+    }
     ZyGeImpPlanarEnt radical;
     radical.set(c1 + u * x, u);
     // Cut the arc whose plane is not parallel to the radical plane; the

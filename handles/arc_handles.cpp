@@ -6,7 +6,9 @@
 #include "handles/handle_detail.h"
 #include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_linear.h"
+#include "zyge_imp_planar.h"
 #include "zyge_linear_handles.h"
+#include "zyge_plane_handles.h"
 
 using zyge_handle_detail::install;
 using zyge_handle_detail::newHeap;
@@ -61,6 +63,41 @@ ZyGe::ErrorCondition tangentStatus(const ZyGeImpEllipArc3d& arc, const ZyGePoint
 
 bool beyond(double c) { return !(std::fabs(c) <= kInfinity); }
 
+const ZyGeImpLinearEnt3d& lineOf(const ZyGeEntity3d& h) { return *objectOf<ZyGeImpLinearEnt3d>(h); }
+const ZyGeImpLinearEnt3d& lineOf(const ZyGeEntity2d& h) { return *objectOf<ZyGeImpLinearEnt3d>(h); }
+const ZyGeImpPlanarEnt& planeOf(const ZyGeEntity3d& h) { return *objectOf<ZyGeImpPlanarEnt>(h); }
+
+// The 3D answers of the shared queries, copied back to 2D points.
+bool lineIntersection(const ZyGeImpEllipArc3d& arc, const ZyGeImpLinearEnt3d& line, int& intn,
+                      ZyGePoint3d& p1, ZyGePoint3d& p2, const ZyGeTol& tol) {
+  bool tangentFlag = false;
+  return arc.intersectWithLine(line, intn, p1, p2, tangentFlag, tol);
+}
+
+bool arcIntersection(const ZyGeImpEllipArc3d& arc, const ZyGeImpEllipArc3d& other, int& intn,
+                     ZyGePoint3d& p1, ZyGePoint3d& p2, const ZyGeTol& tol) {
+  bool tangentFlag = false;
+  return arc.intersectWithArc(other, intn, p1, p2, tangentFlag, tol);
+}
+
+bool copiedBack(bool found, int intn, const ZyGePoint3d& q1, const ZyGePoint3d& q2, ZyGePoint2d& p1,
+                ZyGePoint2d& p2) {
+  if (intn >= 1) p1 = to2d(q1);
+  if (intn >= 2) p2 = to2d(q2);
+  return found;
+}
+
+ZyGePoint3d closestToPlane(const ZyGeImpEllipArc3d& arc, const ZyGeImpPlanarEnt& plane,
+                           ZyGePoint3d& pointOnPlane, const ZyGeTol& tol) {
+  ZyGePoint3d onArc(0.0, 0.0, 0.0);
+  pointOnPlane = plane.closestPointTo(arc, onArc, tol);
+  return onArc;
+}
+
+void arcPlane(const ZyGeImpEllipArc3d& arc, const ZyGePlane& plane) {
+  arc.getPlane(*objectOf<ZyGeImpPlanarEnt>(plane));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -83,14 +120,46 @@ ZyGeCircArc3d::ZyGeCircArc3d(const ZyGePoint3d& startPoint, const ZyGePoint3d& p
   install(*this, newHeap<ZyGeImpEllipArc3d>(startPoint, pnt, endPoint), ZyGe::kCircArc3d);
 }
 
-bool ZyGeCircArc3d::tangent(const ZyGePoint3d& point, ZyGeLine3d& /*line*/, const ZyGeTol& tol,
+bool ZyGeCircArc3d::intersectWith(const ZyGeLinearEnt3d& line, int& intn, ZyGePoint3d& p1,
+                                  ZyGePoint3d& p2, const ZyGeTol& tol) const {
+  return lineIntersection(*arcOf(*this), lineOf(line), intn, p1, p2, tol);
+}
+bool ZyGeCircArc3d::intersectWith(const ZyGeCircArc3d& arc, int& intn, ZyGePoint3d& p1,
+                                  ZyGePoint3d& p2, const ZyGeTol& tol) const {
+  return arcIntersection(*arcOf(*this), *arcOf(arc), intn, p1, p2, tol);
+}
+bool ZyGeCircArc3d::intersectWith(const ZyGePlanarEnt& plane, int& intn, ZyGePoint3d& p1,
+                                  ZyGePoint3d& p2, const ZyGeTol& tol) const {
+  return planeOf(plane).intersectWith(*arcOf(*this), intn, p1, p2, tol);
+}
+bool ZyGeCircArc3d::projIntersectWith(const ZyGeLinearEnt3d& line, const ZyGeVector3d& projDir,
+                                      int& intn, ZyGePoint3d& pntOnArc1, ZyGePoint3d& pntOnArc2,
+                                      ZyGePoint3d& pntOnLine1, ZyGePoint3d& pntOnLine2,
+                                      const ZyGeTol& tol) const {
+  return arcOf(*this)->projIntersectWith(lineOf(line), projDir, intn, pntOnArc1, pntOnArc2,
+                                         pntOnLine1, pntOnLine2, tol);
+}
+ZyGePoint3d ZyGeCircArc3d::closestPointToPlane(const ZyGePlanarEnt& plane,
+                                               ZyGePoint3d& pointOnPlane,
+                                               const ZyGeTol& tol) const {
+  return closestToPlane(*arcOf(*this), planeOf(plane), pointOnPlane, tol);
+}
+bool ZyGeCircArc3d::tangent(const ZyGePoint3d& point, ZyGeLine3d& line, const ZyGeTol& tol) const {
+  return arcOf(*this)->tangent(point, *objectOf<ZyGeImpLinearEnt3d>(line), tol);
+}
+bool ZyGeCircArc3d::tangent(const ZyGePoint3d& point, ZyGeLine3d& line, const ZyGeTol& tol,
                             ZyGe::ErrorCondition& status) const {
   const ZyGeVector3d v = point.asVector();
   const unsigned int k = v.largestElement();
   const double c = k == 0 ? v.x : (k == 1 ? v.y : v.z);
   const bool atInfinity = beyond(c) || std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z);
   status = tangentStatus(*arcOf(*this), point, atInfinity, tol);
-  return false;
+  if (status != ZyGe::kErrNone) return false;
+  return tangent(point, line, tol);
+}
+void ZyGeCircArc3d::getPlane(ZyGePlane& plane) const { arcPlane(*arcOf(*this), plane); }
+bool ZyGeCircArc3d::isInside(const ZyGePoint3d& point, const ZyGeTol& tol) const {
+  return arcOf(*this)->isInside(point, tol);
 }
 
 ZyGePoint3d ZyGeCircArc3d::center() const { return arcOf(*this)->center(); }
@@ -171,11 +240,30 @@ ZyGeCircArc2d::ZyGeCircArc2d(const ZyGePoint2d& startPoint, const ZyGePoint2d& e
   set(startPoint, endPoint, bulge, bulgeFlag);
 }
 
-bool ZyGeCircArc2d::tangent(const ZyGePoint2d& point, ZyGeLine2d& /*line*/, const ZyGeTol& tol,
+bool ZyGeCircArc2d::intersectWith(const ZyGeLinearEnt2d& line, int& intn, ZyGePoint2d& p1,
+                                  ZyGePoint2d& p2, const ZyGeTol& tol) const {
+  ZyGePoint3d q1, q2;
+  const bool found = lineIntersection(*arcOf(*this), lineOf(line), intn, q1, q2, tol);
+  return copiedBack(found, intn, q1, q2, p1, p2);
+}
+bool ZyGeCircArc2d::intersectWith(const ZyGeCircArc2d& arc, int& intn, ZyGePoint2d& p1,
+                                  ZyGePoint2d& p2, const ZyGeTol& tol) const {
+  ZyGePoint3d q1, q2;
+  const bool found = arcIntersection(*arcOf(*this), *arcOf(arc), intn, q1, q2, tol);
+  return copiedBack(found, intn, q1, q2, p1, p2);
+}
+bool ZyGeCircArc2d::tangent(const ZyGePoint2d& point, ZyGeLine2d& line, const ZyGeTol& tol) const {
+  return arcOf(*this)->tangent(to3d(point), *objectOf<ZyGeImpLinearEnt3d>(line), tol);
+}
+bool ZyGeCircArc2d::tangent(const ZyGePoint2d& point, ZyGeLine2d& line, const ZyGeTol& tol,
                             ZyGe::ErrorCondition& status) const {
   const bool atInfinity = beyond(point.x) || beyond(point.y);
   status = tangentStatus(*arcOf(*this), to3d(point), atInfinity, tol);
-  return false;
+  if (status != ZyGe::kErrNone) return false;
+  return tangent(point, line, tol);
+}
+bool ZyGeCircArc2d::isInside(const ZyGePoint2d& point, const ZyGeTol& tol) const {
+  return arcOf(*this)->isInside(to3d(point), tol);
 }
 
 ZyGePoint2d ZyGeCircArc2d::center() const { return to2d(arcOf(*this)->center()); }
@@ -280,6 +368,30 @@ ZyGeEllipArc3d::ZyGeEllipArc3d(const ZyGePoint3d& center, const ZyGeVector3d& ma
           ZyGe::kEllipArc3d);
 }
 
+bool ZyGeEllipArc3d::intersectWith(const ZyGeLinearEnt3d& line, int& intn, ZyGePoint3d& p1,
+                                   ZyGePoint3d& p2, const ZyGeTol& tol) const {
+  return lineIntersection(*arcOf(*this), lineOf(line), intn, p1, p2, tol);
+}
+bool ZyGeEllipArc3d::intersectWith(const ZyGePlanarEnt& plane, int& intn, ZyGePoint3d& p1,
+                                   ZyGePoint3d& p2, const ZyGeTol& tol) const {
+  return planeOf(plane).intersectWith(*arcOf(*this), intn, p1, p2, tol);
+}
+bool ZyGeEllipArc3d::projIntersectWith(const ZyGeLinearEnt3d& line, const ZyGeVector3d& projDir,
+                                       int& intn, ZyGePoint3d& pntOnArc1, ZyGePoint3d& pntOnArc2,
+                                       ZyGePoint3d& pntOnLine1, ZyGePoint3d& pntOnLine2,
+                                       const ZyGeTol& tol) const {
+  return arcOf(*this)->projIntersectWith(lineOf(line), projDir, intn, pntOnArc1, pntOnArc2,
+                                         pntOnLine1, pntOnLine2, tol);
+}
+ZyGePoint3d ZyGeEllipArc3d::closestPointToPlane(const ZyGePlanarEnt& plane,
+                                                ZyGePoint3d& pointOnPlane,
+                                                const ZyGeTol& tol) const {
+  return closestToPlane(*arcOf(*this), planeOf(plane), pointOnPlane, tol);
+}
+void ZyGeEllipArc3d::getPlane(ZyGePlane& plane) const { arcPlane(*arcOf(*this), plane); }
+bool ZyGeEllipArc3d::isInside(const ZyGePoint3d& point, const ZyGeTol& tol) const {
+  return arcOf(*this)->isInside(point, tol);
+}
 bool ZyGeEllipArc3d::isCircular(const ZyGeTol& tol) const { return arcOf(*this)->isCircular(tol); }
 ZyGePoint3d ZyGeEllipArc3d::center() const { return arcOf(*this)->center(); }
 double ZyGeEllipArc3d::minorRadius() const { return arcOf(*this)->minorRadius(); }
@@ -359,6 +471,15 @@ ZyGeEllipArc2d::ZyGeEllipArc2d(const ZyGePoint2d& center, const ZyGeVector2d& ma
           ZyGe::kEllipArc2d);
 }
 
+bool ZyGeEllipArc2d::intersectWith(const ZyGeLinearEnt2d& line, int& intn, ZyGePoint2d& p1,
+                                   ZyGePoint2d& p2, const ZyGeTol& tol) const {
+  ZyGePoint3d q1, q2;
+  const bool found = lineIntersection(*arcOf(*this), lineOf(line), intn, q1, q2, tol);
+  return copiedBack(found, intn, q1, q2, p1, p2);
+}
+bool ZyGeEllipArc2d::isInside(const ZyGePoint2d& point, const ZyGeTol& tol) const {
+  return arcOf(*this)->isInside(to3d(point), tol);
+}
 bool ZyGeEllipArc2d::isCircular(const ZyGeTol& tol) const { return arcOf(*this)->isCircular(tol); }
 bool ZyGeEllipArc2d::isClockWise() const {
   const ZyGeImpEllipArc3d* arc = arcOf(*this);

@@ -35,11 +35,38 @@ class ZYGE_API ZyGeCircArc3d : public ZyGeCurve3d {
   ZyGeCircArc3d(const ZyGeCircArc3d&) = default;
   ZyGeCircArc3d& operator=(const ZyGeCircArc3d&) = default;
 
+  // Intersections in closed form, within both bounds: intn points (0 to
+  // 2) in p1, p2; true when there is one. A tangency is one point. The
+  // points not found are left as they were.
+  bool intersectWith(const ZyGeLinearEnt3d& line, int& intn, ZyGePoint3d& p1, ZyGePoint3d& p2,
+                     const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool intersectWith(const ZyGeCircArc3d& arc, int& intn, ZyGePoint3d& p1, ZyGePoint3d& p2,
+                     const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool intersectWith(const ZyGePlanarEnt& plane, int& intn, ZyGePoint3d& p1, ZyGePoint3d& p2,
+                     const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // The arc points whose projections along projDir lie on the line, with
+  // the matching line points.
+  bool projIntersectWith(const ZyGeLinearEnt3d& line, const ZyGeVector3d& projDir, int& intn,
+                         ZyGePoint3d& pntOnArc1, ZyGePoint3d& pntOnArc2, ZyGePoint3d& pntOnLine1,
+                         ZyGePoint3d& pntOnLine2, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // The arc point nearest to the plane (bounds respected); the plane's
+  // point goes to pointOnPlane.
+  ZyGePoint3d closestPointToPlane(const ZyGePlanarEnt& plane, ZyGePoint3d& pointOnPlane,
+                                  const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // The tangent line at a point of the circle's plane (for a point on the
+  // circle, against the direction of travel); false for a point on the
+  // axis or off the plane.
+  bool tangent(const ZyGePoint3d& point, ZyGeLine3d& line,
+               const ZyGeTol& tol = ZyGeContext::gTol) const;
   // Status 10 for a point on the arc, 11 for one inside the circle, 9 for
-  // one at infinity; false in every case. The construction itself waits for
-  // the arc's tangent operation and reports false.
+  // one at infinity (false in each case); otherwise the tangent above.
   bool tangent(const ZyGePoint3d& point, ZyGeLine3d& line, const ZyGeTol& tol,
                ZyGe::ErrorCondition& status) const;
+  // The unbounded plane of the arc: origin the centre, axes refVec and
+  // normal × refVec.
+  void getPlane(ZyGePlane& plane) const;
+  // Strictly inside the circle, in its plane.
+  bool isInside(const ZyGePoint3d& point, const ZyGeTol& tol = ZyGeContext::gTol) const;
 
   // The stored definition; startPoint / endPoint evaluate the arc at its
   // angles.
@@ -86,10 +113,18 @@ class ZYGE_API ZyGeCircArc2d : public ZyGeCurve2d {
   ZyGeCircArc2d& operator=(const ZyGeCircArc2d&) = default;
   ZyGeCircArc2d& operator=(ZyGeCircArc2d&&) noexcept = default;
 
+  // As the 3D forms, in the plane.
+  bool intersectWith(const ZyGeLinearEnt2d& line, int& intn, ZyGePoint2d& p1, ZyGePoint2d& p2,
+                     const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool intersectWith(const ZyGeCircArc2d& arc, int& intn, ZyGePoint2d& p1, ZyGePoint2d& p2,
+                     const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool tangent(const ZyGePoint2d& point, ZyGeLine2d& line,
+               const ZyGeTol& tol = ZyGeContext::gTol) const;
   // As the 3D form; a point is at infinity when either coordinate exceeds
   // 1e66 in absolute value.
   bool tangent(const ZyGePoint2d& point, ZyGeLine2d& line, const ZyGeTol& tol,
                ZyGe::ErrorCondition& status) const;
+  bool isInside(const ZyGePoint2d& point, const ZyGeTol& tol = ZyGeContext::gTol) const;
 
   ZyGePoint2d center() const;
   double radius() const;
@@ -129,6 +164,20 @@ class ZYGE_API ZyGeEllipArc3d : public ZyGeCurve3d {
   ZyGeEllipArc3d(const ZyGeEllipArc3d&) = default;
   ZyGeEllipArc3d& operator=(const ZyGeEllipArc3d&) = default;
 
+  // As the circular arc's forms.
+  bool intersectWith(const ZyGeLinearEnt3d& line, int& intn, ZyGePoint3d& p1, ZyGePoint3d& p2,
+                     const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool intersectWith(const ZyGePlanarEnt& plane, int& intn, ZyGePoint3d& p1, ZyGePoint3d& p2,
+                     const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool projIntersectWith(const ZyGeLinearEnt3d& line, const ZyGeVector3d& projDir, int& intn,
+                         ZyGePoint3d& pntOnArc1, ZyGePoint3d& pntOnArc2, ZyGePoint3d& pntOnLine1,
+                         ZyGePoint3d& pntOnLine2, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  ZyGePoint3d closestPointToPlane(const ZyGePlanarEnt& plane, ZyGePoint3d& pointOnPlane,
+                                  const ZyGeTol& tol = ZyGeContext::gTol) const;
+  void getPlane(ZyGePlane& plane) const;
+  // Strictly inside the full ellipse, in its plane.
+  bool isInside(const ZyGePoint3d& point, const ZyGeTol& tol = ZyGeContext::gTol) const;
+
   bool isCircular(const ZyGeTol& tol = ZyGeContext::gTol) const;
   ZyGePoint3d center() const;
   double minorRadius() const;
@@ -165,6 +214,11 @@ class ZYGE_API ZyGeEllipArc2d : public ZyGeCurve2d {
                  double startAng, double endAng);
   ZyGeEllipArc2d(const ZyGeEllipArc2d&) = default;
   ZyGeEllipArc2d& operator=(const ZyGeEllipArc2d&) = default;
+
+  bool intersectWith(const ZyGeLinearEnt2d& line, int& intn, ZyGePoint2d& p1, ZyGePoint2d& p2,
+                     const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // Strictly inside the full ellipse.
+  bool isInside(const ZyGePoint2d& point, const ZyGeTol& tol = ZyGeContext::gTol) const;
 
   bool isCircular(const ZyGeTol& tol = ZyGeContext::gTol) const;
   bool isClockWise() const;

@@ -25,7 +25,13 @@ void boundsOf(const ZyGeImpCurve3d& c, double& a, double& b) {
   b = iv.upperBound();
 }
 
-// Collects the pieces and invalid ranges of one composite offset.
+// Collects the pieces and invalid ranges of one composite offset. The
+// pieces are gathered first and the composite is made from all of them at
+// once: appending one by one would notify (and walk the composite's links)
+// per piece, quadratic in the piece count. Making it at the end also
+// measures each piece after the later junctions extended it, so the global
+// parameter is the arc length of the final pieces. Invalid ranges are kept
+// in piece parameters until then.
 class ExactOffsetComp {
  public:
   ExactOffsetComp(const ZyGeImpCompositeCurve3d* source, ZyArray<double>* lowers,
@@ -40,6 +46,10 @@ class ExactOffsetComp {
         m_last(nullptr) {}
   ExactOffsetComp(const ExactOffsetComp&) = delete;
   ExactOffsetComp& operator=(const ExactOffsetComp&) = delete;
+  ~ExactOffsetComp() {
+    // Pieces never handed to a composite (a killed offset).
+    for (int i = 0; i < m_pieces.length(); ++i) delete static_cast<ZyGeImpCurve3d*>(m_pieces[i]);
+  }
 
   static int kindOfPosition(const ZyGeImpEntity3d* entity) {
     if (entity == nullptr) return 0;
@@ -53,11 +63,13 @@ class ExactOffsetComp {
     return 0;
   }
 
-  void add(ZyGeImpCurve3d* curve, const ZyArray<double>* pieceLowers,
+  // False when the curve was not taken (and so is gone).
+  bool add(ZyGeImpCurve3d* curve, const ZyArray<double>* pieceLowers,
            const ZyArray<double>* pieceUppers) {
-    if (curve == nullptr) return;
-    if (!append(curve)) return;
+    if (curve == nullptr) return false;
+    if (!append(curve)) return false;
     outputInvalidRange(pieceLowers, pieceUppers);
+    return true;
   }
 
   void addExtension(const ZyGeImpCompositeCurve3d::OffsetExtension& ext) {
@@ -70,7 +82,7 @@ class ExactOffsetComp {
     if (ext.kind == 2) {
       outputInvalidRange(ext.lower, ext.upper);
     } else if (ext.kind == 1) {
-      m_result->createLink(*ext.curve, kLinkInvalidArc);
+      m_invalidArcs.append(ext.curve);
     }
   }
 
@@ -84,6 +96,7 @@ class ExactOffsetComp {
   }
 
   ZyGeImpEntity3d* exactOffset(const ZyGePoint3d& point) {
+    if (m_pieces.length() > 0) createCompCrv();
     if (m_result != nullptr) return m_result;
     if (m_position == nullptr) {
       m_position = new ZyGeImpPosition3d(point);
@@ -93,33 +106,59 @@ class ExactOffsetComp {
   }
 
  private:
-  // Appends (or starts the composite with) the curve; false when the
-  // composite did not take it (a curve degenerate to a point), which is
-  // then deleted.
+  // Takes the curve unless it is degenerate to a point (the composite would
+  // skip it); a refused curve is deleted.
   bool append(ZyGeImpCurve3d* curve) {
-    if (m_result == nullptr) {
-      ZyArray<void*> list;
-      list.append(curve);
-      m_result = new ZyGeImpCompositeCurve3d(list, false);
-      m_result->entityTag =
-          m_source->entityTag < 0 ? -ZyGe::kCompositeCurve2d : ZyGe::kCompositeCurve3d;
-      m_result->createLink(*m_source, kLinkOffsetBase);
-    } else {
-      m_result->append(curve);
+    if (kindOfPosition(curve) != 0) {
+      delete curve;
+      return false;
     }
-    const int n = m_result->numCurves();
-    const bool taken = n > m_count && m_result->curve(n - 1) == curve;
-    curve->deleteIfNotUsed();
-    m_count = n;
-    if (!taken) return false;
+    m_pieces.append(curve);
+    m_count = m_pieces.length();
     m_last = curve;
     return true;
   }
 
+  void createCompCrv() {
+    m_result = new ZyGeImpCompositeCurve3d(m_pieces, false);
+    m_result->entityTag =
+        m_source->entityTag < 0 ? -ZyGe::kCompositeCurve2d : ZyGe::kCompositeCurve3d;
+    m_result->createLink(*m_source, kLinkOffsetBase);
+    // Where each gathered piece ended up (the composite may still drop a
+    // zero-length segment); the order is kept.
+    ZyArray<int> index;
+    index.setLogicalLength(m_pieces.length());
+    int j = 0;
+    for (int k = 0; k < m_pieces.length(); ++k) {
+      if (j < m_result->numCurves() && m_result->curve(j) == m_pieces[k]) {
+        index[k] = j++;
+      } else {
+        index[k] = -1;
+      }
+    }
+    for (int k = 0; k < m_invalidArcs.length(); ++k) {
+      const auto* arc = static_cast<const ZyGeImpCurve3d*>(m_invalidArcs[k]);
+      if (m_result->linked(*arc, kLinkCompositePiece)) m_result->createLink(*arc, kLinkInvalidArc);
+    }
+    if (m_lowers != nullptr && m_uppers != nullptr) {
+      for (int r = 0; r < m_rangePiece.length(); ++r) {
+        const int i = index[m_rangePiece[r]];
+        if (i < 0) continue;
+        m_lowers->append(m_result->localToGlobalParam(m_rangeLower[r], i));
+        m_uppers->append(m_result->localToGlobalParam(m_rangeUpper[r], i));
+      }
+    }
+    for (int k = 0; k < m_pieces.length(); ++k) {
+      static_cast<ZyGeImpCurve3d*>(m_pieces[k])->deleteIfNotUsed();
+    }
+    m_pieces.setLogicalLength(0);
+  }
+
   void outputInvalidRange(double lower, double upper) {
     if (m_lowers == nullptr || m_uppers == nullptr || m_count == 0) return;
-    m_lowers->append(m_result->localToGlobalParam(lower, m_count - 1));
-    m_uppers->append(m_result->localToGlobalParam(upper, m_count - 1));
+    m_rangePiece.append(m_count - 1);
+    m_rangeLower.append(lower);
+    m_rangeUpper.append(upper);
   }
 
   // The piece's ranges, consecutive ones whose ends meet merged.
@@ -153,6 +192,11 @@ class ExactOffsetComp {
   ZyGeTol m_tol;
   int m_count;
   ZyGeImpCurve3d* m_last;
+  ZyArray<void*> m_pieces;       // gathered, not yet in a composite
+  ZyArray<void*> m_invalidArcs;  // to be linked with kind 10
+  ZyArray<int> m_rangePiece;     // invalid ranges: gathered piece index and local bounds
+  ZyArray<double> m_rangeLower;
+  ZyArray<double> m_rangeUpper;
 };
 
 // Links of kind 14 run from piece i (owner) to piece i + 1.
@@ -373,7 +417,12 @@ ZyGeImpEntity3d* ZyGeImpCompositeCurve3d::exactOffset(double distance, const ZyG
         builder.addExtension(ext);
       }
     }
-    builder.add(curOffset, ranges ? &pieceLowers : nullptr, ranges ? &pieceUppers : nullptr);
+    if (!builder.add(curOffset, ranges ? &pieceLowers : nullptr, ranges ? &pieceUppers : nullptr)) {
+      // A piece the composite did not take is gone: its neighbours meet
+      // across it as across a collapsed piece.
+      if (firstOffset == curOffset) firstOffset = nullptr;
+      curOffset = nullptr;
+    }
     // The closing junction reads the last piece at its end.
     prevCursor.setCurve(*piece, false);
     prevCursor.setParameter(b);

@@ -193,14 +193,17 @@ ZyGePoint3d ZyGeImpNurbCurve3d::evalPoint(double t, double* w) const {
 ZyGePoint3d ZyGeImpNurbCurve3d::evalPntDerivInPowerBasis(double t, int n, ZyGeVector3d* derivs,
                                                          double* w) const {
   n = std::max(n, 0);
-  if (derivs != nullptr) {
-    for (int k = 0; k < n; ++k) derivs[k] = ZyGeVector3d::kIdentity;
-  }
   if (w != nullptr) *w = 1.0;
   const double t1 = bringParamToBounds(t);
   const double t2 = intervalParam(t1);
   const bool sameSpan = m_pCache != nullptr && m_pCache->isValidFor(t2);
-  if (!sameSpan && !setCurrentData(t2)) return ZyGePoint3d::kOrigin;
+  if (!sameSpan && !setCurrentData(t2)) {
+    if (derivs != nullptr) {
+      for (int k = 0; k < n; ++k) derivs[k] = ZyGeVector3d::kIdentity;
+    }
+    return ZyGePoint3d::kOrigin;
+  }
+  // Both evaluator routines below write every one of the n derivatives.
   double xyz[3];
   double* out = reinterpret_cast<double*>(derivs);
   const int wanted = derivs != nullptr ? n : 0;
@@ -217,8 +220,8 @@ ZyGePoint3d ZyGeImpNurbCurve3d::evalPntDerivInPowerBasis(double t, int n, ZyGeVe
 ZyGePoint3d ZyGeImpNurbCurve3d::evalPoint(double t, int n, ZyArray<ZyGeVector3d>& derivs) const {
   n = std::max(n, 0);
   derivs.setLogicalLength(n);
-  return evalPntDerivInPowerBasis(bringParamToBounds(t), n, n > 0 ? derivs.asArrayPtr() : nullptr,
-                                  nullptr);
+  // evalPntDerivInPowerBasis brings t into the domain itself.
+  return evalPntDerivInPowerBasis(t, n, n > 0 ? derivs.asArrayPtr() : nullptr, nullptr);
 }
 
 ZyGePoint3d ZyGeImpNurbCurve3d::evalPntInForwardDiffBasis(double t) const {

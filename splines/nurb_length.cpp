@@ -202,10 +202,10 @@ double ZyGeImpNurbCurve3d::paramAtLength(double datum, double length, bool forwa
     }
   }
   const double reach = forward ? this->length(datum, B, qtol) : this->length(A, datum, qtol);
+  // Failure answers the datum, as the generic body does (0.0 would be a
+  // valid parameter on most curves); only a zero length answers it otherwise.
   // A length that overflows (control points near 1e300) leaves nothing
-  // to compare the target with: every step would add inf or NaN. Failure
-  // answers the datum, as the generic body does (0.0 would be a valid
-  // parameter on most curves); only a zero length answers it otherwise.
+  // to compare the target with: every step would add inf or NaN.
   if (!std::isfinite(reach)) return datum;
   if (reach - length < tol) {
     if (reach - length > -tol) return forward ? B : A;

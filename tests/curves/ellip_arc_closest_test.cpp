@@ -8,7 +8,8 @@
 #include <limits>
 #include <random>
 
-#include "support/point_checks.h"
+#include "support/geom_compare.h"
+#include "support/similarity_frames.h"
 #include "zyge_array.h"
 #include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_linear.h"
@@ -99,7 +100,7 @@ TEST(ArcClosestPoint, EllipseTable) {
       const ZyGePoint3d p = f.map(c.p);
       double t = kNaN;
       const ZyGePoint3d q = arc.closestPointTo(p, t, ZyGeContext::gTol);
-      EXPECT_TRUE(pointsNear(q, arc.evalPoint(t), 1e-12 * f.k)) << c.what;
+      EXPECT_TRUE(zyge_test::near(q, arc.evalPoint(t), 1e-12 * f.k)) << c.what;
       EXPECT_GE(t, c.start - 1e-12) << c.what;
       EXPECT_LE(t, c.end + 1e-12) << c.what;
       const double truth = denseMinimum([&](double s) { return pointAt(arc, s).distanceTo(p); },
@@ -124,8 +125,8 @@ TEST(ArcClosestPoint, EllipseTable) {
   quarter.closestPointTo(ZyGePoint3d(0, 0, 0), t, ZyGeContext::gTol);
   EXPECT_EQ(t, 0.0);
   const ZyGeImpEllipArc3d e = ellipse21();
-  EXPECT_TRUE(pointsNear(e.closestPointTo(ZyGePoint3d(3, 1, 0), t, ZyGeContext::gTol),
-                         ZyGePoint3d(1.906, 0.303, 0), 1e-3));
+  EXPECT_TRUE(zyge_test::near(e.closestPointTo(ZyGePoint3d(3, 1, 0), t, ZyGeContext::gTol),
+                              ZyGePoint3d(1.906, 0.303, 0), 1e-3));
   double t2 = 0.0;
   e.closestPointTo(ZyGePoint3d(2, 2, 0), t2, ZyGeContext::gTol);
   e.closestPointTo(ZyGePoint3d(2, 2, 3), t, ZyGeContext::gTol);
@@ -179,7 +180,7 @@ TEST(ArcClosestPoint, BadInput) {
                                2.0, 0.0, 0.0, kTwoPi);
   const ZyGePoint3d q = flat.closestPointTo(ZyGePoint3d(1, 1, 0), t, ZyGeContext::gTol);
   EXPECT_TRUE(std::isfinite(t));
-  EXPECT_TRUE(pointsNear(q, flat.evalPoint(t), 1e-12));
+  EXPECT_TRUE(zyge_test::near(q, flat.evalPoint(t), 1e-12));
 }
 
 // The closest pair of an arc and a line against a two-parameter grid of
@@ -265,7 +266,7 @@ TEST(ArcNormalPoint, CircleFeet) {
   ZyGeImpPointOnCurve3d cursor(circle, false);
   cursor.setParameter(kPi);  // guess at (-1, 0, 0)
   ASSERT_TRUE(circle.getNormalPoint(ZyGePoint3d(0.5, 0, 0), cursor, ZyGeContext::gTol));
-  EXPECT_TRUE(pointsNear(cursor.point(), ZyGePoint3d(-1, 0, 0), 1e-15));
+  EXPECT_TRUE(zyge_test::near(cursor.point(), ZyGePoint3d(-1, 0, 0), 1e-15));
   EXPECT_FALSE(circle.getNormalPoint(ZyGePoint3d(0, 0, 0), cursor, ZyGeContext::gTol));
   EXPECT_FALSE(circle.getNormalPoint(ZyGePoint3d(0.5, 0, 1), cursor, ZyGeContext::gTol));
   EXPECT_FALSE(circle.getNormalPoint(ZyGePoint3d(kNaN, 0, 0), cursor, ZyGeContext::gTol));

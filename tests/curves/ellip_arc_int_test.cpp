@@ -8,7 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "support/point_checks.h"
+#include "support/geom_compare.h"
+#include "support/similarity_frames.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_linear.h"
@@ -55,8 +56,8 @@ void checkBothOrders(const ZyGeImpCurve3d& a, const ZyGeImpCurve3d& b, int count
     int c1 = 0, c2 = 0;
     ab.getIntParams(i, s, t);
     ab.getIntConfigs(i, c1, c2);
-    EXPECT_TRUE(pointsNear(a.evalPoint(s), p, 1e-9)) << what;
-    EXPECT_TRUE(pointsNear(b.evalPoint(t), p, 1e-9)) << what;
+    EXPECT_TRUE(zyge_test::near(a.evalPoint(s), p, 1e-9)) << what;
+    EXPECT_TRUE(zyge_test::near(b.evalPoint(t), p, 1e-9)) << what;
     EXPECT_TRUE(a.isOn(p, tol)) << what;
     EXPECT_TRUE(b.isOn(p, tol)) << what;
     if (kind == kTangent) {
@@ -147,7 +148,7 @@ TEST(ArcPlaneIntersection, Table) {
       EXPECT_EQ(plane.intersectWith(arc, count2, q1, q2, tol), c.count > 0) << c.what;
       EXPECT_EQ(count2, c.count) << c.what;
       if (c.count >= 1) {
-        EXPECT_TRUE(pointsNear(q1, p1, 1e-12 * f.k)) << c.what;
+        EXPECT_TRUE(zyge_test::near(q1, p1, 1e-12 * f.k)) << c.what;
       }
     }
   }
@@ -158,14 +159,14 @@ TEST(ArcPlaneIntersection, Table) {
   bool tangent = true;
   ASSERT_TRUE(arc.intersectWithPlane(ZyGeImpPlanarEnt(ZyGePoint3d(0, 0, 0), ZyGeVector3d(1, 0, 0)),
                                      count, p1, p2, extras, e1, e2, tangent, ZyGeContext::gTol));
-  EXPECT_TRUE(pointsNear(p1, ZyGePoint3d(0, -1, 0), 1e-15));
-  EXPECT_TRUE(pointsNear(p2, ZyGePoint3d(0, 1, 0), 1e-15));
+  EXPECT_TRUE(zyge_test::near(p1, ZyGePoint3d(0, -1, 0), 1e-15));
+  EXPECT_TRUE(zyge_test::near(p2, ZyGePoint3d(0, 1, 0), 1e-15));
   ASSERT_TRUE(arc.intersectWithPlane(ZyGeImpPlanarEnt(ZyGePoint3d(x, 0, 0), ZyGeVector3d(1, 0, 0)),
                                      count, p1, p2, extras, e1, e2, tangent, ZyGeContext::gTol));
-  EXPECT_TRUE(pointsNear(p1, ZyGePoint3d(1, 0, 0), 1e-15));
+  EXPECT_TRUE(zyge_test::near(p1, ZyGePoint3d(1, 0, 0), 1e-15));
   const double y = std::sqrt(1.0 - x * x);
-  EXPECT_TRUE(pointsNear(e1, ZyGePoint3d(x, y, 0), 1e-15));
-  EXPECT_TRUE(pointsNear(e2, ZyGePoint3d(x, -y, 0), 1e-15));
+  EXPECT_TRUE(zyge_test::near(e1, ZyGePoint3d(x, y, 0), 1e-15));
+  EXPECT_TRUE(zyge_test::near(e2, ZyGePoint3d(x, -y, 0), 1e-15));
 }
 
 // ---------------------------------------------------------------------------
@@ -348,8 +349,8 @@ TEST(ArcIntersection, NurbsPartnerComesBackArcFirst) {
   for (int i = 0; i < 2; ++i) {
     double s = 0, t = 0;
     rec.getIntParams(i, s, t);
-    EXPECT_TRUE(pointsNear(arc.evalPoint(s), rec.intPnt(i), 1e-8));
-    EXPECT_TRUE(pointsNear(nurb.evalPoint(t), rec.intPnt(i), 1e-8));
+    EXPECT_TRUE(zyge_test::near(arc.evalPoint(s), rec.intPnt(i), 1e-8));
+    EXPECT_TRUE(zyge_test::near(nurb.evalPoint(t), rec.intPnt(i), 1e-8));
     EXPECT_FALSE(rec.orderReversed());
   }
 }
@@ -411,8 +412,8 @@ TEST(ArcSelfIntersection, InnerOffsetLoops) {
       EXPECT_EQ(k1, c.c1);
       EXPECT_EQ(k2, c.c2);
       const ZyGePoint3d qa = offsetPoint(ta, c.a), qb = offsetPoint(tb, c.a);
-      EXPECT_TRUE(pointsNear(qa, qb, 1e-12)) << c.a;
-      EXPECT_TRUE(pointsNear(rec.intPnt(i), qa, 1e-12)) << c.a;
+      EXPECT_TRUE(zyge_test::near(qa, qb, 1e-12)) << c.a;
+      EXPECT_TRUE(zyge_test::near(rec.intPnt(i), qa, 1e-12)) << c.a;
       const double coord = c.onMajor ? std::fabs(qa.x) : std::fabs(qa.y);
       EXPECT_NEAR(coord, c.coordinate, 1e-3) << c.a;
     }

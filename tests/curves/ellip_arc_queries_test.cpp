@@ -7,7 +7,8 @@
 #include <limits>
 #include <memory>
 
-#include "support/point_checks.h"
+#include "support/geom_compare.h"
+#include "support/similarity_frames.h"
 #include "zyge_array.h"
 #include "zyge_imp_bound_block.h"
 #include "zyge_imp_ellip_arc.h"
@@ -79,12 +80,12 @@ TEST(ArcSamples, CountsAndEnds) {
     EXPECT_EQ(params[0], c.from);
     EXPECT_EQ(params[c.segments], c.to);
     for (int i = 0; i <= c.segments; ++i) {
-      EXPECT_TRUE(pointsNear(points[i], pointAt(circle, params[i]), 1e-13));
+      EXPECT_TRUE(zyge_test::near(points[i], pointAt(circle, params[i]), 1e-13));
       // First derivative (-sin, cos), second -(cos, sin).
-      EXPECT_TRUE(
-          vectorsNear(d1[i], ZyGeVector3d(-std::sin(params[i]), std::cos(params[i]), 0), 1e-13));
-      EXPECT_TRUE(
-          vectorsNear(d2[i], ZyGeVector3d(-std::cos(params[i]), -std::sin(params[i]), 0), 1e-13));
+      EXPECT_TRUE(zyge_test::near(d1[i], ZyGeVector3d(-std::sin(params[i]), std::cos(params[i]), 0),
+                                  1e-13));
+      EXPECT_TRUE(zyge_test::near(
+          d2[i], ZyGeVector3d(-std::cos(params[i]), -std::sin(params[i]), 0), 1e-13));
       if (i > 0) {
         EXPECT_EQ(params[i] > params[i - 1], c.to > c.from);
       }
@@ -138,7 +139,7 @@ TEST(ArcSamples, BadInput) {
   const ZyGeImpEllipArc3d dot(ZyGePoint3d(1, 2, 3), ZyGeVector3d(0, 0, 1), 0.0);
   dot.getSamplePoints(0.0, kTwoPi, 1e-3, cursor, points, params, nullptr, nullptr);
   ASSERT_EQ(points.length(), 2);
-  EXPECT_TRUE(pointsNear(points[1], ZyGePoint3d(1, 2, 3), 0.0));
+  EXPECT_TRUE(zyge_test::near(points[1], ZyGePoint3d(1, 2, 3), 0.0));
   circle.getSamplePoints(0.0, 1e300, 1e-3, cursor, points, params, nullptr, nullptr);
   EXPECT_EQ(points.length(), 1501);
 }
@@ -167,11 +168,11 @@ TEST(ArcBoundBlock, QuarterAndHalfCircle) {
   const ZyGeImpEllipArc3d circle;
   ZyGePoint3d lo, hi;
   circle.boundBlock(3, ZyGeImpInterval(0.0, kPi / 2.0, 1e-12), false).getMinMaxPoints(lo, hi);
-  EXPECT_TRUE(pointsNear(lo, ZyGePoint3d(-1e-8, -1e-8, -1e-8), 1e-15));
-  EXPECT_TRUE(pointsNear(hi, ZyGePoint3d(1 + 1e-8, 1 + 1e-8, 1e-8), 1e-15));
+  EXPECT_TRUE(zyge_test::near(lo, ZyGePoint3d(-1e-8, -1e-8, -1e-8), 1e-15));
+  EXPECT_TRUE(zyge_test::near(hi, ZyGePoint3d(1 + 1e-8, 1 + 1e-8, 1e-8), 1e-15));
   circle.boundBlock(3, ZyGeImpInterval(0.0, kPi, 1e-12), false).getMinMaxPoints(lo, hi);
-  EXPECT_TRUE(pointsNear(lo, ZyGePoint3d(-1, 0, 0), 2e-8));
-  EXPECT_TRUE(pointsNear(hi, ZyGePoint3d(1, 1, 0), 2e-8));
+  EXPECT_TRUE(zyge_test::near(lo, ZyGePoint3d(-1, 0, 0), 2e-8));
+  EXPECT_TRUE(zyge_test::near(hi, ZyGePoint3d(1, 1, 0), 2e-8));
   // The oriented quarter: base at the start, along the chord, across to the
   // line through the bulge (√2/2, √2/2) parallel to the chord.
   ZyGePoint3d base;
@@ -310,8 +311,8 @@ TEST(ArcExactOffset, CircleOfRadiusTwo) {
       ASSERT_NE(off, nullptr);
       if (c.radius < 0.0) {
         ASSERT_TRUE(off->isKindOf(ZyGe::kPosition3d, false));
-        EXPECT_TRUE(pointsNear(static_cast<ZyGeImpPosition3d*>(off.get())->point(), arc.center(),
-                               1e-9 * f.k));
+        EXPECT_TRUE(zyge_test::near(static_cast<ZyGeImpPosition3d*>(off.get())->point(),
+                                    arc.center(), 1e-9 * f.k));
         continue;
       }
       ASSERT_TRUE(off->isKindOf(ZyGe::kEllipArc3d, false)) << f.name;
@@ -327,7 +328,8 @@ TEST(ArcExactOffset, CircleOfRadiusTwo) {
         ZyArray<ZyGeVector3d> d;
         const ZyGePoint3d p = arc.evalPoint(t, 1, d);
         const ZyGePoint3d expected = p + nu.crossProduct(d[0].normal()) * (c.distance * f.k);
-        EXPECT_TRUE(pointsNear(circle->evalPoint(t), expected, 1e-9 * f.k)) << f.name << " " << t;
+        EXPECT_TRUE(zyge_test::near(circle->evalPoint(t), expected, 1e-9 * f.k))
+            << f.name << " " << t;
         EXPECT_NEAR(circle->evalPoint(t).distanceTo(p), std::fabs(c.distance) * f.k, 1e-9 * f.k);
       }
       EXPECT_EQ(circle->offsetBaseCurve(), &arc);
@@ -342,8 +344,8 @@ TEST(ArcTangent, LineThroughAPoint) {
   const ZyGeImpEllipArc3d circle;
   ZyGeImpLinearEnt3d line;
   ASSERT_TRUE(circle.tangent(ZyGePoint3d(1, 0, 0), line, ZyGeContext::gTol));
-  EXPECT_TRUE(pointsNear(line.pointOnLine(), ZyGePoint3d(1, 0, 0), 1e-15));
-  EXPECT_TRUE(vectorsNear(line.direction(), ZyGeVector3d(0, -1, 0), 1e-15));
+  EXPECT_TRUE(zyge_test::near(line.pointOnLine(), ZyGePoint3d(1, 0, 0), 1e-15));
+  EXPECT_TRUE(zyge_test::near(line.direction(), ZyGeVector3d(0, -1, 0), 1e-15));
   EXPECT_FALSE(circle.tangent(ZyGePoint3d(0, 0, 1), line, ZyGeContext::gTol));
   EXPECT_FALSE(circle.tangent(ZyGePoint3d(1, 0, 0.5), line, ZyGeContext::gTol));
   // On an ellipse the line through a curve point is its tangent there.
@@ -363,8 +365,8 @@ TEST(ArcTangent, TangentsFromAPoint) {
     circle.transformBy(f.m);
     ZyGeImpPointOnCurve3d first, second;
     ASSERT_EQ(circle.tangent(f.map(ZyGePoint3d(2, 0, 0)), first, second, ZyGeContext::gTol), 2);
-    EXPECT_TRUE(pointsNear(first.point(), f.map(ZyGePoint3d(0.5, -h, 0)), 1e-12 * f.k));
-    EXPECT_TRUE(pointsNear(second.point(), f.map(ZyGePoint3d(0.5, h, 0)), 1e-12 * f.k));
+    EXPECT_TRUE(zyge_test::near(first.point(), f.map(ZyGePoint3d(0.5, -h, 0)), 1e-12 * f.k));
+    EXPECT_TRUE(zyge_test::near(second.point(), f.map(ZyGePoint3d(0.5, h, 0)), 1e-12 * f.k));
     circle.setAngles(0.0, kPi, false);
     ASSERT_EQ(circle.tangent(f.map(ZyGePoint3d(2, 0, 0)), first, second, ZyGeContext::gTol), 1);
     EXPECT_NEAR(first.parameter(), kPi / 3.0, 1e-12);

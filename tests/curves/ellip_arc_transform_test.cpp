@@ -8,7 +8,8 @@
 #include <cmath>
 #include <limits>
 
-#include "support/point_checks.h"
+#include "support/geom_compare.h"
+#include "support/similarity_frames.h"
 #include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_point.h"
 #include "zyge_matrix3d.h"
@@ -76,13 +77,13 @@ TEST(ArcTransform, NonUniformMapsKeepEveryPoint) {
         const double t = 0.3 + (5.0 - 0.3) * i / 63.0;
         if (!source.isOn(t, ZyGeContext::gTol)) continue;
         const ZyGePoint3d expected = mapped(m, source.evalPoint(t));
-        EXPECT_TRUE(pointsNear(arc.evalPoint(t), expected, 1e-12)) << i;
+        EXPECT_TRUE(zyge_test::near(arc.evalPoint(t), expected, 1e-12)) << i;
         // A cursor with the transform evaluates through a transformed copy.
-        EXPECT_TRUE(pointsNear(cursor.point(t), expected, 1e-12)) << i;
+        EXPECT_TRUE(zyge_test::near(cursor.point(t), expected, 1e-12)) << i;
         double back = 0.0;
         EXPECT_TRUE(arc.isOn(expected, back, ZyGeContext::gTol)) << i;
-        EXPECT_TRUE(
-            pointsNear(arc.evalPoint(arc.paramOf(expected, ZyGeContext::gTol)), expected, 1e-10))
+        EXPECT_TRUE(zyge_test::near(arc.evalPoint(arc.paramOf(expected, ZyGeContext::gTol)),
+                                    expected, 1e-10))
             << i;
       }
     }

@@ -8,7 +8,8 @@
 #include <memory>
 #include <random>
 
-#include "support/point_checks.h"
+#include "support/geom_compare.h"
+#include "support/similarity_frames.h"
 #include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-[[maybe_unused]] constexpr double kPi = 3.141592653589793;
-[[maybe_unused]] constexpr double kTwoPi = 6.283185307179586;
 
 // The unit square [0, 1]² in the XY plane.
 ZyGeImpPlanarEnt unitSquare() {
@@ -60,8 +59,8 @@ TEST(PlaneBounds, WithinBoundsAndSides) {
     ZyGePoint3d s, e;
     ZyGeImpInterval iv;
     all[i]->getInterval(iv, s, e);
-    EXPECT_TRUE(pointsNear(s, corners[i], 1e-15)) << i;
-    EXPECT_TRUE(pointsNear(e, corners[i + 1], 1e-15)) << i;
+    EXPECT_TRUE(zyge_test::near(s, corners[i], 1e-15)) << i;
+    EXPECT_TRUE(zyge_test::near(e, corners[i + 1], 1e-15)) << i;
   }
   const ZyGeImpPlanarEnt open;
   EXPECT_FALSE(open.boundary(all));
@@ -72,12 +71,12 @@ TEST(PlaneClosestPoint, PointsInsideAndOutside) {
     ZyGeImpPlanarEnt sq = unitSquare();
     sq.transformBy(f.m);
     const ZyGeTol& tol = ZyGeContext::gTol;
-    EXPECT_TRUE(pointsNear(sq.closestPointTo(f.map(ZyGePoint3d(0.3, 0.6, 2)), tol),
-                           f.map(ZyGePoint3d(0.3, 0.6, 0)), 1e-12 * f.k));
-    EXPECT_TRUE(pointsNear(sq.closestPointTo(f.map(ZyGePoint3d(2, 0.5, 1)), tol),
-                           f.map(ZyGePoint3d(1, 0.5, 0)), 1e-12 * f.k));
-    EXPECT_TRUE(pointsNear(sq.closestPointTo(f.map(ZyGePoint3d(-1, 3, -1)), tol),
-                           f.map(ZyGePoint3d(0, 1, 0)), 1e-12 * f.k));
+    EXPECT_TRUE(zyge_test::near(sq.closestPointTo(f.map(ZyGePoint3d(0.3, 0.6, 2)), tol),
+                                f.map(ZyGePoint3d(0.3, 0.6, 0)), 1e-12 * f.k));
+    EXPECT_TRUE(zyge_test::near(sq.closestPointTo(f.map(ZyGePoint3d(2, 0.5, 1)), tol),
+                                f.map(ZyGePoint3d(1, 0.5, 0)), 1e-12 * f.k));
+    EXPECT_TRUE(zyge_test::near(sq.closestPointTo(f.map(ZyGePoint3d(-1, 3, -1)), tol),
+                                f.map(ZyGePoint3d(0, 1, 0)), 1e-12 * f.k));
   }
 }
 
@@ -87,14 +86,15 @@ TEST(PlaneClosestPoint, Lines) {
   ZyGePoint3d onLine;
   const ZyGeImpLinearEnt3d crossing(ZyGePoint3d(1, 1, -1), ZyGePoint3d(2, 3, 1), true, true);
   EXPECT_TRUE(
-      pointsNear(plane.closestPointTo(crossing, onLine, tol), ZyGePoint3d(1.5, 2, 0), 1e-15));
-  EXPECT_TRUE(pointsNear(onLine, ZyGePoint3d(1.5, 2, 0), 1e-15));
+      zyge_test::near(plane.closestPointTo(crossing, onLine, tol), ZyGePoint3d(1.5, 2, 0), 1e-15));
+  EXPECT_TRUE(zyge_test::near(onLine, ZyGePoint3d(1.5, 2, 0), 1e-15));
   const ZyGeImpLinearEnt3d parallel(ZyGePoint3d(1, 1, 2), ZyGePoint3d(3, 1, 2), true, true);
-  EXPECT_TRUE(pointsNear(plane.closestPointTo(parallel, onLine, tol), ZyGePoint3d(1, 1, 0), 1e-15));
-  EXPECT_TRUE(pointsNear(onLine, ZyGePoint3d(1, 1, 2), 1e-15));
+  EXPECT_TRUE(
+      zyge_test::near(plane.closestPointTo(parallel, onLine, tol), ZyGePoint3d(1, 1, 0), 1e-15));
+  EXPECT_TRUE(zyge_test::near(onLine, ZyGePoint3d(1, 1, 2), 1e-15));
   const ZyGeImpLinearEnt3d tilted(ZyGePoint3d(1, 1, 2), ZyGePoint3d(3, 1, 1), true, true);
   plane.closestPointTo(tilted, onLine, tol);
-  EXPECT_TRUE(pointsNear(onLine, ZyGePoint3d(3, 1, 1), 1e-15));  // the strictly nearer end
+  EXPECT_TRUE(zyge_test::near(onLine, ZyGePoint3d(3, 1, 1), 1e-15));  // the strictly nearer end
   // A bounded square against segments: dense truth.
   const ZyGeImpPlanarEnt sq = unitSquare();
   std::mt19937 rng(3);
@@ -216,11 +216,11 @@ TEST(PlaneIntersection, Lines) {
   const ZyGeImpLinearEnt3d through(ZyGePoint3d(0.5, 0.5, 1), ZyGeVector3d(0.1, 0, -1), false,
                                    false);
   ASSERT_TRUE(sq.intersectWith(through, p, tol));
-  EXPECT_TRUE(pointsNear(p, ZyGePoint3d(0.6, 0.5, 0), 1e-15));
+  EXPECT_TRUE(zyge_test::near(p, ZyGePoint3d(0.6, 0.5, 0), 1e-15));
   // The line's own query answers through the plane.
   ZyGePoint3d p2;
   ASSERT_TRUE(through.intersectWithPlane(sq, p2, tol));
-  EXPECT_TRUE(pointsNear(p2, p, 0.0));
+  EXPECT_TRUE(zyge_test::near(p2, p, 0.0));
   const ZyGeImpLinearEnt3d beside(ZyGePoint3d(1.5, 0.5, 1), ZyGeVector3d(0, 0, -1), false, false);
   EXPECT_FALSE(sq.intersectWith(beside, p, tol));
   const ZyGeImpLinearEnt3d shortSeg(ZyGePoint3d(0.5, 0.5, 1), ZyGePoint3d(0.5, 0.5, 0.5), true,
@@ -259,7 +259,7 @@ TEST(PlaneIntersection, Planes) {
   line.getInterval(iv, s, e);
   EXPECT_TRUE(iv.isBoundedBelow());
   EXPECT_FALSE(iv.isBoundedAbove());
-  EXPECT_TRUE(pointsNear(s, ZyGePoint3d(2, 0, 0), 1e-12));
+  EXPECT_TRUE(zyge_test::near(s, ZyGePoint3d(2, 0, 0), 1e-12));
   EXPECT_GT(line.evalPoint(iv.lowerBound() + 1.0).y, 0.0);
   // A line inside the half-plane or a strip that crosses no side: whole.
   const ZyGeImpPlanarEnt along(ZyGePoint3d(0, 3, 0), ZyGeVector3d(0, 1, 0));
@@ -289,7 +289,7 @@ TEST(PlaneIntersection, Arcs) {
   ZyGePoint3d p1, p2;
   ASSERT_TRUE(sq.intersectWith(arc, count, p1, p2, tol));
   EXPECT_EQ(count, 1);
-  EXPECT_TRUE(pointsNear(p1, ZyGePoint3d(0.5, 0.5, 0), 1e-12));
+  EXPECT_TRUE(zyge_test::near(p1, ZyGePoint3d(0.5, 0.5, 0), 1e-12));
   std::mt19937 rng(4);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   for (int i = 0; i < 200; ++i) {

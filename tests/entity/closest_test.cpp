@@ -1247,9 +1247,9 @@ TEST(CurveClosestNaN, SearchesEnd) {
 }  // namespace
 
 // A point at infinity or NaN has no nearest point: the generic search, the
-// NURBS search and the polyline answer at once with the start of the
-// curve, and such a point is on no curve. Catches searches that walked
-// their whole budget on non-finite distances (seconds per call).
+// NURBS search and the polyline answer at once with no confident point (a
+// NaN parameter), and such a point is on no curve. Catches searches that
+// walked their whole budget on non-finite distances (seconds per call).
 TEST(ClosestNonFinite, PointAtInfinityIsTurnedAway) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -1267,8 +1267,8 @@ TEST(ClosestNonFinite, PointAtInfinityIsTurnedAway) {
          {ZyGePoint3d(inf, 0, 0), ZyGePoint3d(0, -inf, 1), ZyGePoint3d(nan, 0, 0)}) {
       double param = 0.5;
       const ZyGePoint3d q = c->closestPointTo(far, param, ZyGeTol());
-      EXPECT_EQ(param, iv.lowerBound());
-      EXPECT_TRUE(q.isEqualTo(c->evalPoint(iv.lowerBound())));
+      EXPECT_TRUE(std::isnan(param));
+      EXPECT_FALSE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
       EXPECT_FALSE(c->isOn(far, ZyGeTol()));
     }
   }

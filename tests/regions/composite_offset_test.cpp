@@ -552,3 +552,42 @@ TEST(CompositeSmooth, NothingToRefit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A half ellipse (2, 1) closed by its major axis, offset inwards by 0.75:
+// the pieces' backward runs come back in the result's parameters, from the
+// start of the arc's offset to the cusp at angle theta and from the cusp at
+// pi - theta to its end (sin^2 theta = (1.5^(2/3) - 1) / 3).
+TEST(CompositeOffset, PieceBackwardRunsInResultParameters) {
+  auto* half = new ZyGeImpEllipArc3d(ZyGePoint3d(0, 0, 0), ZyGeVector3d(1, 0, 0),
+                                     ZyGeVector3d(0, 1, 0), 2.0, 1.0, 0.0, kPi);
+  auto* axis = new ZyGeImpLinearEnt3d(ZyGePoint3d(-2, 0, 0), ZyGePoint3d(2, 0, 0), true, true);
+  ZyArray<void*> list;
+  list.append(half);
+  list.append(axis);
+  auto* comp = new ZyGeImpCompositeCurve3d(list, false);
+  half->deleteIfNotUsed();
+  axis->deleteIfNotUsed();
+  ZyArray<double> lo, up;
+  ZyGeImpEntity3d* e =
+      comp->exactOffset(0.75, kZ, &lo, &up, ZyGe::kOffsetJoinArc, ZyGeContext::gTol);
+  ASSERT_NE(e, nullptr);
+  auto* off = static_cast<ZyGeImpCompositeCurve3d*>(e);
+  const double th = std::asin(std::sqrt((std::pow(1.5, 2.0 / 3.0) - 1.0) / 3.0));
+  // The offset point at angle a: the ellipse point moved 0.75 along the
+  // inward unit normal.
+  const auto cusp = [](double a) {
+    const ZyGeVector3d n(-std::cos(a), -2.0 * std::sin(a), 0);
+    return ZyGePoint3d(2 * std::cos(a), std::sin(a), 0) + n.normal() * 0.75;
+  };
+  ASSERT_EQ(lo.length(), 2);
+  EXPECT_LT((off->evalPoint(lo[0]) - cusp(0.0)).length(), 1e-8);
+  EXPECT_LT((off->evalPoint(up[0]) - cusp(th)).length(), 1e-8);
+  EXPECT_LT((off->evalPoint(lo[1]) - cusp(kPi - th)).length(), 1e-8);
+  EXPECT_LT((off->evalPoint(up[1]) - cusp(kPi)).length(), 1e-8);
+  delete e;
+  delete comp;
+}
+
+}  // namespace

@@ -134,6 +134,12 @@ TEST(OffsetCurve, CursorAgreesWithEvalPointUnderMotions) {
       moved.evalPoint(t, 2, der);
       EXPECT_LT((cursor.deriv(1) - der[0]).length(), 1e-10);
       EXPECT_LT((cursor.deriv(2) - der[1]).length(), 1e-9);
+      // A cursor carrying the matrix itself (as the intersection engine's
+      // working frames do) on the unmoved curve.
+      ZyGeImpPointOnCurve3d framed(plain, t, false);
+      framed.transformBy(*M);
+      EXPECT_LT((framed.point() - expect).length(), 1e-12);
+      EXPECT_LT((framed.deriv(1) - der[0]).length(), 1e-10);
     }
   }
 }
@@ -264,13 +270,11 @@ TEST(OffsetCurve, BackwardRunsOfCircles) {
   EXPECT_EQ(lo.length(), 0);
 }
 
-// A NURBS base whose orientation changes sign exactly at an inner knot:
-// two arcs of the unit circle's curvature joined at the knot, with the
-// offset past the radius on the second span only.
-TEST(OffsetCurve, RootAtKnotCountsOnce) {
-  // A degree-1 NURBS has zero curvature: orientation L^3 > 0 everywhere,
-  // unless offset... use a degree-2 piece: parabola y = x^2 on [-1, 1]
-  // (curvature 2 at the vertex) as two spans joined at x = 0.
+// The parabola (t, t^2) as a two-span quadratic NURBS, offset towards its
+// centre of curvature by more than the radius 1/2 at its vertex: one
+// backward run round the vertex, symmetric. Catches a search that stops
+// at the knot between the spans or pairs the roots wrongly.
+TEST(OffsetCurve, BackwardRunRoundAParabolaVertex) {
   const double k[7] = {-1, -1, -1, 0, 1, 1, 1};
   ZyGeKnotVector knots(7, k, 1e-9);
   ZyArray<ZyGePoint3d> pts;
@@ -280,8 +284,6 @@ TEST(OffsetCurve, RootAtKnotCountsOnce) {
   pts.append(ZyGePoint3d(0.5, 0, 0));
   pts.append(ZyGePoint3d(1, 1, 0));
   ZyGeImpNurbCurve3d nurb(2, knots, pts, nullptr, false);
-  // Offset towards the centre of curvature by more than its radius at the
-  // vertex: one backward run around the vertex, its ends symmetric.
   ZyGeImpOffsetCurve3d off(nurb, kZ, 0.6, true);
   ZyArray<double> lo, up;
   ASSERT_TRUE(off.vanishDerivs(lo, up, 21));
@@ -301,6 +303,35 @@ TEST(OffsetCurve, RootAtKnotCountsOnce) {
     nurb.evalPoint(t, 1, b);
     EXPECT_LT(a[0].dotProduct(b[0]), 0.0);
   }
+}
+
+// A quadratic whose first span is straight and whose second is curved, the
+// offset past every radius of curvature of the second span: the
+// orientation changes sign exactly at the knot, which both spans see.
+TEST(OffsetCurve, RootExactlyAtAKnotIsOneBreakpoint) {
+  const double k[7] = {0, 0, 0, 1, 2, 2, 2};
+  ZyGeKnotVector knots(7, k, 1e-9);
+  ZyArray<ZyGePoint3d> pts;
+  pts.append(ZyGePoint3d(0, 0, 0));
+  pts.append(ZyGePoint3d(1, 0, 0));
+  pts.append(ZyGePoint3d(2, 0, 0));
+  pts.append(ZyGePoint3d(2.5, 1, 0));
+  ZyGeImpNurbCurve3d nurb(2, knots, pts, nullptr, false);
+  double maxRadius = 0.0;
+  for (int i = 0; i <= 20; ++i) {
+    ZyArray<ZyGeVector3d> q;
+    nurb.evalPoint(1.0 + 0.05 * i, 2, q);
+    const double L = q[0].length();
+    const double kappa = q[0].crossProduct(q[1]).z / (L * L * L);
+    ASSERT_GT(kappa, 0.0);
+    maxRadius = std::fmax(maxRadius, 1.0 / kappa);
+  }
+  ZyGeImpOffsetCurve3d off(nurb, kZ, 1.5 * maxRadius, true);
+  ZyArray<double> lo, up;
+  ASSERT_TRUE(off.vanishDerivs(lo, up, 21));
+  ASSERT_EQ(lo.length(), 1);
+  EXPECT_NEAR(lo[0], 1.0, 1e-6);
+  EXPECT_DOUBLE_EQ(up[0], 2.0);
 }
 
 bool alwaysBreak() { return true; }

@@ -13,19 +13,6 @@
 #include "zyge_matrix3d.h"
 #include "zyge_point3d.h"
 
-// Each coordinate within eps (zyge_test::near of geom_compare.h).
-inline ::testing::AssertionResult pointsNear(const ZyGePoint3d& a, const ZyGePoint3d& b,
-                                             double eps) {
-  return zyge_test::near(a, b, eps);
-}
-
-inline ::testing::AssertionResult vectorsNear(const ZyGeVector3d& a, const ZyGeVector3d& b,
-                                              double eps) {
-  return zyge_test::near(a, b, eps);
-}
-
-// Similarity frames in which geometric tables are repeated: a point p of a
-// case becomes m·p, lengths scale by k.
 struct TestFrame {
   const char* name;
   ZyGeMatrix3d m;
