@@ -113,6 +113,10 @@ class ZYGE_API NmFunc {
   // below tol (absolute); false after 20 levels, s then holds the last
   // trapezoid sum.
   [[nodiscard]] bool romberg(double a, double b, double tol, double& s) const;
+  // The same with at most maxLevels levels (clamped to 3..20): at most
+  // 2^(maxLevels-1) + 1 evaluations, for callers that split an interval
+  // Romberg cannot settle rather than refine it further.
+  [[nodiscard]] bool romberg(double a, double b, double tol, double& s, int maxLevels) const;
   // Adaptive 4-point Gauss-Legendre over [a, b] (m the midpoint, coarse the
   // caller's estimate of the integral), refining against rec.
   double gauss(double a, double m, double b, double coarse, ZyGeGaussData& rec) const;

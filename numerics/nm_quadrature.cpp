@@ -183,10 +183,15 @@ int NmFunc::simpsonAdapt(double a, double b, double step, int backward, double& 
 }
 
 bool NmFunc::romberg(double a, double b, double tol, double& s) const {
+  return romberg(a, b, tol, s, kRombergLevels);
+}
+
+bool NmFunc::romberg(double a, double b, double tol, double& s, int maxLevels) const {
+  const int levels = maxLevels < 3 ? 3 : (maxLevels > kRombergLevels ? kRombergLevels : maxLevels);
   double sums[kRombergLevels], steps[kRombergLevels];
   double t = 0.0, h = 1.0;
   double prevY = std::numeric_limits<double>::infinity();
-  for (int j = 1; j <= kRombergLevels; ++j) {
+  for (int j = 1; j <= levels; ++j) {
     trapezoid(a, b, t, j);
     sums[j - 1] = t;
     // The trapezoid error is a series in the square of the spacing, which

@@ -60,6 +60,29 @@ double spanTol(const NmFunc& speed, double a, double b, double tol) {
   return scaled > 0.0 && std::isfinite(scaled) ? scaled : tol;
 }
 
+// Levels of one Romberg run on a span (at most 2^11 + 1 evaluations) and
+// how often a span it cannot settle is halved. The speed of a NURBS span is
+// smooth unless the curve stops inside it (|C'| then has a kink, which
+// trapezoid extrapolation never settles): halving puts the kink into ever
+// smaller pieces, each run short, so a span costs at most about 2^(depth+1)
+// runs (some 130,000 evaluations) where one full Romberg ran 2^19.
+constexpr int kSpanLevels = 12;
+constexpr int kSpanSplits = 5;
+
+// The length of [a, b] inside one span to the absolute tolerance tol.
+double spanPiece(const NmFunc& speed, double a, double b, double tol, int depth) {
+  double r = 0.0;
+  if (speed.romberg(a, b, tol, r, kSpanLevels) || depth >= kSpanSplits || !std::isfinite(r)) {
+    // An unsettled Romberg leaves its last trapezoid sum, still the best
+    // estimate at hand.
+    return r;
+  }
+  const double m = 0.5 * (a + b);
+  if (!(m > a && m < b)) return r;
+  return spanPiece(speed, a, m, 0.5 * tol, depth + 1) +
+         spanPiece(speed, m, b, 0.5 * tol, depth + 1);
+}
+
 // The knot-span walk over [from, to] (either order) inside the knots.
 double spanLength(const ZyGeImpNurbCurve3d& c, const ZyArray<double>& weights, double from,
                   double to, double tol) {
@@ -106,14 +129,11 @@ double spanLength(const ZyGeImpNurbCurve3d& c, const ZyArray<double>& weights, d
     } else if (i == endSpan) {
       speed.simpsonAdapt(a, b, rN, 1, r, kSimpsonLevels, tol);
     } else if (k1 > hi) {
-      // An unsettled Romberg leaves its last trapezoid sum, still the best
-      // estimate at hand.
-      (void)speed.romberg(a, hi, spanTol(speed, a, hi, tol), r);
+      r = spanPiece(speed, a, hi, spanTol(speed, a, hi, tol), 0);
     } else {
       // Up to just short of the end knot, then the last eps as a rectangle:
       // the derivative is never taken on the knot itself.
-      double body = 0.0;
-      (void)speed.romberg(a, k1 - eps, spanTol(speed, a, k1 - eps, tol), body);
+      const double body = spanPiece(speed, a, k1 - eps, spanTol(speed, a, k1 - eps, tol), 0);
       r = std::fabs(body) + std::fabs(eps * ZyGeTanVecLen3d(&cursor, k1 - eps));
     }
     total += std::fabs(r);
