@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "curves/arc_turns.h"
 #include "zyge_imp_bound_block.h"
@@ -30,6 +31,9 @@ constexpr double kMaxRatePerTurn = 1500.0;
 // rotation's rounding grows by about one ulp per step, so a fresh start
 // every 64 steps keeps the directions within ~1e-14 of the exact ones.
 constexpr int kResyncSteps = 64;
+// Up to this many turns the closest-point search visits the turns nearest
+// first (a bound per turn is kept); longer helices are walked in order.
+constexpr double kMaxSortedTurns = 1048576.0;
 
 struct Frame {
   ZyGePoint3d o;
@@ -340,24 +344,47 @@ void ZyGeImpHelix::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPointOnCur
   double bestParam = lo;
   double bestDist = 0.0;
   bool haveBest = false;
-  // One search per turn; a remainder under a quarter turn joins the last.
+  const auto search = [&](double t0, double t1) {
+    work.setInterval(ZyGeImpInterval(t0, t1, m_interval.tolerance()), true);
+    work.ZyGeImpCurve3d::getClosestPointTo(point, local, tol);
+    const double dist = local.point().distanceTo(point);
+    if (!haveBest || dist < bestDist) {
+      bestDist = dist;
+      bestParam = local.parameter();
+      haveBest = true;
+    }
+  };
+  // The pieces: one turn each from lo; a remainder under a quarter turn
+  // joins the last.
+  struct Piece {
+    double bound, t0, t1;
+  };
+  std::vector<Piece> pieces;
   const double turns = std::ceil((hi - lo) / kTwoPi) + 1.0;
+  const bool sorted = orthonormal && turns <= kMaxSortedTurns;
+  if (sorted) pieces.reserve(static_cast<std::size_t>(turns));
   double t = lo;
   for (double i = 0.0; i < turns; i += 1.0) {
     const bool lastPiece = t + kTwoPi > hi || hi - (t + kTwoPi) < kHalfPi;
     const double end = lastPiece ? hi : t + kTwoPi;
-    if (!haveBest || !orthonormal || lowerBound(t, end) < bestDist) {
-      work.setInterval(ZyGeImpInterval(t, end, m_interval.tolerance()), true);
-      work.ZyGeImpCurve3d::getClosestPointTo(point, local, tol);
-      const double dist = local.point().distanceTo(point);
-      if (!haveBest || dist < bestDist) {
-        bestDist = dist;
-        bestParam = local.parameter();
-        haveBest = true;
-      }
-    }
+    if (sorted)
+      pieces.push_back({lowerBound(t, end), t, end});
+    else if (!haveBest || !orthonormal || lowerBound(t, end) < bestDist)
+      search(t, end);
     if (lastPiece) break;
     t = end;
+  }
+  if (sorted) {
+    // Nearest cylinder first: the first search usually finds the answer,
+    // and every later piece whose bound is no nearer is skipped (so the
+    // cost does not grow with turns that cannot hold it). Ties keep the
+    // lower parameter.
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece& a, const Piece& b) { return a.bound < b.bound; });
+    for (const Piece& pc : pieces) {
+      if (haveBest && !(pc.bound < bestDist)) break;
+      search(pc.t0, pc.t1);
+    }
   }
   cursor.setParameter(bestParam);
 }
