@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "curves/arc_turns.h"
+#include "curves/helix_frame.h"
 #include "zyge_imp_bound_block.h"
 #include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_helix.h"
@@ -20,6 +21,8 @@ namespace {
 using zyge_arc::kHalfPi;
 using zyge_arc::kPi;
 using zyge_arc::kTwoPi;
+using zyge_helix::Frame;
+using zyge_helix::readFrame;
 
 // The most samples one sampling call hands out: 2^24 points (400 MB with
 // both derivative arrays) is far beyond any drawing's need and keeps a
@@ -34,17 +37,6 @@ constexpr int kResyncSteps = 64;
 // Up to this many turns the closest-point search visits the turns nearest
 // first (a bound per turn is kept); longer helices are walked in order.
 constexpr double kMaxSortedTurns = 1048576.0;
-
-struct Frame {
-  ZyGePoint3d o;
-  ZyGeVector3d x, y, z;
-};
-
-Frame readFrame(const ZyGeMatrix3d& m) {
-  Frame f;
-  m.getCoordSystem(f.o, f.x, f.y, f.z);
-  return f;
-}
 
 // asinh(x) / x, 1 at 0; std::asinh is accurate for small x, so only x = 0
 // needs the limit.

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "curves/arc_turns.h"
+#include "curves/helix_frame.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"
@@ -18,20 +19,11 @@ namespace {
 
 using zyge_arc::kPi;
 using zyge_arc::kTwoPi;
+using zyge_helix::Frame;
+using zyge_helix::readFrame;
 
 // Below this period the helix is a single point.
 constexpr double kPointPeriod = 1e-10;
-
-struct Frame {
-  ZyGePoint3d o;
-  ZyGeVector3d x, y, z;
-};
-
-Frame readFrame(const ZyGeMatrix3d& m) {
-  Frame f;
-  m.getCoordSystem(f.o, f.x, f.y, f.z);
-  return f;
-}
 
 bool isPointKind(const ZyGeImpHelix& h) {
   ZyGe::EntityId kind = ZyGe::kHelix;
@@ -218,40 +210,37 @@ bool trimmedSpan(double lo, double hi, double& span) {
 }
 }  // namespace
 
-void ZyGeImpHelix::setStartRadius(double radius) {
-  const double r = std::fabs(radius);
-  if (isPointKind(*this) || isUnTrimmed()) {
-    m_startRadius = r;
-    return;
-  }
+// The radius law of a trimmed helix through (lo, rLo) and (hi, rHi); true
+// when it was stored.
+bool ZyGeImpHelix::refitRadii(bool keepUpper, double radius) {
   const double lo = m_interval.lowerBound(), hi = m_interval.upperBound(), T = period();
   double span = 0.0;
-  if (!trimmedSpan(lo, hi, span) || !(T > 0.0)) return;
-  // The law keeps its radius at hi and runs through r at lo.
-  const double rHi = m_startRadius + hi * (m_endRadius - m_startRadius) / T;
-  const double r0 = (hi * r - lo * rHi) / span;
-  const double r1 = ((T - lo) * rHi - (T - hi) * r) / span;
-  if (!std::isfinite(r0) || !std::isfinite(r1)) return;
+  if (!trimmedSpan(lo, hi, span) || !(T > 0.0)) return false;
+  const double k = (m_endRadius - m_startRadius) / T;
+  const double rLo = keepUpper ? radius : m_startRadius + lo * k;
+  const double rHi = keepUpper ? m_startRadius + hi * k : radius;
+  const double r0 = (hi * rLo - lo * rHi) / span;
+  const double r1 = ((T - lo) * rHi - (T - hi) * rLo) / span;
+  if (!std::isfinite(r0) || !std::isfinite(r1)) return false;
   m_startRadius = r0;
   m_endRadius = r1;
+  return true;
+}
+
+void ZyGeImpHelix::setStartRadius(double radius) {
+  const double r = std::fabs(radius);
+  if (isPointKind(*this) || isUnTrimmed())
+    m_startRadius = r;
+  else
+    refitRadii(true, r);
 }
 
 void ZyGeImpHelix::setEndRadius(double radius) {
   const double r = std::fabs(radius);
-  if (isPointKind(*this) || isUnTrimmed()) {
+  if (isPointKind(*this) || isUnTrimmed())
     m_endRadius = r;
-    return;
-  }
-  const double lo = m_interval.lowerBound(), hi = m_interval.upperBound(), T = period();
-  double span = 0.0;
-  if (!trimmedSpan(lo, hi, span) || !(T > 0.0)) return;
-  // The law keeps its radius at lo and runs through r at hi.
-  const double rLo = m_startRadius + lo * (m_endRadius - m_startRadius) / T;
-  const double r0 = (hi * rLo - lo * r) / span;
-  const double r1 = ((T - lo) * r - (T - hi) * rLo) / span;
-  if (!std::isfinite(r0) || !std::isfinite(r1)) return;
-  m_startRadius = r0;
-  m_endRadius = r1;
+  else
+    refitRadii(false, r);
 }
 
 void ZyGeImpHelix::setHeight(double height) {

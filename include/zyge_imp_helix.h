@@ -198,6 +198,10 @@ class ZYGE_API ZyGeImpHelix : public ZyGeImpCurve3d {
                         ZyGe::OffsetCrvExtType extType, const ZyGeTol& tol) const override;
 
  private:
+  // The trimmed helix's radius law through the given radius at the lower
+  // end (keepUpper) or the upper end, the other end's radius kept; false
+  // (nothing changed) for an empty interval or a non-finite result.
+  bool refitRadii(bool keepUpper, double radius);
   // The axis line's foot of a point.
   ZyGePoint3d footOnAxis(const ZyGePoint3d& point) const;
   // The piece over [lower, upper] (a copy).
