@@ -574,3 +574,41 @@ TEST(Hatch, CapacityEstimate) {
   EXPECT_GE(n, 10u);
   EXPECT_LE(n, 14u);
 }
+
+// The general path's end and overlap records on curves that are not
+// segments: a path that forgets to mark the ends (128 / 64) or drops the
+// overlap marks of a stretch along a line fails here.
+TEST(Hatch, GeneralPathEndsAndOverlaps) {
+  auto lineCurve = [](double x0, double x1, double y0, double y1) {
+    return TestFnCurve(
+        [=](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+          p = ZyGePoint3d(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, 0);
+          d[1] = ZyGeVector3d(x1 - x0, y1 - y0, 0);
+          d[2] = d[3] = ZyGeVector3d(0, 0, 0);
+        },
+        0, 1);
+  };
+  struct Row {
+    double x0, x1, y0, y1;
+    std::vector<std::tuple<int, int>> lines;  // (k, config), sorted
+  } rows[] = {
+      {1.0, 3.0, 0.0, 2.0, {{1, 128}, {2, 4}, {3, 64}}},
+      {3.0, 1.0, 0.0, 2.0, {{1, 128}, {2, 8}, {3, 64}}},
+      {0.5, 2.5, 0.0, 2.0, {{1, 4}, {2, 4}}},
+      {3.0, 3.0, 0.0, 2.0, {{3, 4096}, {3, 8192}}},
+      {2.5, 2.5, 0.0, 2.0, {}},
+  };
+  for (const Row& r : rows) {
+    TestFnCurve c = lineCurve(r.x0, r.x1, r.y0, r.y1);
+    ZyGeImpHatch h;
+    hatchOne(h, c, 0, 1);
+    std::vector<std::tuple<int, int>> got;
+    for (int i = 0; i < h.numCrossings(); ++i) {
+      got.emplace_back(h.lineIndexAt(i), h.configAt(i));
+      EXPECT_LT(
+          distanceToSegment(h.pointAt(i), ZyGePoint3d(r.x0, r.y0, 0), ZyGePoint3d(r.x1, r.y1, 0)),
+          1e-9);
+    }
+    EXPECT_EQ(got, r.lines) << r.x0 << " " << r.x1;
+  }
+}
