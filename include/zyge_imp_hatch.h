@@ -45,6 +45,8 @@ class ZYGE_API ZyGeImpHatch : public ZyGeImpEntity3d {
  public:
   // Most crossings a hatch holds; a curve that would exceed it adds none.
   static constexpr int kMaxCrossings = 1000000;
+  // Most intervals the refinement of one curve tests.
+  static constexpr int kMaxRefinements = 100000;
 
   // P0 the origin, D = (0, 1, 0), F = (1, 0, 0), s = 1; no crossings.
   ZyGeImpHatch();

@@ -284,6 +284,7 @@ void ZyGeImpHatch::prepare(const ZyGeImpCurve3d* curve, double t0, double t1) {
   m_start = t0;
   m_end = t1;
   m_fault = false;
+  m_budget = kMaxRefinements;
 }
 
 double ZyGeImpHatch::hatchFunc(double t) {

@@ -28,12 +28,12 @@ constexpr double kHighestIndex = 1073741823.0;  //  2^30 - 1
 // The jump scan and the uniform grid take one step per spacing in parameter;
 // a spacing tiny against the parameter range gets this many steps instead.
 constexpr double kMaxScanSteps = 65536.0;
-// Refinement of the general path: the recursion depth (4^depth intervals)
-// and the number of tested intervals per curve. A continuous f is accepted
-// long before either; they stop a hatch function that jumps or misbehaves
-// from subdividing every interval down to the parameter floor.
+// Refinement of the general path: the recursion depth (4^depth intervals);
+// the number of tested intervals per curve is ZyGeImpHatch::kMaxRefinements.
+// A continuous f is accepted long before either; they stop a hatch function
+// that jumps or misbehaves from subdividing every interval down to the
+// parameter floor.
 constexpr int kMaxDepth = 24;
-constexpr int kMaxRefinements = 100000;
 // Bisection halves the bracket; 200 halvings exhaust a double interval.
 constexpr int kMaxBisections = 200;
 
@@ -299,7 +299,6 @@ void ZyGeImpHatch::arcForm(int n0, bool countOnly, std::uint32_t* count) {
 
 void ZyGeImpHatch::generalPath(int n0) {
   ZyArray<double> params;
-  m_budget = kMaxRefinements;
   approximate(params);
   if (m_fault) return;
   for (int i = 1; i < params.length() && !m_fault; ++i) {
