@@ -65,9 +65,8 @@ ZyGeImpNurbCurve3d* nurbCircle(const ZyGePoint3d& c, double r) {
   return new ZyGeImpNurbCurve3d(2, ZyGeKnotVector(knots, 1e-9), pts, &weights, false);
 }
 
-// Arg 0: number of lines across [0, 100]; arg 1: number of loops.
-void BM_HatchLoops(benchmark::State& state) {
-  Boundary b = loopBoundary(int(state.range(1)));
+// Hatches the boundary with range(0) lines across [0, 100].
+void runHatch(benchmark::State& state, const Boundary& b) {
   const double s = 100.0 / double(state.range(0));
   ZyGeImpHatch h(ZyGePoint3d(0.5 * s * 0.37, 0, 0), ZyGeVector3d(0, 1, 0), ZyGeVector3d(1, 0, 0),
                  s);
@@ -77,6 +76,9 @@ void BM_HatchLoops(benchmark::State& state) {
   }
   state.counters["crossings"] = h.numCrossings();
 }
+
+// Arg 0: number of lines across [0, 100]; arg 1: number of loops.
+void BM_HatchLoops(benchmark::State& state) { runHatch(state, loopBoundary(int(state.range(1)))); }
 BENCHMARK(BM_HatchLoops)
     ->Args({1000, 100})
     ->Args({100, 100})
@@ -90,14 +92,7 @@ void BM_HatchNurbBoundary(benchmark::State& state) {
   Boundary b;
   for (int i = 0; i < 100; ++i)
     b.add(nurbCircle(ZyGePoint3d((i % 10 + 0.5) * 10, (i / 10 + 0.5) * 10, 0), 4), 0, 4);
-  const double s = 100.0 / double(state.range(0));
-  ZyGeImpHatch h(ZyGePoint3d(0.5 * s * 0.37, 0, 0), ZyGeVector3d(0, 1, 0), ZyGeVector3d(1, 0, 0),
-                 s);
-  for (auto _ : state) {
-    h.set(b.list, b.starts, b.ends);
-    benchmark::DoNotOptimize(h.numCrossings());
-  }
-  state.counters["crossings"] = h.numCrossings();
+  runHatch(state, b);
 }
 BENCHMARK(BM_HatchNurbBoundary)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

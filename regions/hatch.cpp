@@ -23,6 +23,27 @@ void ownBounds(const ZyGeImpCurve3d* c, double& a, double& b) {
   iv.getBounds(a, b);
 }
 
+// Calls fn(curve, t0, t1) for the curve, or for each piece of a composite
+// over the piece's own interval.
+template <class Fn>
+void forEachPiece(void* curve, double t0, double t1, Fn fn) {
+  const ZyGeImpCurve3d* c = asCurve(curve);
+  if (c == nullptr) return;
+  if (!isComposite(c)) {
+    fn(c, t0, t1);
+    return;
+  }
+  ZyArray<void*> pieces;
+  static_cast<const ZyGeImpCompositeCurve3d*>(c)->getCurveList(pieces);
+  for (int j = 0; j < pieces.length(); ++j) {
+    const ZyGeImpCurve3d* p = asCurve(pieces[j]);
+    if (p == nullptr) continue;
+    double a, b;
+    ownBounds(p, a, b);
+    fn(p, a, b);
+  }
+}
+
 ZyGeVector3d unit(const ZyGeVector3d& v) { return v.normal(ZyGeContext::gTol); }
 
 }  // namespace
@@ -206,23 +227,10 @@ ZyGeImpHatch& ZyGeImpHatch::set(const ZyArray<void*>& curves, const ZyArray<doub
   // Capacity pass; the estimate saturates at the crossing cap, beyond which
   // no curve is accepted anyway.
   std::uint64_t total = 0;
-  ZyArray<void*> pieces;
-  for (int i = 0; i < n && total < std::uint64_t(kMaxCrossings); ++i) {
-    const ZyGeImpCurve3d* c = asCurve(curves[i]);
-    if (c == nullptr) continue;
-    if (isComposite(c)) {
-      static_cast<const ZyGeImpCompositeCurve3d*>(c)->getCurveList(pieces);
-      for (int j = 0; j < pieces.length(); ++j) {
-        const ZyGeImpCurve3d* p = asCurve(pieces[j]);
-        if (p == nullptr) continue;
-        double a, b;
-        ownBounds(p, a, b);
-        total += calculateArraySize(p, a, b);
-      }
-    } else {
-      total += calculateArraySize(c, starts[i], ends[i]);
-    }
-  }
+  for (int i = 0; i < n && total < std::uint64_t(kMaxCrossings); ++i)
+    forEachPiece(curves[i], starts[i], ends[i], [&](const ZyGeImpCurve3d* p, double a, double b) {
+      total += calculateArraySize(p, a, b);
+    });
   const int reserve = total > std::uint64_t(kMaxCrossings) ? kMaxCrossings : int(total);
   if (reserve > m_indices.physicalLength()) {
     m_indices.setPhysicalLength(reserve);
@@ -234,20 +242,8 @@ ZyGeImpHatch& ZyGeImpHatch::set(const ZyArray<void*>& curves, const ZyArray<doub
 
   for (int i = 0; i < n; ++i) {
     m_curves.append(curves[i]);
-    const ZyGeImpCurve3d* c = asCurve(curves[i]);
-    if (c == nullptr) continue;
-    if (isComposite(c)) {
-      static_cast<const ZyGeImpCompositeCurve3d*>(c)->getCurveList(pieces);
-      for (int j = 0; j < pieces.length(); ++j) {
-        const ZyGeImpCurve3d* p = asCurve(pieces[j]);
-        if (p == nullptr) continue;
-        double a, b;
-        ownBounds(p, a, b);
-        set(p, a, b);
-      }
-    } else {
-      set(c, starts[i], ends[i]);
-    }
+    forEachPiece(curves[i], starts[i], ends[i],
+                 [&](const ZyGeImpCurve3d* p, double a, double b) { set(p, a, b); });
   }
   sort();
   notifyModified();
