@@ -40,6 +40,7 @@
 #include "zyge_nurb_eval.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_imp_composite.h"
+#include "zyge_imp_hatch.h"
 #include "zyge_clip.h"
 #include "zyge_planar_subdivision.h"
 #include "zyge_junction.h"

@@ -1,0 +1,590 @@
+// Hatch crossings of one curve: closed forms for line segments and arcs, and
+// the general path (interval splitting, Newton with bisection fallback) for
+// every other curve.
+//
+// All tolerances and parameter steps below use |s|; the hatch function
+// f = (X - P0).F / s is the same as (X - P0).(F sign(s)) / |s|, so a negative
+// spacing gives the same lines with indices of the other sign.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "zyge_imp_curve.h"
+#include "zyge_imp_ellip_arc.h"
+#include "zyge_imp_hatch.h"
+#include "zyge_imp_linear.h"
+#include "zyge_imp_nurb.h"
+#include "zyge_knot_vector.h"
+#include "zyge_tol.h"
+
+namespace {
+
+// Line indices are stored as int; the closed forms and the searches refuse
+// index ranges at or beyond these, where the int conversion of a rounded
+// double would overflow.
+constexpr double kLowestIndex = -1073741824.0;  // -2^30
+constexpr double kHighestIndex = 1073741823.0;  //  2^30 - 1
+
+// The jump scan and the uniform grid take one step per spacing in parameter;
+// a spacing tiny against the parameter range gets this many steps instead.
+constexpr double kMaxScanSteps = 65536.0;
+// Refinement of the general path: the recursion depth (4^depth intervals);
+// the number of tested intervals per curve is ZyGeImpHatch::kMaxRefinements.
+// A continuous f is accepted long before either; they stop a hatch function
+// that jumps or misbehaves from subdividing every interval down to the
+// parameter floor.
+constexpr int kMaxDepth = 24;
+// Bisection halves the bracket; 200 halvings exhaust a double interval.
+constexpr int kMaxBisections = 200;
+
+bool snap(double& x, double tol) {
+  const double fl = std::floor(x);
+  if (x - fl < tol) {
+    x = fl;
+    return true;
+  }
+  const double ce = std::ceil(x);
+  if (ce - x < tol) {
+    x = ce;
+    return true;
+  }
+  return false;
+}
+
+bool inIndexRange(double f) { return f > kLowestIndex && f < kHighestIndex; }
+
+bool isSegment(const ZyGeImpCurve3d* c) {
+  return c->isKindOf(ZyGe::kLineSeg2d, true) || c->isKindOf(ZyGe::kLineSeg3d, true);
+}
+
+bool isArc(const ZyGeImpCurve3d* c) {
+  return c->isKindOf(ZyGe::kEllipArc2d, true) || c->isKindOf(ZyGe::kEllipArc3d, true) ||
+         c->isKindOf(ZyGe::kCircArc2d, true) || c->isKindOf(ZyGe::kCircArc3d, true);
+}
+
+}  // namespace
+
+ZyGeImpHatch& ZyGeImpHatch::set(const ZyGeImpCurve3d*& curve, double t0, double t1) {
+  if (curve == nullptr || !spacingUsable()) return *this;
+  prepare(curve, t0, t1);
+  const int n0 = m_indices.length();
+  if (isSegment(curve) && dynamic_cast<const ZyGeImpLinearEnt3d*>(curve) != nullptr)
+    segmentForm(n0);
+  else if (isArc(curve) && dynamic_cast<const ZyGeImpEllipArc3d*>(curve) != nullptr)
+    arcForm(n0, false, nullptr);
+  else
+    generalPath(n0);
+  if (m_fault) {
+    m_indices.setLogicalLength(n0);
+    m_positions.setLogicalLength(n0);
+    m_configs.setLogicalLength(n0);
+    m_curveIndices.setLogicalLength(n0);
+  }
+  return *this;
+}
+
+std::uint32_t ZyGeImpHatch::calculateArraySize(const ZyGeImpCurve3d*& curve, double t0, double t1) {
+  if (curve == nullptr || !spacingUsable()) return 0;
+  prepare(curve, t0, t1);
+  if (isSegment(curve)) {
+    const double f0 = hatchFunc(t0), f1 = hatchFunc(t1);
+    const double n = std::ceil(std::fabs(f1 - f0)) + 1.0;
+    if (!(n <= double(kMaxCrossings))) return 0;  // NaN too
+    return std::uint32_t(n);
+  }
+  if (isArc(curve) && dynamic_cast<const ZyGeImpEllipArc3d*>(curve) != nullptr) {
+    std::uint32_t n = 0;
+    arcForm(0, true, &n);
+    return n;
+  }
+  return 0;
+}
+
+// ---- Segment -----------------------------------------------------------------------
+
+void ZyGeImpHatch::segmentForm(int n0) {
+  const auto* line = static_cast<const ZyGeImpLinearEnt3d*>(m_cursor.curve());
+  const double sa = std::fabs(m_space);
+  ZyGe::EntityId kind;
+  double tol = 1e-6 * line->direction().length() / sa;
+  if (line->isDegenerate(kind, ZyGeContext::gTol)) tol = 1e-6;
+  const double t0 = m_start, t1 = m_end;
+  double f0 = hatchFunc(t0), f1 = hatchFunc(t1);
+  if (!std::isfinite(f0) || !std::isfinite(f1) || !inIndexRange(f0) || !inIndexRange(f1)) {
+    m_fault = true;
+    return;
+  }
+  if (double(n0) + std::ceil(std::fabs(f1 - f0)) + 1.0 > double(kMaxCrossings)) {
+    m_fault = true;
+    return;
+  }
+  const bool on0 = snap(f0, tol);
+  const bool on1 = snap(f1, tol);
+  if (std::fabs(f1 - f0) < tol) {
+    if (!on0 && !on1) return;
+    m_target = f0;
+    append(t0, ZyGe::kXOverlapMarkA);
+    append(t1, ZyGe::kXOverlapMarkB);
+    return;
+  }
+  const bool up = f0 < f1;
+  const double sigma = up ? 1.0 : -1.0;
+  const double step = (t1 - t0) / std::fabs(f1 - f0);
+  double k = up ? std::ceil(f0) : std::floor(f0);
+  const double bound = up ? std::floor(f1) + 0.5 : std::ceil(f1) - 0.5;
+  if (sigma * (bound - k) <= 0) return;
+  double t = t0 + sigma * (k - f0) * step;
+  while (sigma * (bound - k) > 0) {
+    m_target = k;
+    int config;
+    if (t - t0 < 1e-6)
+      config = up ? ZyGe::kXInPointOutRight : ZyGe::kXInPointOutLeft;
+    else if (t1 - t < 1e-6)
+      config = up ? ZyGe::kXInPointOutLeft : ZyGe::kXInPointOutRight;
+    else
+      config = up ? ZyGe::kXInLeftOutRight : ZyGe::kXInRightOutLeft;
+    append(t, config);
+    t += step;
+    k += sigma;
+  }
+}
+
+// ---- Arc -------------------------------------------------------------------------------
+
+void ZyGeImpHatch::arcForm(int n0, bool countOnly, std::uint32_t* count) {
+  const auto* arc = static_cast<const ZyGeImpEllipArc3d*>(m_cursor.curve());
+  const double sa = std::fabs(m_space);
+  const ZyGeVector3d F = m_space < 0 ? -m_front : m_front;
+  const ZyGeVector3d& D = m_direction;
+  const ZyGeVector3d U = arc->majorAxis(), V = arc->minorAxis();
+  const double a = arc->majorRadius(), b = arc->minorRadius();
+  // A zero or non-finite radius has no chord form (the quadratic below
+  // divides by a² and b²): the arc gives no crossings.
+  if (!(a > 0) || !(b > 0) || !std::isfinite(a) || !std::isfinite(b)) {
+    m_fault = true;
+    return;
+  }
+  const bool ccw = F.crossProduct(D).dotProduct(arc->normal()) > 0;
+  const ZyGeVector3d cp = arc->center() - m_point;
+  const double w0 = cp.dotProduct(F), w1 = cp.dotProduct(D);
+  // Q = A diag(1/a², 1/b²) Aᵀ with A's rows F and D over the columns U, V:
+  // the ellipse in (p, q) = ((X - c).F, (X - c).D) is Q00 p² + 2 Q01 p q +
+  // Q11 q² = 1.
+  const double fu = F.dotProduct(U), fv = F.dotProduct(V);
+  const double du = D.dotProduct(U), dv = D.dotProduct(V);
+  const double ia = 1.0 / (a * a), ib = 1.0 / (b * b);
+  const double q01 = fu * du * ia + fv * dv * ib;
+  const double q11 = du * du * ia + dv * dv * ib;
+  // Q11 = 0: the lines run across the ellipse's plane (or D is zero); no
+  // chord midpoint exists.
+  if (!(q11 > 0) || !std::isfinite(q11) || !std::isfinite(q01)) {
+    m_fault = true;
+    return;
+  }
+  const double h = a * b * std::sqrt(q11);
+  const double kLow = (w0 - h) / sa;
+  const double kHigh = (w0 + h) / sa;
+  if (!(kLow > kLowestIndex) || !(kHigh < kHighestIndex)) {
+    m_fault = true;
+    return;
+  }
+  const double tol = (a / sa) * 1e-6;
+  double kFirst = kLow;
+  const bool bottomTangent = snap(kFirst, tol);
+  if (!bottomTangent) kFirst = std::ceil(kLow);
+  const double lowLimit = bottomTangent ? kFirst + 0.5 : kFirst - 0.5;
+  double kLast = kHigh;
+  const bool topTangent = snap(kLast, tol);
+  if (!topTangent) kLast = std::floor(kHigh);
+  const double highLimit = topTangent ? kLast - 0.5 : kLast + 0.5;
+
+  double f0 = hatchFunc(m_start), f1 = hatchFunc(m_end);
+  double d0 = hatchDeriv(m_start), d1 = hatchDeriv(m_end);
+  if (!std::isfinite(f0) || !std::isfinite(f1) || !std::isfinite(d0) || !std::isfinite(d1)) {
+    m_fault = true;
+    return;
+  }
+  snap(f0, tol);
+  snap(f1, tol);
+  if (std::fabs(d0) < tol) d0 = 0;
+  if (std::fabs(d1) < tol) d1 = 0;
+
+  enum Shape { kRising, kFalling, kThroughLowest, kThroughHighest, kBoth };
+  Shape shape;
+  if (d0 >= 0 && d1 >= 0 && f0 < f1 - tol)
+    shape = kRising;
+  else if (d0 <= 0 && d1 <= 0 && f0 > f1 + tol)
+    shape = kFalling;
+  else if (d0 <= 0 && d1 >= 0 && d1 - d0 > 0)
+    shape = kThroughLowest;
+  else if (d0 >= 0 && d1 <= 0 && d0 - d1 > 0)
+    shape = kThroughHighest;
+  else
+    shape = kBoth;
+  const bool monotone = shape == kRising || shape == kFalling;
+
+  double n;
+  if (monotone)
+    n = std::ceil(std::fabs(f1 - f0)) + 1;
+  else if (shape == kThroughLowest)
+    n = std::ceil(f0 - kFirst) + std::ceil(f1 - kFirst) + 2;
+  else if (shape == kThroughHighest)
+    n = std::ceil(kLast - f0) + std::ceil(kLast - f1) + 2;
+  else
+    n = 2 * std::ceil(kLast - kFirst) - std::floor(std::fabs(f1 - f0)) + 2;
+  if (countOnly) {
+    *count = (n >= 0 && n <= double(kMaxCrossings)) ? std::uint32_t(n) : 0;
+    return;
+  }
+  if (!(double(n0) + n <= double(kMaxCrossings))) {
+    m_fault = true;
+    return;
+  }
+  // The index range is bounded by 2h / |s| + 2 <= n + 2 lines: the loop
+  // below is bounded by the count test above.
+  if (kLast - kFirst > double(kMaxCrossings)) {
+    m_fault = true;
+    return;
+  }
+
+  const double lo = f0 < f1 ? f0 : f1, hi = f0 < f1 ? f1 : f0;
+  const bool E = f0 < f1 ? ccw : (f0 > f1 ? !ccw : true);
+  const int first = int(kFirst), last = int(kLast);
+  for (int ki = first; ki <= last; ++ki) {
+    const double k = ki;
+    const double p = k * sa - w0;
+    const double m = w1 - p * q01 / q11;
+    const double r = (1.0 - p * p / (h * h)) / q11;
+    double z = std::sqrt(r > 0 ? r : 0.0);
+    if (r <= 0 || (ki == first && bottomTangent) || (ki == last && topTangent)) z = 0;
+    const bool single =
+        (monotone && lo <= k && k <= hi) || (shape == kThroughLowest && lo < k && k <= hi) ||
+        (shape == kThroughHighest && lo <= k && k < hi) || (shape == kBoth && lo < k && k < hi);
+    if (single) {
+      int config;
+      if (k == lo)
+        config = (monotone || shape == kThroughHighest) ? ZyGe::kXInPointOutRight
+                                                        : ZyGe::kXInPointOutLeft;
+      else if (k == hi)
+        config = (monotone || shape == kThroughLowest) ? ZyGe::kXInPointOutLeft
+                                                       : ZyGe::kXInPointOutRight;
+      else
+        config = f0 < f1 ? ZyGe::kXInLeftOutRight : ZyGe::kXInRightOutLeft;
+      appendDirect(ki, E ? m - z : m + z, config);
+      continue;
+    }
+    const bool two =
+        lowLimit < k && k < highLimit &&
+        ((shape == kThroughLowest && k <= lo) || (shape == kThroughHighest && k >= hi) ||
+         (shape == kBoth && (k <= lo || k >= hi)));
+    if (!two) continue;
+    int e = 0;
+    if (k == lo) {
+      if (shape == kThroughHighest) e = ZyGe::kXInPointOutRight;
+      if (shape == kThroughLowest) e = ZyGe::kXInPointOutLeft;
+    } else if (k == hi) {
+      if (shape == kThroughLowest) e = ZyGe::kXInPointOutLeft;
+      if (shape == kThroughHighest) e = ZyGe::kXInPointOutRight;
+    }
+    const int lowerConfig =
+        (e != 0 && (f0 == f1 || !E)) ? e : (ccw ? ZyGe::kXInLeftOutRight : ZyGe::kXInRightOutLeft);
+    const int upperConfig =
+        (e != 0 && E) ? e : (ccw ? ZyGe::kXInRightOutLeft : ZyGe::kXInLeftOutRight);
+    appendDirect(ki, m - z, lowerConfig);
+    appendDirect(ki, m + z, upperConfig);
+  }
+}
+
+// ---- General curves ------------------------------------------------------------------
+
+void ZyGeImpHatch::generalPath(int n0) {
+  ZyArray<double> params;
+  approximate(params);
+  if (m_fault) return;
+  for (int i = 1; i < params.length() && !m_fault; ++i) {
+    const double a = params[i - 1], b = params[i];
+    if (a < b)
+      segment(a, b);
+    else if (b < a)
+      segment(b, a);
+  }
+  if (m_fault) return;
+  const int n = m_indices.length();
+  if (n > n0) {
+    double fs = hatchFunc(m_start), fe = hatchFunc(m_end);
+    if (snap(fs, 1e-6)) {
+      int& c = m_configs[n0];
+      if (c == ZyGe::kXInLeftOutRight)
+        c = ZyGe::kXInPointOutRight;
+      else if (c == ZyGe::kXInRightOutLeft)
+        c = ZyGe::kXInPointOutLeft;
+    }
+    if (snap(fe, 1e-6)) {
+      int& c = m_configs[n - 1];
+      if (c == ZyGe::kXInLeftOutRight)
+        c = ZyGe::kXInPointOutLeft;
+      else if (c == ZyGe::kXInRightOutLeft)
+        c = ZyGe::kXInPointOutRight;
+    }
+  }
+  // A crossing found at the joint of two intervals stays once; an arrival
+  // and a departure at the same place (a touch) cancel.
+  for (int i = m_indices.length() - 1; i >= n0 + 1;) {
+    const int j = i - 1;
+    if (m_indices[i] == m_indices[j] && std::fabs(m_positions[i] - m_positions[j]) < 1e-6) {
+      const bool differ = m_configs[i] != m_configs[j];
+      removeCrossing(i);
+      if (differ) {
+        removeCrossing(j);
+        i = j - 1;
+        continue;
+      }
+    }
+    i = j;
+  }
+}
+
+void ZyGeImpHatch::approximate(ZyArray<double>& params) {
+  const double t0 = m_start, t1 = m_end;
+  if (!std::isfinite(t0) || !std::isfinite(t1) || !(t0 < t1)) {
+    // A point range: nothing to search (and nothing to divide).
+    if (!(t0 < t1) && std::isfinite(t0) && t0 == t1) {
+      params.append(t0);
+      return;
+    }
+    m_fault = true;
+    return;
+  }
+  ZyArray<double> K;
+  const ZyGeImpCurve3d* c = m_cursor.curve();
+  const auto* nurb =
+      c->isKindOf(ZyGe::kNurbCurve3d, false) ? dynamic_cast<const ZyGeImpNurbCurve3d*>(c) : nullptr;
+  if (nurb != nullptr) {
+    nurb->knots().getDistinctKnots(K);
+    const double ktol = nurb->knots().tolerance();
+    if (K.length() < 2 || std::fabs(t0 - K[0]) > ktol || std::fabs(t1 - K[K.length() - 1]) > ktol)
+      K.setLogicalLength(0);
+  }
+  if (K.length() < 2) {
+    K.setLogicalLength(0);
+    K.append(t0);
+    K.append(t1);
+  }
+
+  // Jumps of f'' between scan steps of one spacing in parameter.
+  const double sa = std::fabs(m_space);
+  double steps = std::floor((t1 - t0) / sa);
+  double step = sa;
+  if (!(steps <= kMaxScanSteps)) {
+    steps = kMaxScanSteps;
+    step = (t1 - t0) / kMaxScanSteps;
+  }
+  ZyArray<double> jumps;
+  double prev = secondDeriv(t0);
+  for (int i = 1; i <= int(steps); ++i) {
+    const double t = t0 + i * step;
+    if (t > t1) break;
+    const double d2 = secondDeriv(t);
+    if (std::fabs(d2 - prev) > 1.0) jumps.append(t);
+    prev = d2;
+  }
+
+  if (jumps.length() > 0) {
+    params.append(t0);
+    int nextKnot = 1, nextJump = 0;
+    for (int i = 0; i <= int(steps); ++i) {
+      const double g = t0 + (i + 0.5) * step;
+      if (g > t1) break;
+      while (nextKnot < K.length() && K[nextKnot] < g) {
+        if (K[nextKnot] > params[params.length() - 1]) params.append(K[nextKnot]);
+        ++nextKnot;
+      }
+      if (nextJump < jumps.length() && jumps[nextJump] < g) {
+        if (jumps[nextJump] > params[params.length() - 1] + 1e-6) params.append(jumps[nextJump]);
+        ++nextJump;
+      }
+      if (g > params[params.length() - 1] + 1e-6) params.append(g);
+    }
+    while (nextKnot < K.length() - 1) {
+      if (K[nextKnot] > params[params.length() - 1] && K[nextKnot] < t1) params.append(K[nextKnot]);
+      ++nextKnot;
+    }
+    if (t1 > params[params.length() - 1])
+      params.append(t1);
+    else
+      params[params.length() - 1] = t1;
+    return;
+  }
+
+  params.append(K[0]);
+  double fPrev = hatchFunc(K[0]);
+  for (int i = 1; i < K.length() && !m_fault; ++i) {
+    const double fk = hatchFunc(K[i]);
+    approx(params, K[i - 1], fPrev, K[i], fk, 0);
+    params.append(K[i]);
+    fPrev = fk;
+  }
+}
+
+void ZyGeImpHatch::approx(ZyArray<double>& params, double ta, double fa, double tb, double fb,
+                          int depth) {
+  if (std::fabs(tb - ta) < 1e-10 || depth >= kMaxDepth || m_budget <= 0 || m_fault) return;
+  --m_budget;
+  const double h = (tb - ta) / 4;
+  const double q1 = ta + h, q2 = (ta + tb) / 2, q3 = tb - h;
+  const double fq1 = hatchFunc(q1), fq2 = hatchFunc(q2), fq3 = hatchFunc(q3);
+  const double da = hatchDeriv(ta), db = hatchDeriv(tb);
+  if (!std::isfinite(fa) || !std::isfinite(fb) || !std::isfinite(fq1) || !std::isfinite(fq2) ||
+      !std::isfinite(fq3) || !std::isfinite(da) || !std::isfinite(db)) {
+    m_fault = true;
+    return;
+  }
+  const double la = std::floor(fa), lb = std::floor(fb);
+  const double l1 = std::floor(fq1), l2 = std::floor(fq2), l3 = std::floor(fq3);
+  bool accept;
+  if (da * db > 0) {
+    accept = (std::fabs(fb - fa) < 1e-10 && (l1 == la || l1 == lb) && (l2 == la || l2 == lb) &&
+              (l3 == la || l3 == lb)) ||
+             (da * (fq1 - fa) >= 0 && da * (fq2 - fq1) >= 0 && da * (fq3 - fq2) >= 0 &&
+              da * (fb - fq3) > 0);
+  } else {
+    accept = l1 == la && l1 == lb && l2 == la && l2 == lb && l3 == la && l3 == lb;
+  }
+  if (accept) return;
+  approx(params, ta, fa, q1, fq1, depth + 1);
+  params.append(q1);
+  approx(params, q1, fq1, q2, fq2, depth + 1);
+  params.append(q2);
+  approx(params, q2, fq2, q3, fq3, depth + 1);
+  params.append(q3);
+  approx(params, q3, fq3, tb, fb, depth + 1);
+}
+
+void ZyGeImpHatch::segment(double a, double b) {
+  double fa = hatchFunc(a), fb = hatchFunc(b);
+  if (!std::isfinite(fa) || !std::isfinite(fb) || !inIndexRange(fa) || !inIndexRange(fb)) {
+    m_fault = true;
+    return;
+  }
+  const bool onA = snap(fa, 1e-6);
+  const bool onB = snap(fb, 1e-6);
+  if (onA) m_target = fa;
+  const double more = std::ceil(std::fabs(fb - fa)) + 1;
+  if (double(m_indices.length()) + more > double(kMaxCrossings)) {
+    m_fault = true;
+    return;
+  }
+  if (std::fabs(fb - fa) < 1e-6) {
+    if (!onA && !onB) return;
+    m_target = fa;
+    append(a, ZyGe::kXOverlapMarkA);
+    append(b, ZyGe::kXOverlapMarkB);
+    return;
+  }
+  double da = hatchDeriv(a), db = hatchDeriv(b);
+  if (!std::isfinite(da) || !std::isfinite(db)) {
+    m_fault = true;
+    return;
+  }
+  if (std::fabs(da) < 1e-6) da = 0;
+  if (std::fabs(db) < 1e-6) db = 0;
+  const bool monotone = da * db >= 0 || (onA != onB && std::floor(fa) == std::floor(fb));
+  if (monotone) {
+    const bool up = fa < fb;
+    const double sigma = up ? 1.0 : -1.0;
+    const double step = (b - a) / std::fabs(fb - fa);
+    const double k = up ? std::ceil(fa) : std::floor(fa);
+    const double bound = up ? std::floor(fb) + 0.5 : std::ceil(fb) - 0.5;
+    m_target = k;
+    m_lower = a;
+    m_upper = b;
+    m_step = step;
+    if (sigma * (bound - k) <= 0) return;
+    double t = a + sigma * (k - fa) * step;
+    while (sigma * (bound - m_target) > 0) {
+      solve(t);
+      append(t, up ? ZyGe::kXInLeftOutRight : ZyGe::kXInRightOutLeft);
+      t += step;
+      m_target += sigma;
+    }
+    return;
+  }
+  if (std::floor(fa) == std::floor(fb)) return;
+  m_target = std::max(std::floor(fa), std::floor(fb));
+  m_lower = a;
+  m_upper = b;
+  m_step = b - a;
+  double t = bisect(a, b);
+  polish(t);
+  append(t, fa < fb ? ZyGe::kXInLeftOutRight : ZyGe::kXInRightOutLeft);
+}
+
+// The searches stop once f is within 1e-6 of the target line, which leaves
+// the point up to 1e-6 s off the line. Newton converges quadratically there,
+// so two more steps (kept only while they reduce the residual, and inside
+// the bracket) bring it to rounding level.
+void ZyGeImpHatch::polish(double& t) {
+  double g = hatchFunc(t) - m_target;
+  for (int i = 0; i < 2 && g != 0; ++i) {
+    const double d = hatchDeriv(t);
+    if (d == 0 || !std::isfinite(d)) return;
+    double tn = t - g / d;
+    if (!(tn >= m_lower)) tn = m_lower;
+    if (tn > m_upper) tn = m_upper;
+    const double gn = hatchFunc(tn) - m_target;
+    if (!(std::fabs(gn) < std::fabs(g))) return;
+    t = tn;
+    g = gn;
+  }
+}
+
+void ZyGeImpHatch::solve(double& t) {
+  const double tStart = t;
+  for (int i = 0; i < 21; ++i) {
+    const double g = hatchFunc(t) - m_target;
+    if (std::fabs(g) < 1e-6) {
+      polish(t);
+      return;
+    }
+    const double d = hatchDeriv(t);
+    if (d != 0 && std::isfinite(d) && std::isfinite(g)) t -= g / d;
+    if (!(t >= m_lower)) t = m_lower;  // NaN too
+    if (t > m_upper) t = m_upper;
+  }
+  const double lo = tStart - m_step > m_lower ? tStart - m_step : m_lower;
+  const double hi = tStart + m_step < m_upper ? tStart + m_step : m_upper;
+  t = bisect(lo, hi);
+  polish(t);
+}
+
+double ZyGeImpHatch::bisect(double a, double b) {
+  double ga = hatchFunc(a) - m_target;
+  double gb = hatchFunc(b) - m_target;
+  if (std::fabs(ga) < 1e-6) return a;
+  if (std::fabs(gb) < 1e-6) return b;
+  if (ga * gb > 0) {
+    a = m_lower;
+    b = m_upper;
+    ga = hatchFunc(a) - m_target;
+    gb = hatchFunc(b) - m_target;
+    if (std::fabs(ga) < 1e-6) return a;
+    if (std::fabs(gb) < 1e-6) return b;
+  }
+  if (!(ga * gb < 0)) return (a + b) / 2;
+  double m = (a + b) / 2;
+  for (int i = 0; i < kMaxBisections; ++i) {
+    m = (a + b) / 2;
+    const double gm = hatchFunc(m) - m_target;
+    if (std::fabs(gm) < 1e-6) return m;
+    if ((gm < 0) == (ga < 0)) {
+      if (std::fabs(a - m) < 1e-6 && std::fabs(ga - gm) < 1e-6) return m;
+      a = m;
+      ga = gm;
+    } else {
+      if (std::fabs(b - m) < 1e-6 && std::fabs(gb - gm) < 1e-6) return m;
+      b = m;
+      gb = gm;
+    }
+  }
+  return m;
+}
