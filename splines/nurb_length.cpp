@@ -60,6 +60,55 @@ double spanTol(const NmFunc& speed, double a, double b, double tol) {
   return scaled > 0.0 && std::isfinite(scaled) ? scaled : tol;
 }
 
+// Evaluations of the speed that one outermost length or paramAtLength call
+// may spend: a base for the hard spans plus a share per knot span (a smooth
+// span settles within some 65). Past it, a span Romberg cannot settle is no
+// longer halved and the spans still to come take their 4-point Gauss
+// estimate: the call stays bounded (about 0.1 s) whatever the curve holds,
+// at an accuracy no tolerance could have been met with anyway.
+constexpr long kBaseEvaluations = 400000;
+constexpr long kEvaluationsPerSpan = 200;
+
+// The budget of the outermost call on this thread (active while one runs).
+struct SpeedBudget {
+  bool active = false;
+  long left = 0;
+};
+thread_local SpeedBudget tBudget;
+
+// Installs a budget for the call unless an enclosing call has one.
+class BudgetScope {
+ public:
+  explicit BudgetScope(int spans) : m_installed(!tBudget.active) {
+    if (!m_installed) return;
+    tBudget.active = true;
+    tBudget.left =
+        kBaseEvaluations + kEvaluationsPerSpan * static_cast<long>(spans > 0 ? spans : 0);
+  }
+  ~BudgetScope() {
+    if (m_installed) tBudget.active = false;
+  }
+  BudgetScope(const BudgetScope&) = delete;
+  BudgetScope& operator=(const BudgetScope&) = delete;
+
+ private:
+  bool m_installed;
+};
+
+bool budgetSpent() { return tBudget.active && tBudget.left <= 0; }
+
+// |C'(t)| through the cursor, counted against the budget.
+double countedSpeed(void* cursor, double t) {
+  if (tBudget.active) --tBudget.left;
+  return ZyGeTanVecLen3d(cursor, t);
+}
+
+double gauss4(const NmFunc& speed, double a, double b) {
+  const double h = 0.5 * (b - a), c = 0.5 * (a + b);
+  return h * (kGaussW[0] * (speed(c - h * kGaussX[0]) + speed(c + h * kGaussX[0])) +
+              kGaussW[1] * (speed(c - h * kGaussX[1]) + speed(c + h * kGaussX[1])));
+}
+
 // Levels of one Romberg run on a span (at most 2^11 + 1 evaluations) and
 // how often a span it cannot settle is halved. The speed of a NURBS span is
 // smooth unless the curve stops inside it (|C'| then has a kink, which
@@ -71,8 +120,10 @@ constexpr int kSpanSplits = 5;
 
 // The length of [a, b] inside one span to the absolute tolerance tol.
 double spanPiece(const NmFunc& speed, double a, double b, double tol, int depth) {
+  if (budgetSpent()) return gauss4(speed, a, b);
   double r = 0.0;
-  if (speed.romberg(a, b, tol, r, kSpanLevels) || depth >= kSpanSplits || !std::isfinite(r)) {
+  if (speed.romberg(a, b, tol, r, kSpanLevels) || depth >= kSpanSplits || !std::isfinite(r) ||
+      budgetSpent()) {
     // An unsettled Romberg leaves its last trapezoid sum, still the best
     // estimate at hand.
     return r;
@@ -92,7 +143,7 @@ double spanLength(const ZyGeImpNurbCurve3d& c, const ZyArray<double>& weights, d
   const double hi = std::max(from, to);
   const double eps = k.tolerance();
   ZyGeImpPointOnCurve3d cursor(c, lo, true);
-  const NmFunc speed(&cursor, ZyGeTanVecLen3d, lo, hi);
+  const NmFunc speed(&cursor, countedSpeed, lo, hi);
 
   double r0 = 1.0;
   double rN = 1.0;
@@ -144,6 +195,7 @@ double spanLength(const ZyGeImpNurbCurve3d& c, const ZyArray<double>& weights, d
 }  // namespace
 
 double ZyGeImpNurbCurve3d::length(double from, double to, double tol) const {
+  const BudgetScope budget(knots().length());
   if (!std::isfinite(from) || !std::isfinite(to) || from == to) return 0.0;
   // Romberg cannot settle a tolerance that is not positive and would spend
   // all its levels on every span: fall back to the default point tolerance.
@@ -181,6 +233,7 @@ double ZyGeImpNurbCurve3d::length(double from, double to, double tol) const {
 
 double ZyGeImpNurbCurve3d::paramAtLength(double datum, double length, bool forward,
                                          double tol) const {
+  const BudgetScope budget(knots().length());
   // Nothing can be found from a non-finite datum or length, nor to a
   // tolerance that is not positive.
   if (!std::isfinite(datum) || !std::isfinite(length) || !std::isfinite(tol) || !(tol > 0.0)) {

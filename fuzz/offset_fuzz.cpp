@@ -1,0 +1,87 @@
+// Curves of every kind the harnesses build (lines, arcs, NURBS, polylines,
+// composites), then what is derived from them: exact offsets with each
+// kind of gap filling, the self-intersection test and hatch lines across
+// the curve.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fuzz_curves.h"
+#include "fuzz_input.h"
+#include "zyge_curve_int_data.h"
+#include "zyge_imp_hatch.h"
+
+namespace {
+
+// The diagonal of the box of a few samples of the curve; 0 when it has
+// none or they are not finite.
+double sampledExtent(const ZyGeImpCurve3d& curve) {
+  ZyArray<ZyGePoint3d> points;
+  curve.getSamplePoints(16, points, nullptr);
+  if (points.length() == 0) return 0.0;
+  ZyGePoint3d lo = points[0], hi = points[0];
+  for (int i = 1; i < points.length(); ++i) {
+    for (unsigned k = 0; k < 3; ++k) {
+      lo[k] = std::fmin(lo[k], points[i][k]);
+      hi[k] = std::fmax(hi[k], points[i][k]);
+    }
+  }
+  const double d = lo.distanceTo(hi);
+  return std::isfinite(d) ? d : 0.0;
+}
+
+void hatch(FuzzInput& in, const ZyGeImpCurve3d& curve) {
+  const ZyGePoint3d origin = in.point();
+  const ZyGeVector3d direction = in.vector();
+  const ZyGeVector3d front = in.vector();
+  double space = in.real();
+  // At most some thousand lines across the curve: the hatch's own cap (a
+  // million crossings) is seconds of work under the sanitizers.
+  const double extent = sampledExtent(curve);
+  if (extent > 0.0 && !(std::fabs(space) >= extent / 1000.0)) {
+    space = std::copysign(extent / 1000.0, std::isfinite(space) ? space : 1.0);
+  }
+  ZyGeImpHatch h(origin, direction, front, space);
+  ZyArray<void*> curves;
+  curves.append(const_cast<ZyGeImpCurve3d*>(&curve));
+  h.setCurves(curves);
+  int first = 0, last = 0;
+  if (!h.getIndexRange(first, last)) return;
+  int k = first - 1;
+  for (int steps = 0; steps < 4096 && k <= last; ++steps) {
+    ZyGePoint3d p;
+    ZyGe::ZyGeXConfig config = ZyGe::kXNotClassified;
+    int curveIndex = 0;
+    h.getNextPoint(k, p, config, curveIndex);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzInput in(data, size);
+  std::vector<fuzzcurves::CurvePtr> pieces;  // outlive a composite
+  fuzzcurves::CurvePtr curve = fuzzcurves::makeCurve(in, pieces);
+  const int ops = in.range(1, 4);
+  for (int op = 0; op < ops && !in.empty(); ++op) {
+    const ZyGeTol tol = fuzzcurves::makeTol(in);
+    switch (in.range(0, 2)) {
+      case 0: {
+        const double distance = in.real();
+        const ZyGeVector3d normal = in.vector();
+        const auto join = static_cast<ZyGe::OffsetCrvExtType>(in.range(0, 2));
+        ZyArray<double> lowers, uppers;
+        delete curve->exactOffset(distance, normal, &lowers, &uppers, join, tol);
+        break;
+      }
+      case 1:
+        static_cast<void>(curve->isSelfIntersecting(tol));
+        break;
+      default:
+        hatch(in, *curve);
+        break;
+    }
+  }
+  return 0;
+}
