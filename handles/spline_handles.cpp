@@ -202,3 +202,18 @@ void ZyGeNurbCurve2d::getDefinitionData(int& degree, bool& rational, bool& perio
   nurbOf(*this)->getDefinitionData(degree, rational, periodic, knots, points, weights);
   zyge_handle_detail::to2d(points, controlPoints);
 }
+
+// ---------------------------------------------------------------------------
+// Cubic splines: the object is tagged first, then put in evaluation mode.
+
+ZyGeCubicSplineCurve3d::ZyGeCubicSplineCurve3d() {
+  ZyGeImpNurbCurve3d* object = newHeap<ZyGeImpNurbCurve3d>();
+  install(*this, object, ZyGe::kCubicSplineCurve3d);
+  object->setEvalMode(true);
+}
+
+ZyGeCubicSplineCurve2d::ZyGeCubicSplineCurve2d() {
+  ZyGeImpNurbCurve3d* object = newHeap<ZyGeImpNurbCurve3d>();
+  install(*this, object, ZyGe::kCubicSplineCurve2d);
+  object->setEvalMode(true);
+}

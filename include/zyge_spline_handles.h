@@ -1,5 +1,5 @@
-// Spline handles: the spline base common to NURBS curves and polylines, and
-// NURBS curves in 2D and 3D. Every class holds one 3D implementation spline;
+// Spline handles: the spline base common to NURBS curves and polylines,
+// NURBS curves and cubic splines in 2D and 3D. Every class holds one 3D implementation spline;
 // the 2D classes keep it in the plane z = 0, give results without z and
 // take arguments with z = 0.
 //
@@ -104,6 +104,18 @@ class ZYGE_API ZyGeNurbCurve3d : public ZyGeSplineEnt3d {
                          ZyArray<ZyGePoint3d>& controlPoints, ZyArray<double>& weights) const;
 };
 
+// An interpolating cubic spline: a NURBS curve kept in evaluation mode.
+class ZYGE_API ZyGeCubicSplineCurve3d : public ZyGeSplineEnt3d {
+ public:
+  // The default NURBS curve (degree 1 from (0,0,0) to (1,0,0)), evaluation
+  // mode true.
+  ZyGeCubicSplineCurve3d();
+  ZyGeCubicSplineCurve3d(const ZyGeCubicSplineCurve3d&) = default;
+  ZyGeCubicSplineCurve3d(ZyGeCubicSplineCurve3d&&) noexcept = default;
+  ZyGeCubicSplineCurve3d& operator=(const ZyGeCubicSplineCurve3d&) = default;
+  ZyGeCubicSplineCurve3d& operator=(ZyGeCubicSplineCurve3d&&) noexcept = default;
+};
+
 // ---- 2D ------------------------------------------------------------------------
 
 class ZYGE_API ZyGeSplineEnt2d : public ZyGeCurve2d {
@@ -160,6 +172,16 @@ class ZYGE_API ZyGeNurbCurve2d : public ZyGeSplineEnt2d {
   bool purgeFitData();
   void getDefinitionData(int& degree, bool& rational, bool& periodic, ZyGeKnotVector& knots,
                          ZyArray<ZyGePoint2d>& controlPoints, ZyArray<double>& weights) const;
+};
+
+class ZYGE_API ZyGeCubicSplineCurve2d : public ZyGeSplineEnt2d {
+ public:
+  // As in 3D, from (0,0) to (1,0).
+  ZyGeCubicSplineCurve2d();
+  ZyGeCubicSplineCurve2d(const ZyGeCubicSplineCurve2d&) = default;
+  ZyGeCubicSplineCurve2d(ZyGeCubicSplineCurve2d&&) noexcept = default;
+  ZyGeCubicSplineCurve2d& operator=(const ZyGeCubicSplineCurve2d&) = default;
+  ZyGeCubicSplineCurve2d& operator=(ZyGeCubicSplineCurve2d&&) noexcept = default;
 };
 
 #endif

@@ -9,6 +9,7 @@
 
 #include "support/geom_compare.h"
 #include "zyge_array.h"
+#include "zyge_imp_nurb.h"
 #include "zyge_knot_vector.h"
 #include "zyge_spline_handles.h"
 
@@ -235,6 +236,21 @@ TEST(NurbCurveHandles, DefaultCurveAndEvalMode) {
   EXPECT_FALSE(c2.evalMode());
   EXPECT_TRUE(c2.setEvalMode(true).evalMode());
   EXPECT_TRUE(near(c2.evalPoint(0.25), ZyGePoint2d(0.25, 0)));
+}
+
+// A cubic spline is a NURBS curve in evaluation mode from the start.
+TEST(NurbCurveHandles, DefaultCubicSplines) {
+  const ZyGeCubicSplineCurve3d c3;
+  EXPECT_EQ(c3.type(), ZyGe::kCubicSplineCurve3d);
+  EXPECT_TRUE(c3.isKindOf(ZyGe::kSplineEnt3d));
+  EXPECT_TRUE(near(c3.endPoint(), ZyGePoint3d(1, 0, 0)));
+  const ZyGeCubicSplineCurve2d c2;
+  EXPECT_EQ(c2.type(), ZyGe::kCubicSplineCurve2d);
+  EXPECT_TRUE(c2.isKindOf(ZyGe::kSplineEnt2d));
+  EXPECT_TRUE(near(c2.evalPoint(0.5), ZyGePoint2d(0.5, 0)));
+  // The handles have no mode member of their own: read it on the objects.
+  EXPECT_TRUE(static_cast<const ZyGeImpNurbCurve3d*>(c3.imp)->evalMode());
+  EXPECT_TRUE(static_cast<const ZyGeImpNurbCurve3d*>(c2.imp)->evalMode());
 }
 
 // Catches a periodic flag set without the periodic storage: an open curve
