@@ -17,6 +17,9 @@ namespace {
 
 using zyge_test::near;
 
+static_assert(sizeof(ZyGePolyline3d) == 16 && sizeof(ZyGePolyline2d) == 16, "");
+static_assert(sizeof(ZyGeAugPolyline3d) == 16, "");
+
 struct Placement {
   ZyGePoint3d offset;
   double scale;

@@ -17,6 +17,10 @@ namespace {
 
 using zyge_test::near;
 
+// The handles are the frame only: the curve lives in the implementation.
+static_assert(sizeof(ZyGeNurbCurve3d) == 16 && sizeof(ZyGeNurbCurve2d) == 16, "");
+static_assert(sizeof(ZyGeCubicSplineCurve3d) == 16 && sizeof(ZyGeCubicSplineCurve2d) == 16, "");
+
 struct Homog {
   double x, y, z, w;
 };

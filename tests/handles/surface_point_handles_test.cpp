@@ -13,6 +13,8 @@ namespace {
 
 using zyge_test::near;
 
+static_assert(sizeof(ZyGePointOnSurface) == 16, "");
+
 TEST(PointOnSurfaceHandles, DefaultIsOnTheXYPlane) {
   ZyGePointOnSurface cursor;
   EXPECT_EQ(cursor.type(), ZyGe::kPointOnSurface);
