@@ -37,6 +37,10 @@ struct StandIn<ZyGeImpCurve3d> {
   using type = ZyGeImpPolyline3d;
 };
 template <>
+struct StandIn<ZyGeImpSplineEnt3d> {
+  using type = ZyGeImpPolyline3d;
+};
+template <>
 struct StandIn<ZyGeImpSurface> {
   using type = ZyGeImpPlanarEnt;
 };

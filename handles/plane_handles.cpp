@@ -7,6 +7,7 @@
 #include "zyge_imp_surface.h"
 #include "zyge_interval.h"
 #include "zyge_linear_handles.h"
+#include "zyge_surface_point_handles.h"
 
 using zyge_handle_detail::install;
 using zyge_handle_detail::newHeap;
@@ -40,6 +41,12 @@ ZyGePoint3d ZyGeSurface::closestPointTo(const ZyGePoint3d& point, const ZyGeTol&
 
 double ZyGeSurface::distanceTo(const ZyGePoint3d& point, const ZyGeTol& tol) const {
   return surfaceOf(*this)->distanceTo(point, tol);
+}
+
+void ZyGeSurface::getClosestPointTo(const ZyGePoint3d& point, ZyGePointOnSurface& pointOnSurface,
+                                    const ZyGeTol& tol) const {
+  surfaceOf(*this)->getClosestPointTo(
+      point, *settableOf<ZyGeImpPointOnSurface>(pointOnSurface, ZyGe::kPointOnSurface), tol);
 }
 
 bool ZyGeSurface::isNormalReversed() const { return surfaceOf(*this)->isNormalReversed(); }

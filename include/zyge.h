@@ -59,6 +59,9 @@
 #include "zyge_bound_handles.h"
 #include "zyge_point_handles.h"
 #include "zyge_arc_handles.h"
+#include "zyge_spline_handles.h"
+#include "zyge_polyline_handles.h"
+#include "zyge_surface_point_handles.h"
 #include "zyge_host_filers.h"
 #include "zyge_filer.h"
 #endif

@@ -22,6 +22,8 @@
 #include "zyge_point3d.h"
 #include "zyge_tol.h"
 
+class ZyGePointOnSurface;
+
 class ZYGE_API ZyGeSurface : public ZyGeEntity3d {
  public:
   // Takes ownership of an implementation surface (the frame's constructor).
@@ -42,6 +44,10 @@ class ZYGE_API ZyGeSurface : public ZyGeEntity3d {
   ZyGePoint3d closestPointTo(const ZyGePoint3d& point,
                              const ZyGeTol& tol = ZyGeContext::gTol) const;
   double distanceTo(const ZyGePoint3d& point, const ZyGeTol& tol = ZyGeContext::gTol) const;
+  // The cursor moves onto this surface at the (u, v) of the point nearest
+  // to point (the cursor's point is then closestPointTo(point)).
+  void getClosestPointTo(const ZyGePoint3d& point, ZyGePointOnSurface& pointOnSurface,
+                         const ZyGeTol& tol = ZyGeContext::gTol) const;
   // Whether the normal points against u × v; reverseNormal flips it without
   // moving the surface.
   bool isNormalReversed() const;
