@@ -407,7 +407,17 @@ bool ZyGeImpEllipArc3d::normalizeAngles() {
 }
 
 double ZyGeImpEllipArc3d::adjustParam(double angle) const {
-  if (std::fabs(angle) > 176.0) angle = std::fmod(angle, kTwoPi);
+  // Beyond 2^55 one unit in the last place of the angle exceeds a whole
+  // turn: no angle of the arc is named any more, and fmod's exact reduction
+  // costs time in proportion to the exponent (microseconds near 1e300, per
+  // evaluation). There the quotient form is used; it is as meaningful and
+  // takes constant time.
+  if (std::fabs(angle) > 36028797018963968.0 && std::isfinite(angle)) {
+    angle -= kTwoPi * std::floor(angle / kTwoPi);
+    if (!(angle >= 0.0 && angle < kTwoPi)) angle = 0.0;
+  } else if (std::fabs(angle) > 176.0) {
+    angle = std::fmod(angle, kTwoPi);
+  }
   angle = subtractTurnsWhileAbove(angle, kTwoPi - 0.1, true);
   return addTurnsWhileBelow(angle, -0.1);
 }

@@ -3,6 +3,7 @@
 // through a point-on-curve cursor.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "entity/curve_area.h"
 #include "nm_func.h"
@@ -44,6 +45,21 @@ bool integrate(const NmFunc& f, double a, double b, double tol, double& value) {
   return f.quadra(a, b, value, tol, error, trouble);
 }
 
+// Speed evaluations one inversion may spend in all. Every Newton step and
+// bisection integrates the piece it moves over, each quadrature up to its
+// own budget; a search that converges spends a few thousand. Past this the
+// speed answers NaN, the next quadrature fails at once and the inversion
+// answers its failure value (the datum): bounded work (milliseconds) for any
+// curve.
+constexpr long kInversionEvaluations = 100000;
+
+struct BudgetedSpeed {
+  ZyGeImpPointOnCurve3d* cursor;
+  long left;
+};
+
+double budgetedSpeed(void* record, double t);
+
 }  // namespace
 
 // ---- Integrands -------------------------------------------------------------------
@@ -51,6 +67,16 @@ bool integrate(const NmFunc& f, double a, double b, double tol, double& value) {
 double ZyGeTanVecLen3d(void* cursor, double t) {
   return static_cast<ZyGeImpPointOnCurve3d*>(cursor)->deriv(1, t).length();
 }
+
+namespace {
+
+double budgetedSpeed(void* record, double t) {
+  auto* rec = static_cast<BudgetedSpeed*>(record);
+  if (--rec->left < 0) return std::numeric_limits<double>::quiet_NaN();
+  return ZyGeTanVecLen3d(rec->cursor, t);
+}
+
+}  // namespace
 
 CurveArea::CurveArea(const ZyGePoint3d& basePoint, const ZyGeImpPointOnCurve3d& onCurve,
                      const ZyGeVector3d& planeNormal)
@@ -90,7 +116,8 @@ double ZyGeImpCurve3d::paramAtLength(double datum, double length, bool forward, 
   if (!std::isfinite(datum) || !std::isfinite(length) || !(tol > 0.0)) return datum;
 
   ZyGeImpPointOnCurve3d cursor(*this, true);
-  NmFunc speed(&cursor, ZyGeTanVecLen3d);
+  BudgetedSpeed budget{&cursor, kInversionEvaluations};
+  NmFunc speed(&budget, budgetedSpeed);
   // quadra's tolerance is relative; scaled by the length sought, the
   // residual meets tol in absolute terms.
   const double qtol = std::max(tol / std::max(1.0, std::fabs(length)), kMinQuadTol);

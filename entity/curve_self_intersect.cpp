@@ -98,6 +98,8 @@ bool branchesCross(const ZyGeImpCurve3d& c, double pa, double pb, double lo, dou
 bool planarSelfIntersecting(const ZyGeImpCurve3d& curve, const ZyGeTol& tol, int depth);
 
 // Steps 3 to 9 for a curve lying in the XY plane.
+constexpr int kMaxPairSearches = 2048;
+
 bool xySelfIntersecting(const ZyGeImpCurve3d& curve, const ZyGeTol& tol) {
   ZyGeImpInterval iv;
   curve.getInterval(iv, false, false);
@@ -212,7 +214,12 @@ bool xySelfIntersecting(const ZyGeImpCurve3d& curve, const ZyGeTol& tol) {
   const double ptol = std::fmax(1e-9 * (hi - lo), 1e-12);
   const auto near = [&](double a, double b) { return std::fabs(a - b) <= ptol; };
   ZyGeCurveIntData record;
-  for (int i = 1; i <= segs; ++i) {
+  // Segment pairs handed to the intersection engine: a simple curve needs
+  // few (only boxes that meet and chord boxes that overlap get there); a
+  // curve folded on itself at every sample would need them all, seconds of
+  // work. Past the budget no further crossing is looked for.
+  int searches = 0;
+  for (int i = 1; i <= segs && searches < kMaxPairSearches; ++i) {
     const Box bi = box(i);
     int j0 = m;
     for (int k = i + 1; k <= segs; ++k) {
@@ -226,6 +233,7 @@ bool xySelfIntersecting(const ZyGeImpCurve3d& curve, const ZyGeTol& tol) {
       if (!meet(bi, box(j))) continue;
       const ZyGeImpInterval rj(params[j - 1], params[j], 1e-12);
       if (!curve.boundariesOverlap(ri, rj, 3)) continue;
+      if (++searches > kMaxPairSearches) break;
       record.reset();
       curve.intersectWith(ri, rj, ZyGeVector3d::kZAxis, record, tol);
       for (int k = 0; k < record.numIntPoints(); ++k) {
