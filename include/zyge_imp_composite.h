@@ -186,8 +186,9 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   double length(double from, double to, double tol) const override;
   // The signed area between the chain from `from` to `to` and the chord
   // closing it, about the fixed direction (0, 0, -1) (negated when
-  // from > to): the swept area from the chord's midpoint, integrated piece by
-  // piece and, on spline pieces, knot span by knot span, so that no
+  // from > to): the swept area from the chord's midpoint, piece by piece
+  // (a line piece's triangle in closed form) and, on spline pieces, knot span
+  // by knot span, so that no
   // quadrature crosses a kink; each to tol's point tolerance relative to the
   // span's size. A chain outside the XY plane gives the area of its
   // projection onto it. False (result untouched) without pieces, for an end

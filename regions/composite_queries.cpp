@@ -247,6 +247,13 @@ struct ShiftedArea {
 // NURBS curve may kink.
 bool sweptTwice(const ZyGeImpCurve3d& piece, const ZyGePoint3d& base, const ZyGeVector3d& normal,
                 double a, double b, double tol, double& twice) {
+  // A straight piece sweeps the triangle P, Q(a), Q(b) exactly.
+  if (piece.isKindOf(ZyGe::kLinearEnt3d, false)) {
+    const ZyGePoint3d q0 = piece.evalPoint(a);
+    const ZyGePoint3d q1 = piece.evalPoint(b);
+    twice = (q0 - base).crossProduct(q1 - base).dotProduct(normal);
+    return std::isfinite(twice);
+  }
   ZyArray<double> cuts;
   cuts.append(a);
   if (piece.isKindOf(ZyGe::kSplineEnt3d, false)) {
