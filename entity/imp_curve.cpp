@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "zyge_imp_bound_block.h"
+#include "zyge_imp_composite.h"
 #include "zyge_imp_point.h"
 #include "zyge_interval.h"
 #include "zyge_matrix3d.h"
@@ -347,9 +348,23 @@ bool ZyGeImpCurve3d::getParamsOfC1Discontinuity(ZyArray<double>& params, const Z
 }
 
 ZyGeImpCurve3d* ZyGeImpCurve3d::join(ZyGeImpCurve3d* curve, const ZyGeTol& tol) const {
-  // TODO(composites): a new composite of a copy of this curve followed by
-  // copies of the other curve (of its pieces for a composite).
-  static_cast<void>(curve);
+  // Whether the curves touch is not tested.
   static_cast<void>(tol);
-  return nullptr;
+  if (curve == nullptr) return nullptr;
+  ZyArray<void*> list;
+  list.append(copy());
+  if (curve->isKindOf(ZyGe::kCompositeCurve3d, true)) {
+    ZyArray<void*> pieces;
+    static_cast<const ZyGeImpCompositeCurve3d*>(curve)->getCurveList(pieces);
+    for (int i = 0; i < pieces.length(); ++i)
+      list.append(static_cast<ZyGeImpCurve3d*>(pieces[i])->copy());
+  } else {
+    list.append(curve->copy());
+  }
+  auto* composite = new ZyGeImpCompositeCurve3d(list, false);
+  if (entityTag < 0) composite->entityTag = -ZyGe::kCompositeCurve2d;
+  for (int i = 0; i < list.length(); ++i) {
+    static_cast<void>(static_cast<ZyGeImpCurve3d*>(list[i])->deleteIfNotUsed());
+  }
+  return composite;
 }

@@ -32,6 +32,7 @@
 #include "zyge_tol.h"
 
 class ZyGeImpCompositeCurve3d;
+class ZyGeImpNurbCurve3d;
 
 // ---------------------------------------------------------------------------
 // The evaluator cache a composite hangs on a cursor's record: one cursor per
@@ -184,12 +185,14 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // `from` lies in a later piece than `to`, or without pieces).
   double length(double from, double to, double tol) const override;
   // The signed area between the chain from `from` to `to` and the chord
-  // closing it, about the normal of isPlanar's plane (negated when
-  // from > to): the swept area from the chord's midpoint, integrated piece by
-  // piece and, on spline pieces, knot span by knot span, so that no
+  // closing it, about the fixed direction (0, 0, -1) (negated when
+  // from > to): the swept area from the chord's midpoint, piece by piece
+  // (a line piece's triangle in closed form) and, on spline pieces, knot span
+  // by knot span, so that no
   // quadrature crosses a kink; each to tol's point tolerance relative to the
-  // span's size. False (result untouched) without pieces, for a chain that
-  // is not planar, an end outside the interval or a quadrature that fails.
+  // span's size. A chain outside the XY plane gives the area of its
+  // projection onto it. False (result untouched) without pieces, for an end
+  // outside the interval or a quadrature that fails.
   bool area(double from, double to, double& result, const ZyGeTol& tol) const override;
   // Walks the pieces from `start`; p_n beyond the end, `start` before the
   // beginning or without pieces. A length that ends within the point
@@ -200,9 +203,37 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // position at the start point.
   bool isDegenerate(ZyGe::EntityId& kind, const ZyGeTol& tol) const override;
   bool isDegenerate(ZyGeImpEntity3d*& entity, const ZyGeTol& tol) const override;
-  // TODO(composite split): two composites sharing copies of the pieces with
-  // the interval cut at the parameter. Until then none.
+  // Two new composites (tag 47, -46 for a 2D composite), full copies of this
+  // one whose intervals end / begin at param; both null when the interval
+  // does not contain param.
   void getSplitCurves(double param, ZyGeImpCurve3d*& first, ZyGeImpCurve3d*& second) const override;
+  // The curves making up the composite within range (its own interval when
+  // null): inner pieces themselves (flag 0), a piece that explodes
+  // replaced by its parts and flags, and an end piece the range cuts by a
+  // new zero-distance offset curve over the covered part (flag 1, tag 64 or
+  // -63; the caller deletes it). A range that begins at a joint begins on
+  // the next piece. False (lists empty) without pieces.
+  bool explode(ZyArray<void*>& curves, ZyArray<int>& isNew,
+               const ZyGeImpInterval* range) const override;
+  // A new composite of copies of the pieces followed by a copy of other (one
+  // piece, also for a composite); a last segment that other extends
+  // colinearly (joinWith) is replaced by the joined segment. Without pieces
+  // a composite of a copy of other alone. Null for a null other. other is
+  // not changed.
+  ZyGeImpCurve3d* join(ZyGeImpCurve3d* other, const ZyGeTol& tol) const override;
+  // One new NURBS curve equal to the whole chain, or null: without pieces,
+  // for a piece that is no line, arc or NURBS curve, and wherever a piece
+  // cannot yet be turned into NURBS and joined on (lines and arcs, and
+  // joining two NURBS pieces). A single NURBS piece gives its copy. tol is
+  // not used.
+  ZyGeImpNurbCurve3d* convertToSpline(const ZyGeTol& tol) const;
+  // Links (kind kLinkG1Continuity, owner piece i, member its successor)
+  // every pair of consecutive distinct pieces whose end and start tangents
+  // are non-zero under gTol and differ by at most angleTol; for a closed
+  // chain the last piece's successor is the first.
+  void addLinksG1Continuity(double angleTol) const;
+  // Removes every piece's links of that kind.
+  void removeLinksG1Continuity() const;
 
   // The piece's point and derivatives times s^k; without pieces the origin
   // and zero vectors.

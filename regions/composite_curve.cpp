@@ -544,10 +544,3 @@ ZyGeImpCurve3d& ZyGeImpCompositeCurve3d::reverseParam() {
 // ---------------------------------------------------------------------------
 // Later operations
 
-void ZyGeImpCompositeCurve3d::getSplitCurves(double param, ZyGeImpCurve3d*& first,
-                                             ZyGeImpCurve3d*& second) const {
-  // TODO(composite split): full copies with the interval cut at param.
-  static_cast<void>(param);
-  first = nullptr;
-  second = nullptr;
-}

@@ -247,6 +247,13 @@ struct ShiftedArea {
 // NURBS curve may kink.
 bool sweptTwice(const ZyGeImpCurve3d& piece, const ZyGePoint3d& base, const ZyGeVector3d& normal,
                 double a, double b, double tol, double& twice) {
+  // A straight piece sweeps the triangle P, Q(a), Q(b) exactly.
+  if (piece.isKindOf(ZyGe::kLinearEnt3d, false)) {
+    const ZyGePoint3d q0 = piece.evalPoint(a);
+    const ZyGePoint3d q1 = piece.evalPoint(b);
+    twice = (q0 - base).crossProduct(q1 - base).dotProduct(normal);
+    return std::isfinite(twice);
+  }
   ZyArray<double> cuts;
   cuts.append(a);
   if (piece.isKindOf(ZyGe::kSplineEnt3d, false)) {
@@ -283,8 +290,6 @@ bool ZyGeImpCompositeCurve3d::area(double from, double to, double& result,
                                    const ZyGeTol& tol) const {
   const int n = numCurves();
   if (n == 0 || !std::isfinite(from) || !std::isfinite(to)) return false;
-  ZyGeImpPlanarEnt plane;
-  if (!isPlanar(plane, tol)) return false;
   const auto inRange = [this](double t) {
     return (!m_interval.isBoundedBelow() || t >= m_interval.lowerBound()) &&
            (!m_interval.isBoundedAbove() || t <= m_interval.upperBound());
@@ -296,7 +301,10 @@ bool ZyGeImpCompositeCurve3d::area(double from, double to, double& result,
   const ZyGePoint3d p1 = evalPoint(hi);
   // From the chord's midpoint the closing chord sweeps nothing.
   const ZyGePoint3d mid = p0 + (p1 - p0) * 0.5;
-  const ZyGeVector3d normal = plane.normal();
+  // Measured about the fixed direction -z (the XY plane's normal reversed),
+  // whatever plane the chain lies in: a chain running clockwise seen from
+  // +z has positive area.
+  const ZyGeVector3d normal(0.0, 0.0, -1.0);
   double s = 1.0;
   int i = -1;
   int j = -1;

@@ -633,10 +633,40 @@ ZyGeImpEntity3d* ZyGeImpPolyline3d::exactOffset(double distance, const ZyGeVecto
 
 bool ZyGeImpPolyline3d::explode(ZyArray<void*>& pieces, ZyArray<int>& newFlags,
                                 const ZyGeImpInterval* interval) const {
-  // TODO(composites): the line segments of compositeCurve() exploded over the
-  // interval (this polyline's own when null), every returned piece new (flag
-  // 1), the others deleted. Until then the curve base's answer.
-  return ZyGeImpCurve3d::explode(pieces, newFlags, interval);
+  ZyGeImpCompositeCurve3d* composite = compositeCurve();
+  ZyGeImpInterval own;
+  getInterval(own, false, false);
+  const bool done = composite->explode(pieces, newFlags, interval != nullptr ? interval : &own);
+  for (int i = 0; i < pieces.length(); ++i) {
+    auto* part = static_cast<ZyGeImpCurve3d*>(pieces[i]);
+    if (newFlags[i] == 0) {
+      // One of the composite's segments: taken back, it outlives the
+      // composite.
+      part->undoDelete();
+    } else {
+      // A cut end segment comes as an offset of a segment that dies with the
+      // composite: handed over as a segment between its own ends instead.
+      ZyGePoint3d a, b;
+      if (part->hasStartPoint(a) && part->hasEndPoint(b)) {
+        auto* seg = new ZyGeImpLinearEnt3d(a, b, true, true);
+        seg->entityTag = entityTag < 0 ? -ZyGe::kLineSeg2d : ZyGe::kLineSeg3d;
+        pieces[i] = seg;
+      } else {
+        pieces[i] = nullptr;
+      }
+      delete part;
+    }
+    newFlags[i] = 1;
+  }
+  // Null entries (none in practice: every cut part has both ends) leave the list.
+  int kept = 0;
+  for (int i = 0; i < pieces.length(); ++i) {
+    if (pieces[i] != nullptr) pieces[kept++] = pieces[i];
+  }
+  pieces.setLogicalLength(kept);
+  newFlags.setLogicalLength(kept);
+  delete composite;
+  return done;
 }
 
 bool ZyGeImpPolyline3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVector3d& normal,

@@ -235,8 +235,10 @@ TEST(CompositeQueries, ParamAtLengthThroughANurbsPiece) {
 // (its first and last segments pass through the base point, so a quadrature
 // relative to their zero area never settles) and a chain with a polyline
 // and a degree-1 NURBS piece whose kinks lie inside the pieces (one
-// quadrature across them misses). The sign follows the normal of the plane
-// isPlanar reports; exchanging the ends flips it. Placed rigidly and scaled.
+// quadrature across them misses). The area is measured about -z: that of
+// the shape's projection onto XY, so a placement tilting the shape scales it
+// by the z part of the shape's normal; exchanging the ends flips it. Placed
+// rigidly and scaled.
 TEST(CompositeQueries, AreaToTheAskedTolerance) {
   for (const Placement& pl : placements()) {
     const auto place = [&](double x, double y) {
@@ -276,18 +278,16 @@ TEST(CompositeQueries, AreaToTheAskedTolerance) {
       for (ZyGeImpCurve3d* c : shape.pieces) list.append(c);
       ZyGeImpCompositeCurve3d c(list, true);
       const std::vector<double> p = segParams(c);
-      ZyGeImpPlanarEnt plane;
-      ASSERT_TRUE(c.isPlanar(plane, ZyGeContext::gTol));
-      const double sign = plane.normal().dotProduct(up) > 0.0 ? 1.0 : -1.0;
-      const double expect = sign * shape.area * pl.k * pl.k;
+      const double size = shape.area * pl.k * pl.k;
+      const double expect = -size * up.z;
       for (double rel : {1e-6, 1e-10, 1e-13}) {
         ZyGeTol tol;
         tol.pointTol = rel;
         double area = 0.0;
         ASSERT_TRUE(c.area(p.front(), p.back(), area, tol)) << rel;
-        EXPECT_NEAR(area, expect, std::max(1e-14, 10 * rel) * std::fabs(expect)) << rel;
+        EXPECT_NEAR(area, expect, std::max(1e-14, 10 * rel) * size) << rel;
         ASSERT_TRUE(c.area(p.back(), p.front(), area, tol)) << rel;
-        EXPECT_NEAR(area, -expect, std::max(1e-14, 10 * rel) * std::fabs(expect)) << rel;
+        EXPECT_NEAR(area, -expect, std::max(1e-14, 10 * rel) * size) << rel;
       }
       double untouched = 3.0;
       EXPECT_FALSE(c.area(p.front() - 1.0, p.back(), untouched, ZyGeContext::gTol));
