@@ -42,17 +42,15 @@ double smallerRoot(double a, double b, double c) {
 
 }  // namespace
 
+// As the other defining constructors: zero fields, then the set form.
+#define ZYGE_ELLIP_ZERO_FIELDS                                                               \
+  ZyGeImpCurve3d(), m_center(0.0, 0.0, 0.0), m_majorAxis(0.0, 0.0, 0.0),                     \
+      m_minorAxis(0.0, 0.0, 0.0), m_minorRadius(0.0), m_majorRadius(0.0), m_startParam(0.0), \
+      m_endParam(0.0), m_paramOffset(0.0)
+
 ZyGeImpEllipArc3d::ZyGeImpEllipArc3d(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
                                      double radius, double& param1, double& param2, bool& success)
-    : ZyGeImpCurve3d(),
-      m_center(0.0, 0.0, 0.0),
-      m_majorAxis(0.0, 0.0, 0.0),
-      m_minorAxis(0.0, 0.0, 0.0),
-      m_minorRadius(0.0),
-      m_majorRadius(0.0),
-      m_startParam(0.0),
-      m_endParam(0.0),
-      m_paramOffset(0.0) {
+    : ZYGE_ELLIP_ZERO_FIELDS {
   entityTag = ZyGe::kEllipArc3d;
   set(curve1, curve2, radius, param1, param2, success);
 }
@@ -60,18 +58,12 @@ ZyGeImpEllipArc3d::ZyGeImpEllipArc3d(const ZyGeImpCurve3d& curve1, const ZyGeImp
 ZyGeImpEllipArc3d::ZyGeImpEllipArc3d(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
                                      const ZyGeImpCurve3d& curve3, double& param1, double& param2,
                                      double& param3, bool& success)
-    : ZyGeImpCurve3d(),
-      m_center(0.0, 0.0, 0.0),
-      m_majorAxis(0.0, 0.0, 0.0),
-      m_minorAxis(0.0, 0.0, 0.0),
-      m_minorRadius(0.0),
-      m_majorRadius(0.0),
-      m_startParam(0.0),
-      m_endParam(0.0),
-      m_paramOffset(0.0) {
+    : ZYGE_ELLIP_ZERO_FIELDS {
   entityTag = ZyGe::kEllipArc3d;
   set(curve1, curve2, curve3, param1, param2, param3, success);
 }
+
+#undef ZYGE_ELLIP_ZERO_FIELDS
 
 ZyGeImpEllipArc3d& ZyGeImpEllipArc3d::set(const ZyGeImpCurve3d& c1, const ZyGeImpCurve3d& c2,
                                           double radius, double& t1, double& t2, bool& success) {

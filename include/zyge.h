@@ -58,6 +58,7 @@
 #include "zyge_bound_handles.h"
 #include "zyge_point_handles.h"
 #include "zyge_arc_handles.h"
+#include "zyge_tangent.h"
 #include "zyge_host_filers.h"
 #include "zyge_filer.h"
 #endif

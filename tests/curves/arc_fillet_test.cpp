@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "support/plane_frames.h"
 #include "zyge_array.h"
 #include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_linear.h"
@@ -18,17 +19,6 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
-
-struct Frame {
-  const char* name;
-  double k;
-  V3 shift;
-  P3 map(const P3& p) const { return P3(p.x * k + shift.x, p.y * k + shift.y, 0.0); }
-};
-const Frame kFrames[] = {{"identity", 1.0, V3(0, 0, 0)},
-                         {"translated", 1.0, V3(12, -30, 0)},
-                         {"scaled up", 100.0, V3(-250, 40, 0)},
-                         {"scaled down", 0.1, V3(0.5, 0.5, 0)}};
 
 ZyGeImpLinearEnt3d line(const P3& p, const V3& d, bool as2d) {
   ZyGeImpLinearEnt3d l(p, d, false, false);
@@ -55,7 +45,7 @@ V3 arcTangent(const ZyGeImpEllipArc3d& a, double t) {
 TEST(ArcFillet, TwoPerpendicularLines) {
   for (bool as2d : {true, false})
     for (double radius : {1.0, -1.0})
-      for (const Frame& f : kFrames) {
+      for (const PlaneFrame& f : planeFrames()) {
         SCOPED_TRACE(std::string(f.name) + (as2d ? " 2d" : " 3d"));
         const ZyGeImpLinearEnt3d l1 = line(f.map(P3(0, 0, 0)), V3(1, 0, 0), as2d);
         const ZyGeImpLinearEnt3d l2 = line(f.map(P3(0, 0, 0)), V3(0, 1, 0), as2d);
@@ -139,46 +129,30 @@ TEST(ArcFillet, TwoCircles) {
 
 TEST(ArcFillet, FailuresKeepTheArc) {
   const ZyGeImpEllipArc3d before(P3(7, 7, 0), V3(1, 0, 0), V3(0, 1, 0), 3.0, 3.0, 0.2, 1.1);
-  auto same = [&](const ZyGeImpEllipArc3d& a) {
-    return a.center().isEqualTo(before.center()) && a.majorRadius() == before.majorRadius() &&
-           a.startAngle() == before.startAngle() && a.endAngle() == before.endAngle();
+  const ZyGeImpLinearEnt3d x0(P3(0, 0, 0), V3(1, 0, 0), false, false);
+  const ZyGeImpLinearEnt3d y0(P3(0, 0, 0), V3(0, 1, 0), false, false);
+  const ZyGeImpLinearEnt3d skew(P3(0, 0, 1), V3(0, 1, 0), false, false);
+  const ZyGeImpLinearEnt3d x2(P3(0, 2, 0), V3(1, 0, 0), false, false);
+  struct Row {
+    const char* name;
+    const ZyGeImpLinearEnt3d& l1;
+    const ZyGeImpLinearEnt3d& l2;
+    double radius, t1, t2;
+  } rows[] = {
+      {"skew lines", x0, skew, 1.0, 1.0, 1.0}, {"parallel tangents", x0, x2, 1.0, 1.0, 1.0},
+      {"NaN hint", x0, y0, 1.0, kNaN, 1.0},    {"NaN radius", x0, y0, kNaN, 1.0, 1.0},
+      {"zero radius", x0, y0, 0.0, 1.0, 1.0},
   };
-  {
-    // Skew lines: not coplanar.
-    const ZyGeImpLinearEnt3d l1(P3(0, 0, 0), V3(1, 0, 0), false, false);
-    const ZyGeImpLinearEnt3d l2(P3(0, 0, 1), V3(0, 1, 0), false, false);
+  for (const Row& row : rows) {
     ZyGeImpEllipArc3d arc(before);
-    double t1 = 1, t2 = 1;
+    double t1 = row.t1, t2 = row.t2;
     bool ok = true;
-    arc.set(l1, l2, 1.0, t1, t2, ok);
-    EXPECT_FALSE(ok);
-    EXPECT_TRUE(same(arc));
-  }
-  {
-    // Parallel tangents at the hints.
-    const ZyGeImpLinearEnt3d l1(P3(0, 0, 0), V3(1, 0, 0), false, false);
-    const ZyGeImpLinearEnt3d l2(P3(0, 2, 0), V3(1, 0, 0), false, false);
-    ZyGeImpEllipArc3d arc(before);
-    double t1 = 1, t2 = 1;
-    bool ok = true;
-    arc.set(l1, l2, 1.0, t1, t2, ok);
-    EXPECT_FALSE(ok);
-    EXPECT_TRUE(same(arc));
-  }
-  {
-    // NaN hints and radius.
-    const ZyGeImpLinearEnt3d l1(P3(0, 0, 0), V3(1, 0, 0), false, false);
-    const ZyGeImpLinearEnt3d l2(P3(0, 0, 0), V3(0, 1, 0), false, false);
-    ZyGeImpEllipArc3d arc(before);
-    double t1 = kNaN, t2 = 1;
-    bool ok = true;
-    arc.set(l1, l2, 1.0, t1, t2, ok);
-    EXPECT_FALSE(ok);
-    t1 = 1;
-    arc.set(l1, l2, kNaN, t1, t2, ok);
-    EXPECT_FALSE(ok);
-    arc.set(l1, l2, 0.0, t1, t2, ok);
-    EXPECT_FALSE(ok);
+    arc.set(row.l1, row.l2, row.radius, t1, t2, ok);
+    EXPECT_FALSE(ok) << row.name;
+    EXPECT_TRUE(arc.center().isEqualTo(before.center()) &&
+                arc.majorRadius() == before.majorRadius() &&
+                arc.startAngle() == before.startAngle() && arc.endAngle() == before.endAngle())
+        << row.name;
   }
 }
 
@@ -186,7 +160,7 @@ TEST(ArcFillet, FailuresKeepTheArc) {
 // the circle touching all three from outside is centred at the centroid.
 TEST(ArcTangentCircle, ThreeCircles) {
   const double s3 = std::sqrt(3.0);
-  for (const Frame& f : kFrames) {
+  for (const PlaneFrame& f : planeFrames()) {
     SCOPED_TRACE(f.name);
     const ZyGeImpEllipArc3d c1 = circle(f.map(P3(0, 0, 0)), f.k, true);
     const ZyGeImpEllipArc3d c2 = circle(f.map(P3(4, 0, 0)), f.k, true);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "support/plane_frames.h"
 #include "zyge_arc_handles.h"
 #include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_linear.h"
@@ -18,19 +19,6 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const ZyGeVector3d kZ(0, 0, 1);
 
-struct Frame {
-  const char* name;
-  double k;
-  ZyGeVector3d shift;
-  ZyGePoint3d map(const ZyGePoint3d& p) const {
-    return ZyGePoint3d(p.x * k + shift.x, p.y * k + shift.y, 0.0);
-  }
-};
-const Frame kFrames[] = {{"identity", 1.0, ZyGeVector3d(0, 0, 0)},
-                         {"translated", 1.0, ZyGeVector3d(30, -7, 0)},
-                         {"scaled up", 100.0, ZyGeVector3d(-250, 40, 0)},
-                         {"scaled down", 0.1, ZyGeVector3d(0.5, 0.5, 0)}};
-
 ZyGeImpEllipArc3d circle(const ZyGePoint3d& c, double r) {
   return ZyGeImpEllipArc3d(c, ZyGeVector3d(1, 0, 0), ZyGeVector3d(0, 1, 0), r, r);
 }
@@ -40,7 +28,7 @@ double planarCross(const ZyGeVector3d& a, const ZyGeVector3d& b) { return a.x * 
 // A Newton that stops on its step alone, or leaves the segment one step
 // behind the parameters, fails the residual and end-point checks.
 TEST(LinearTangent, CommonTangentOfTwoCircles) {
-  for (const Frame& f : kFrames) {
+  for (const PlaneFrame& f : planeFrames()) {
     SCOPED_TRACE(f.name);
     const ZyGeImpEllipArc3d c1 = circle(f.map(ZyGePoint3d(0, 0, 0)), f.k);
     const ZyGeImpEllipArc3d c2 = circle(f.map(ZyGePoint3d(4, 0, 0)), f.k);
@@ -92,7 +80,7 @@ TEST(LinearTangent, NoCommonTangent) {
 
 // From (2, 0, 0) to the unit circle near t = 1: the tangency at π/3.
 TEST(LinearTangent, FromPointToCircle) {
-  for (const Frame& f : kFrames) {
+  for (const PlaneFrame& f : planeFrames()) {
     SCOPED_TRACE(f.name);
     const ZyGePoint3d C = f.map(ZyGePoint3d(0, 0, 0)), P = f.map(ZyGePoint3d(2, 0, 0));
     const ZyGeImpEllipArc3d c = circle(C, f.k);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/plane_frames.h"
 #include "zyge_arc_handles.h"
 #include "zyge_tangent.h"
 
@@ -21,32 +22,12 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 using P = ZyGePoint2d;
 
-struct Frame2 {
-  const char* name;
-  double k;
-  ZyGeVector2d shift;
-  P map(const P& p) const { return P(p.x * k + shift.x, p.y * k + shift.y); }
-};
-
-const Frame2 kFrames[] = {
-    {"identity", 1.0, ZyGeVector2d(0, 0)},
-    {"translated", 1.0, ZyGeVector2d(37.0, -12.5)},
-    {"scaled up", 1000.0, ZyGeVector2d(-400.0, 70.0)},
-    {"scaled down", 1e-2, ZyGeVector2d(0.25, 0.5)},
-};
-
-ZyGeTol frameTol(double k) {
-  ZyGeTol t = ZyGeContext::gTol;
-  if (k < 1.0) t.setEqualPoint(t.equalPoint() * k);
-  return t;
-}
-
 struct Expected {
   P center;
   double radius;
 };
 
-void expectCircles(const ZyGeCircles& c, const std::vector<Expected>& want, const Frame2& f,
+void expectCircles(const ZyGeCircles& c, const std::vector<Expected>& want, const PlaneFrame& f,
                    const std::string& what) {
   SCOPED_TRACE(what + " / " + f.name);
   ASSERT_EQ(c.count, static_cast<int>(want.size()));
@@ -91,9 +72,9 @@ TEST(TangentCircles, TwoLinesAndRadius) {
        {{P(0, s), 1}, {P(-s, 0), 1}, {P(s, 0), 1}, {P(0, -s), 1}}},
   };
   for (const Row& row : rows)
-    for (const Frame2& f : kFrames) {
+    for (const PlaneFrame& f : planeFrames()) {
       const ZyGeCircles c(f.map(row.p1), f.map(row.p2), f.map(row.p3), f.map(row.p4), row.r * f.k,
-                          frameTol(f.k));
+                          planeFrameTol(f));
       expectCircles(c, row.want, f, row.name);
       EXPECT_EQ(c.status, 0);
     }
@@ -124,9 +105,9 @@ TEST(TangentCircles, LinePointAndRadius) {
       {"low point", P(0, 0.5), 2.0, {{P(h, 2), 2}, {P(-h, 2), 2}}},
   };
   for (const Row& row : rows)
-    for (const Frame2& f : kFrames) {
+    for (const PlaneFrame& f : planeFrames()) {
       const ZyGeCircles c(f.map(P(0, 0)), f.map(P(1, 0)), f.map(row.point), row.r * f.k,
-                          frameTol(f.k));
+                          planeFrameTol(f));
       expectCircles(c, row.want, f, row.name);
     }
   const ZyGeCircles far(P(0, 0), P(1, 0), P(0, 3), 1.0);
@@ -145,8 +126,8 @@ TEST(TangentCircles, TwoPointsAndRadius) {
       {"two", 2.0, {{P(1, -s3), 2}, {P(1, s3), 2}}},
   };
   for (const Row& row : rows)
-    for (const Frame2& f : kFrames) {
-      const ZyGeCircles c(f.map(P(0, 0)), f.map(P(2, 0)), row.r * f.k, frameTol(f.k));
+    for (const PlaneFrame& f : planeFrames()) {
+      const ZyGeCircles c(f.map(P(0, 0)), f.map(P(2, 0)), row.r * f.k, planeFrameTol(f));
       expectCircles(c, row.want, f, row.name);
     }
   EXPECT_EQ(ZyGeCircles(P(0, 0), P(2, 0), 0.5).status, 5);
@@ -157,8 +138,9 @@ TEST(TangentCircles, TwoPointsAndRadius) {
 // Wrong turn of the external bisectors sends rays away from the excentres.
 TEST(TangentCircles, ThreeLinesTriangle) {
   const P a(0, 0), b(4, 0), c(0, 3);
-  for (const Frame2& f : kFrames) {
-    const ZyGeCircles cs(f.map(a), f.map(b), f.map(b), f.map(c), f.map(c), f.map(a), frameTol(f.k));
+  for (const PlaneFrame& f : planeFrames()) {
+    const ZyGeCircles cs(f.map(a), f.map(b), f.map(b), f.map(c), f.map(c), f.map(a),
+                         planeFrameTol(f));
     SCOPED_TRACE(f.name);
     ASSERT_EQ(cs.count, 4);
     EXPECT_NEAR(cs.centers[0].x, f.map(P(1, 1)).x, 1e-9 * f.k);
@@ -200,16 +182,16 @@ TEST(TangentCircles, ParallelAndCrossingAnyOrder) {
                       {x0a, x0b, y0a, y0b, y2a, y2b},
                       {y0a, y0b, x0a, x0b, y2a, y2b}};
   for (const auto& row : in)
-    for (const Frame2& f : kFrames) {
+    for (const PlaneFrame& f : planeFrames()) {
       const ZyGeCircles c(f.map(row[0]), f.map(row[1]), f.map(row[2]), f.map(row[3]), f.map(row[4]),
-                          f.map(row[5]), frameTol(f.k));
+                          f.map(row[5]), planeFrameTol(f));
       SCOPED_TRACE(f.name);
       ASSERT_EQ(c.count, 2);
       std::vector<double> xs;
       for (int i = 0; i < 2; ++i) {
         EXPECT_NEAR(c.radii[i], f.k, 1e-9 * f.k);
         EXPECT_NEAR(c.centers[i].y, f.map(P(0, 1)).y, 1e-9 * f.k);
-        xs.push_back((c.centers[i].x - f.shift.x) / f.k);
+        xs.push_back((c.centers[i].x - f.dx) / f.k);
       }
       std::sort(xs.begin(), xs.end());
       EXPECT_NEAR(xs[0], -1.0, 1e-9);
@@ -218,9 +200,9 @@ TEST(TangentCircles, ParallelAndCrossingAnyOrder) {
 }
 
 TEST(TangentCircles, TwoLinesAndPoint) {
-  for (const Frame2& f : kFrames) {
+  for (const PlaneFrame& f : planeFrames()) {
     const ZyGeCircles c(f.map(P(0, 1)), f.map(P(1, 1)), f.map(P(1, 0)), f.map(P(1, 1)),
-                        f.map(P(2, 3)), frameTol(f.k));
+                        f.map(P(2, 3)), planeFrameTol(f));
     expectCircles(c, {{P(2, 2), 1}, {P(6, 6), 5}}, f, "corner");
   }
   // Parallel lines and a point inside the strip: radius half the width, and
@@ -236,9 +218,9 @@ TEST(TangentCircles, TwoLinesAndPoint) {
 }
 
 TEST(TangentCircles, LineAndTwoPoints) {
-  for (const Frame2& f : kFrames) {
+  for (const PlaneFrame& f : planeFrames()) {
     const ZyGeCircles c(f.map(P(0, 0)), f.map(P(1, 0)), f.map(P(-1, 1)), f.map(P(1, 1)),
-                        frameTol(f.k));
+                        planeFrameTol(f));
     expectCircles(c, {{P(0, 1), 1}}, f, "symmetric");
   }
   const ZyGeCircles opposite(P(0, 0), P(1, 0), P(0, 1), P(0, -1));
@@ -437,11 +419,11 @@ TEST(TangentCircles, EllipseMatchesStationaryPoints) {
   } rows[] = {{P(1, 0.3), 4},     {P(1, 0.5), 2}, {P(3, 0), 2},   {P(0.5, 0), 4},   {P(0, 0), 4},
               {P(-0.7, 0.05), 4}, {P(0, 4), 2},   {P(-5, -4), 2}, {P(0.2, -0.6), 4}};
   for (const Row& row : rows)
-    for (const Frame2& f : kFrames) {
+    for (const PlaneFrame& f : planeFrames()) {
       SCOPED_TRACE(std::to_string(row.p.x) + "," + std::to_string(row.p.y) + " " + f.name);
       const ZyGeEllipArc2d e(f.map(P(0, 0)), ZyGeVector2d(1, 0), ZyGeVector2d(0, 1), R * f.k,
                              r * f.k);
-      const ZyGeCircles c(e, f.map(row.p), frameTol(f.k));
+      const ZyGeCircles c(e, f.map(row.p), planeFrameTol(f));
       EXPECT_EQ(c.status, 0);
       ASSERT_EQ(c.count, row.count);
       for (int i = 0; i < c.count; ++i)

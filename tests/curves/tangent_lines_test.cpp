@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "support/plane_frames.h"
 #include "zyge_arc_handles.h"
 #include "zyge_tangent.h"
 
@@ -18,33 +19,13 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 using P = ZyGePoint2d;
 using V = ZyGeVector2d;
 
-struct Frame2 {
-  const char* name;
-  double k;
-  V shift;
-  P map(const P& p) const { return P(p.x * k + shift.x, p.y * k + shift.y); }
-};
-
-const Frame2 kFrames[] = {
-    {"identity", 1.0, V(0, 0)},
-    {"translated", 1.0, V(-21.0, 8.5)},
-    {"scaled up", 500.0, V(100.0, -300.0)},
-    {"scaled down", 1e-2, V(0.5, 0.25)},
-};
-
-ZyGeTol frameTol(double k) {
-  ZyGeTol t = ZyGeContext::gTol;
-  if (k < 1.0) t.setEqualPoint(t.equalPoint() * k);
-  return t;
-}
-
 struct Want {
   P base;
   V dir;
   double t1, t2;
 };
 
-void expectLines(const ZyGeLines& L, const std::vector<Want>& want, const Frame2& f) {
+void expectLines(const ZyGeLines& L, const std::vector<Want>& want, const PlaneFrame& f) {
   SCOPED_TRACE(f.name);
   ASSERT_EQ(L.count, static_cast<int>(want.size()));
   const double eps = 1e-9 * f.k;
@@ -62,8 +43,8 @@ void expectLines(const ZyGeLines& L, const std::vector<Want>& want, const Frame2
 // Swapped outer/inner order, or the tangency stored at the wrong end, fails.
 TEST(TangentLines, TwoCircles) {
   const double h = std::sqrt(3.0) / 2.0, s12 = std::sqrt(12.0);
-  for (const Frame2& f : kFrames) {
-    const ZyGeTol tol = frameTol(f.k);
+  for (const PlaneFrame& f : planeFrames()) {
+    const ZyGeTol tol = planeFrameTol(f);
     const ZyGeLines L(f.map(P(0, 0)), f.k, f.map(P(4, 0)), f.k, tol);
     // Inner tangents through (2, 0): from (3.5, ±h) toward (0.5, ∓h).
     expectLines(L,
@@ -90,8 +71,8 @@ TEST(TangentLines, TwoCircles) {
 
 TEST(TangentLines, CircleAndPoint) {
   const double h = std::sqrt(3.0) / 2.0, s3 = std::sqrt(3.0);
-  for (const Frame2& f : kFrames) {
-    const ZyGeTol tol = frameTol(f.k);
+  for (const PlaneFrame& f : planeFrames()) {
+    const ZyGeTol tol = planeFrameTol(f);
     expectLines(ZyGeLines(f.map(P(0, 0)), f.k, f.map(P(2, 0)), tol),
                 {{P(2, 0), V(-1.5, -h) / s3, s3, 0}, {P(2, 0), V(-1.5, h) / s3, s3, 0}}, f);
     expectLines(ZyGeLines(f.map(P(0, 0)), f.k, f.map(P(1, 0)), tol), {{P(1, 0), V(0, 1), 0, 0}}, f);
@@ -102,8 +83,8 @@ TEST(TangentLines, CircleAndPoint) {
 
 TEST(TangentLines, EllipseAndPoint) {
   const double h = std::sqrt(3.0) / 2.0, l = std::sqrt(9.75);
-  for (const Frame2& f : kFrames) {
-    const ZyGeTol tol = frameTol(f.k);
+  for (const PlaneFrame& f : planeFrames()) {
+    const ZyGeTol tol = planeFrameTol(f);
     const ZyGeEllipArc2d e(f.map(P(0, 0)), V(1, 0), V(0, 1), 2 * f.k, f.k);
     expectLines(ZyGeLines(e, f.map(P(4, 0)), tol),
                 {{P(4, 0), V(-3, h) / l, 0, l}, {P(4, 0), V(-3, -h) / l, 0, l}}, f);
