@@ -740,9 +740,9 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
       classifyAt(m1, m2, config1, config2);
       // setIntPoint stores in the record's own order.
       if (data.orderReversed()) {
-        data.setIntPoint(j, curve1.evalPoint(m1), m2, m1, config2, config1, pointTol);
+        data.setIntPoint(j, curve1.evalPoint(m1), m2, m1, config2, config1, searchTol);
       } else {
-        data.setIntPoint(j, curve1.evalPoint(m1), m1, m2, config1, config2, pointTol);
+        data.setIntPoint(j, curve1.evalPoint(m1), m1, m2, config1, config2, searchTol);
       }
       merged = true;
     }

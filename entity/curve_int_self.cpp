@@ -45,6 +45,8 @@ using zyge_curve_int_detail::enterPlaneFrame;
 using zyge_curve_int_detail::fitPieceBox;
 using zyge_curve_int_detail::fitPieceCone;
 using zyge_curve_int_detail::kMaxSearchDepth;
+using zyge_curve_int_detail::kMaxSearchSamples;
+using zyge_curve_int_detail::kMaxSearchVisits;
 using zyge_curve_int_detail::kTangentSpan;
 using zyge_curve_int_detail::PieceState;
 using zyge_curve_int_detail::roundingFloor;
@@ -111,7 +113,8 @@ class SelfSearch {
         m_p2(params2),
         m_tol(tol),
         m_solveTol(solveTol),
-        m_noSegment(dim) {}
+        m_noSegment(dim),
+        m_sampleCap(static_cast<long>(list.count()) + kMaxSearchSamples) {}
 
   bool run(Node* nodeA, Node* nodeB, int depth) {
     if (userBreak()) {
@@ -120,6 +123,9 @@ class SelfSearch {
       return false;
     }
     if (depth > kMaxSearchDepth || nodeA == nullptr || nodeB == nullptr) return false;
+    // The budget of the curve/curve search: the search ends with the
+    // candidates found so far.
+    if (++m_visits > kMaxSearchVisits || m_list.count() > m_sampleCap) return false;
 
     const double minLen = minimumLength();
     ZyGeBoundData dA = nodeA->data;
@@ -223,6 +229,8 @@ class SelfSearch {
   double m_tol;          // parameter tolerance: minimum piece length, box separation
   double m_solveTol;     // gap the solvers accept
   NmVector m_noSegment;  // segment ends, not read outside segment mode
+  long m_visits = 0;
+  long m_sampleCap;  // list size at which the sample budget is spent
 };
 
 bool isFiniteRange(const ZyGeImpInterval& range) {

@@ -26,6 +26,13 @@ constexpr double kInfinity = 1e66;
 ZyGeImpEllipArc3d* arcOf(const ZyGeEntity3d& h) { return objectOf<ZyGeImpEllipArc3d>(h); }
 ZyGeImpEllipArc3d* arcOf(const ZyGeEntity2d& h) { return objectOf<ZyGeImpEllipArc3d>(h); }
 
+// The arc a setter changes: a handle left without an object (moved from)
+// first gets its class's default arc, so that it can be set again.
+template <class H>
+ZyGeImpEllipArc3d* settableArc(H& h, ZyGe::EntityId tag) {
+  return zyge_handle_detail::settableOf<ZyGeImpEllipArc3d>(h, tag);
+}
+
 ZyGeVector3d normal2d(bool isClockWise) {
   return isClockWise ? ZyGeVector3d(0, 0, -1) : ZyGeVector3d(0, 0, 1);
 }
@@ -172,41 +179,41 @@ ZyGePoint3d ZyGeCircArc3d::startPoint() const { return arcOf(*this)->startPoint(
 ZyGePoint3d ZyGeCircArc3d::endPoint() const { return arcOf(*this)->endPoint(); }
 
 ZyGeCircArc3d& ZyGeCircArc3d::setCenter(const ZyGePoint3d& center) {
-  arcOf(*this)->setCenter(center);
+  settableArc(*this, ZyGe::kCircArc3d)->setCenter(center);
   return *this;
 }
 ZyGeCircArc3d& ZyGeCircArc3d::setRadius(double radius) {
-  arcOf(*this)->setRadii(radius, radius);
+  settableArc(*this, ZyGe::kCircArc3d)->setRadii(radius, radius);
   return *this;
 }
 ZyGeCircArc3d& ZyGeCircArc3d::setAngles(double startAng, double endAng) {
-  arcOf(*this)->setAngles(startAng, endAng, true);
+  settableArc(*this, ZyGe::kCircArc3d)->setAngles(startAng, endAng, true);
   return *this;
 }
 ZyGeCircArc3d& ZyGeCircArc3d::setAxes(const ZyGeVector3d& normal, const ZyGeVector3d& refVec) {
-  arcOf(*this)->setAxes(refVec, normal.crossProduct(refVec));
+  settableArc(*this, ZyGe::kCircArc3d)->setAxes(refVec, normal.crossProduct(refVec));
   return *this;
 }
 ZyGeCircArc3d& ZyGeCircArc3d::set(const ZyGePoint3d& center, const ZyGeVector3d& normal,
                                   double radius) {
-  arcOf(*this)->set(center, normal, radius);
+  settableArc(*this, ZyGe::kCircArc3d)->set(center, normal, radius);
   return *this;
 }
 ZyGeCircArc3d& ZyGeCircArc3d::set(const ZyGePoint3d& center, const ZyGeVector3d& normal,
                                   const ZyGeVector3d& refVec, double radius, double startAng,
                                   double endAng) {
-  arcOf(*this)->set(center, refVec, normal.crossProduct(refVec), radius, radius, startAng, endAng);
+  settableArc(*this, ZyGe::kCircArc3d)->set(center, refVec, normal.crossProduct(refVec), radius, radius, startAng, endAng);
   return *this;
 }
 ZyGeCircArc3d& ZyGeCircArc3d::set(const ZyGePoint3d& startPoint, const ZyGePoint3d& pnt,
                                   const ZyGePoint3d& endPoint) {
-  arcOf(*this)->set(startPoint, pnt, endPoint);
+  settableArc(*this, ZyGe::kCircArc3d)->set(startPoint, pnt, endPoint);
   return *this;
 }
 ZyGeCircArc3d& ZyGeCircArc3d::set(const ZyGePoint3d& startPoint, const ZyGePoint3d& pnt,
                                   const ZyGePoint3d& endPoint, ZyGe::ErrorCondition& status) {
   status = threePointStatus(startPoint, pnt, endPoint);
-  if (status == ZyGe::kErrNone) arcOf(*this)->set(startPoint, pnt, endPoint);
+  if (status == ZyGe::kErrNone) settableArc(*this, ZyGe::kCircArc3d)->set(startPoint, pnt, endPoint);
   return *this;
 }
 
@@ -276,15 +283,15 @@ ZyGePoint2d ZyGeCircArc2d::startPoint() const { return to2d(arcOf(*this)->startP
 ZyGePoint2d ZyGeCircArc2d::endPoint() const { return to2d(arcOf(*this)->endPoint()); }
 
 ZyGeCircArc2d& ZyGeCircArc2d::setCenter(const ZyGePoint2d& center) {
-  arcOf(*this)->setCenter(to3d(center));
+  settableArc(*this, ZyGe::kCircArc2d)->setCenter(to3d(center));
   return *this;
 }
 ZyGeCircArc2d& ZyGeCircArc2d::setRadius(double radius) {
-  arcOf(*this)->setRadii(radius, radius);
+  settableArc(*this, ZyGe::kCircArc2d)->setRadii(radius, radius);
   return *this;
 }
 ZyGeCircArc2d& ZyGeCircArc2d::setAngles(double startAng, double endAng) {
-  arcOf(*this)->setAngles(startAng, endAng, true);
+  settableArc(*this, ZyGe::kCircArc2d)->setAngles(startAng, endAng, true);
   return *this;
 }
 ZyGeCircArc2d& ZyGeCircArc2d::setRefVec(const ZyGeVector2d& refVec) {
@@ -318,20 +325,20 @@ ZyGeCircArc2d& ZyGeCircArc2d::set(const ZyGePoint2d& startPoint, const ZyGePoint
 }
 
 ZyGeCircArc2d& ZyGeCircArc2d::set(const ZyGePoint2d& center, double radius) {
-  arcOf(*this)->set(to3d(center), ZyGeVector3d::kXAxis, ZyGeVector3d::kYAxis, radius, radius, 0.0,
+  settableArc(*this, ZyGe::kCircArc2d)->set(to3d(center), ZyGeVector3d::kXAxis, ZyGeVector3d::kYAxis, radius, radius, 0.0,
                     kTwoPi);
   return *this;
 }
 ZyGeCircArc2d& ZyGeCircArc2d::set(const ZyGePoint2d& center, double radius, double startAng,
                                   double endAng, const ZyGeVector2d& refVec, bool isClockWise) {
   const ZyGeVector3d r = to3d(refVec);
-  arcOf(*this)->set(to3d(center), r, normal2d(isClockWise).crossProduct(r), radius, radius,
+  settableArc(*this, ZyGe::kCircArc2d)->set(to3d(center), r, normal2d(isClockWise).crossProduct(r), radius, radius,
                     startAng, endAng);
   return *this;
 }
 ZyGeCircArc2d& ZyGeCircArc2d::set(const ZyGePoint2d& startPoint, const ZyGePoint2d& pnt,
                                   const ZyGePoint2d& endPoint) {
-  arcOf(*this)->set(to3d(startPoint), to3d(pnt), to3d(endPoint));
+  settableArc(*this, ZyGe::kCircArc2d)->set(to3d(startPoint), to3d(pnt), to3d(endPoint));
   return *this;
 }
 ZyGeCircArc2d& ZyGeCircArc2d::set(const ZyGePoint2d& startPoint, const ZyGePoint2d& pnt,
@@ -405,7 +412,7 @@ ZyGePoint3d ZyGeEllipArc3d::startPoint() const { return arcOf(*this)->startPoint
 ZyGePoint3d ZyGeEllipArc3d::endPoint() const { return arcOf(*this)->endPoint(); }
 
 ZyGeEllipArc3d& ZyGeEllipArc3d::setCenter(const ZyGePoint3d& center) {
-  arcOf(*this)->setCenter(center);
+  settableArc(*this, ZyGe::kEllipArc3d)->setCenter(center);
   return *this;
 }
 ZyGeEllipArc3d& ZyGeEllipArc3d::setMinorRadius(double radius) {
@@ -420,23 +427,23 @@ ZyGeEllipArc3d& ZyGeEllipArc3d::setMajorRadius(double radius) {
 }
 ZyGeEllipArc3d& ZyGeEllipArc3d::setAxes(const ZyGeVector3d& majorAxis,
                                         const ZyGeVector3d& minorAxis) {
-  arcOf(*this)->setAxes(majorAxis, minorAxis);
+  settableArc(*this, ZyGe::kEllipArc3d)->setAxes(majorAxis, minorAxis);
   return *this;
 }
 ZyGeEllipArc3d& ZyGeEllipArc3d::setAngles(double startAng, double endAng) {
-  arcOf(*this)->setAngles(startAng, endAng, true);
+  settableArc(*this, ZyGe::kEllipArc3d)->setAngles(startAng, endAng, true);
   return *this;
 }
 ZyGeEllipArc3d& ZyGeEllipArc3d::set(const ZyGePoint3d& center, const ZyGeVector3d& majorAxis,
                                     const ZyGeVector3d& minorAxis, double majorRadius,
                                     double minorRadius) {
-  arcOf(*this)->set(center, majorAxis, minorAxis, majorRadius, minorRadius);
+  settableArc(*this, ZyGe::kEllipArc3d)->set(center, majorAxis, minorAxis, majorRadius, minorRadius);
   return *this;
 }
 ZyGeEllipArc3d& ZyGeEllipArc3d::set(const ZyGePoint3d& center, const ZyGeVector3d& majorAxis,
                                     const ZyGeVector3d& minorAxis, double majorRadius,
                                     double minorRadius, double startAng, double endAng) {
-  arcOf(*this)->set(center, majorAxis, minorAxis, majorRadius, minorRadius, startAng, endAng);
+  settableArc(*this, ZyGe::kEllipArc3d)->set(center, majorAxis, minorAxis, majorRadius, minorRadius, startAng, endAng);
   return *this;
 }
 ZyGeEllipArc3d& ZyGeEllipArc3d::set(const ZyGeCircArc3d& circArc) {
@@ -496,7 +503,7 @@ ZyGePoint2d ZyGeEllipArc2d::startPoint() const { return to2d(arcOf(*this)->start
 ZyGePoint2d ZyGeEllipArc2d::endPoint() const { return to2d(arcOf(*this)->endPoint()); }
 
 ZyGeEllipArc2d& ZyGeEllipArc2d::setCenter(const ZyGePoint2d& center) {
-  arcOf(*this)->setCenter(to3d(center));
+  settableArc(*this, ZyGe::kEllipArc2d)->setCenter(to3d(center));
   return *this;
 }
 ZyGeEllipArc2d& ZyGeEllipArc2d::setMinorRadius(double radius) {
@@ -511,29 +518,29 @@ ZyGeEllipArc2d& ZyGeEllipArc2d::setMajorRadius(double radius) {
 }
 ZyGeEllipArc2d& ZyGeEllipArc2d::setAxes(const ZyGeVector2d& majorAxis,
                                         const ZyGeVector2d& minorAxis) {
-  arcOf(*this)->setAxes(to3d(majorAxis), to3d(minorAxis));
+  settableArc(*this, ZyGe::kEllipArc2d)->setAxes(to3d(majorAxis), to3d(minorAxis));
   return *this;
 }
 ZyGeEllipArc2d& ZyGeEllipArc2d::setAngles(double startAng, double endAng) {
-  arcOf(*this)->setAngles(startAng, endAng, true);
+  settableArc(*this, ZyGe::kEllipArc2d)->setAngles(startAng, endAng, true);
   return *this;
 }
 ZyGeEllipArc2d& ZyGeEllipArc2d::set(const ZyGePoint2d& center, const ZyGeVector2d& majorAxis,
                                     const ZyGeVector2d& minorAxis, double majorRadius,
                                     double minorRadius) {
-  arcOf(*this)->set(to3d(center), to3d(majorAxis), to3d(minorAxis), majorRadius, minorRadius);
+  settableArc(*this, ZyGe::kEllipArc2d)->set(to3d(center), to3d(majorAxis), to3d(minorAxis), majorRadius, minorRadius);
   return *this;
 }
 ZyGeEllipArc2d& ZyGeEllipArc2d::set(const ZyGePoint2d& center, const ZyGeVector2d& majorAxis,
                                     const ZyGeVector2d& minorAxis, double majorRadius,
                                     double minorRadius, double startAng, double endAng) {
-  arcOf(*this)->set(to3d(center), to3d(majorAxis), to3d(minorAxis), majorRadius, minorRadius,
+  settableArc(*this, ZyGe::kEllipArc2d)->set(to3d(center), to3d(majorAxis), to3d(minorAxis), majorRadius, minorRadius,
                     startAng, endAng);
   return *this;
 }
 ZyGeEllipArc2d& ZyGeEllipArc2d::set(const ZyGeCircArc2d& circArc) {
   const ZyGeImpEllipArc3d& c = *arcOf(circArc);
-  arcOf(*this)->set(c.center(), c.majorAxis(), c.minorAxis(), c.majorRadius(), c.minorRadius(),
+  settableArc(*this, ZyGe::kEllipArc2d)->set(c.center(), c.majorAxis(), c.minorAxis(), c.majorRadius(), c.minorRadius(),
                     c.startAngle(), c.endAngle());
   return *this;
 }

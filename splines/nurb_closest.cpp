@@ -737,13 +737,6 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
     return;
   }
   const ZyGeKnotVector& k = knots();
-  // No point is nearest to a point at infinity (or NaN): the cursor goes to
-  // the start of the curve at once.
-  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
-    if (k.length() > 0)
-      cursor.setParameter(isPeriodic() ? k[0] : k[std::min(m_degree, k.length() - 1)]);
-    return;
-  }
   const bool periodic = isPeriodic();
   const int first = periodic ? 0 : m_degree;
   const int last = lastDomainIndex(k, m_degree, periodic);

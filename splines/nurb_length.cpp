@@ -23,11 +23,11 @@ constexpr double kRaceReach = 21.0;
 // The inversion's pass and Newton-step caps.
 constexpr int kMaxPasses = 500;
 constexpr int kMaxNewton = 24;
-// Every Newton step and bisection integrates the piece it moves over; a
-// converging search needs a few dozen of them. Beyond this many the search
-// stops where it is (the answer of an exhausted search) instead of walking
-// all its passes.
-constexpr int kMaxLengths = 2000;
+// Every Newton step and bisection integrates the piece it moves over, and
+// a piece Romberg cannot settle costs up to 2^19 evaluations. A converging
+// search needs a few dozen pieces; beyond this many it stops where it is
+// (the answer of an exhausted search) instead of walking all its passes.
+constexpr int kMaxLengths = 64;
 constexpr int kMaxClamps = 2;
 // Stand-ins for open ends of the bracket.
 constexpr double kHalfOpenReach = 1e21;

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // The unit square [0, 1]² in the XY plane.
 ZyGeImpPlanarEnt unitSquare() {
   return ZyGeImpPlanarEnt(ZyGePoint3d(0, 0, 0), ZyGeVector3d(1, 0, 0), ZyGeVector3d(0, 1, 0), true);

@@ -160,6 +160,26 @@ TEST(MovedFromHandle, ArcCurveAndPlaneHandlesAnswer) {
   const ZyGeCircArc2d arc2Taken = movedFrom(arc2);
   curveQueries(arc2);
 
+  // Setters build the class's default arc first, then set it: a setter
+  // that wrote into a shared stand-in would leave these unchanged.
+  arc.set(ZyGePoint3d(1, 2, 3), ZyGeVector3d(0, 0, 1), 2.0);
+  EXPECT_EQ(arc.type(), ZyGe::kCircArc3d);
+  EXPECT_NEAR(arc.radius(), 2.0, 1e-12);
+  EXPECT_LT(arc.center().distanceTo(ZyGePoint3d(1, 2, 3)), 1e-12);
+  arc2.set(ZyGePoint2d(4, 5), 3.0);
+  EXPECT_EQ(arc2.type(), ZyGe::kCircArc2d);
+  EXPECT_NEAR(arc2.radius(), 3.0, 1e-12);
+  ell.setMajorRadius(5.0);
+  EXPECT_EQ(ell.type(), ZyGe::kEllipArc3d);
+  EXPECT_NEAR(ell.majorRadius(), 5.0, 1e-12);
+  ell2.setCenter(ZyGePoint2d(7, 8));
+  EXPECT_EQ(ell2.type(), ZyGe::kEllipArc2d);
+  EXPECT_LT(ell2.center().distanceTo(ZyGePoint2d(7, 8)), 1e-12);
+  // The stand-in the queries answered from is untouched by the setters.
+  ZyGeCircArc3d other(ZyGePoint3d(0, 0, 0), ZyGeVector3d(0, 0, 1), 1.0);
+  const ZyGeCircArc3d otherTaken = movedFrom(other);
+  EXPECT_GT(other.center().distanceTo(ZyGePoint3d(1, 2, 3)), 1.0);
+
   ZyGePlane plane(ZyGePoint3d(0, 0, 1), ZyGeVector3d(0, 0, 1));
   const ZyGePlane planeTaken = movedFrom(plane);
   (void)plane.normal();
