@@ -17,7 +17,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-const ZyGeVector3d kZ(0, 0, 1);
 
 ZyGeImpEllipArc3d circle(const ZyGePoint3d& c, double r) {
   return ZyGeImpEllipArc3d(c, ZyGeVector3d(1, 0, 0), ZyGeVector3d(0, 1, 0), r, r);
