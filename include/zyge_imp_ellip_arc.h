@@ -44,6 +44,12 @@ class ZYGE_API ZyGeImpEllipArc3d : public ZyGeImpCurve3d {
                     double startAngle, double endAngle);
   // Circular arc from p1 through p2 to p3.
   ZyGeImpEllipArc3d(const ZyGePoint3d& p1, const ZyGePoint3d& p2, const ZyGePoint3d& p3);
+  // Zero fields, tag 17, then the fillet / tangent-circle set below.
+  ZyGeImpEllipArc3d(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2, double radius,
+                    double& param1, double& param2, bool& success);
+  ZyGeImpEllipArc3d(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
+                    const ZyGeImpCurve3d& curve3, double& param1, double& param2, double& param3,
+                    bool& success);
   ~ZyGeImpEllipArc3d() override;
   // The curve base's assignment (tag only), then every field; notifies.
   ZyGeImpEllipArc3d& operator=(const ZyGeImpEllipArc3d& other);
@@ -65,6 +71,33 @@ class ZYGE_API ZyGeImpEllipArc3d : public ZyGeImpCurve3d {
   // (p2 - p1) × (p3 - p1). Collinear or coincident points give the flat arc
   // of minor radius 0 over [0, π] from p3 (parameter 0) to p1 (parameter π).
   ZyGeImpEllipArc3d& set(const ZyGePoint3d& p1, const ZyGePoint3d& p2, const ZyGePoint3d& p3);
+
+  // ---- Arcs tangent to curves ------------------------------------------------------
+  // Tolerances are ZyGeContext::gTol; the parameters are read as starting
+  // values (they choose among the solutions) and receive the tangency
+  // parameters on success. On failure the arc keeps its definition, except
+  // where noted.
+  //
+  // The fillet of radius |radius| between two coplanar curves: the centre is
+  // where their offsets toward each other's hint meet (near the hints), and
+  // the arc runs from the tangency on curve1 to the one on curve2 the short
+  // way past the corner of the two tangent lines. False for non-coplanar
+  // curves, parallel tangents at the hints, offsets that do not meet; and
+  // for a resulting arc that is degenerate or closed (the arc then holds it).
+  ZyGeImpEllipArc3d& set(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2, double radius,
+                         double& param1, double& param2, bool& success);
+  // The full circle in the XY plane tangent to three 2D curves (Newton on the
+  // tangency parameters, at most 66 steps; three lines are solved in closed
+  // form). False for a curve that is not 2D and when the iteration does not
+  // settle (the parameters then hold the last iterates).
+  ZyGeImpEllipArc3d& set(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
+                         const ZyGeImpCurve3d& curve3, double& param1, double& param2,
+                         double& param3, bool& success);
+  // The circle in the XY plane tangent to three lines (their x and y), the
+  // one of the up to four that passes nearest the lines' points at the hints.
+  ZyGeImpEllipArc3d& set(const ZyGeImpLinearEnt3d& line1, const ZyGeImpLinearEnt3d& line2,
+                         const ZyGeImpLinearEnt3d& line3, double& param1, double& param2,
+                         double& param3, bool& success);
 
   const ZyGePoint3d& center() const noexcept { return m_center; }
   const ZyGeVector3d& majorAxis() const noexcept { return m_majorAxis; }

@@ -33,6 +33,12 @@ class ZYGE_API ZyGeImpLinearEnt3d : public ZyGeImpCurve3d {
                      bool boundedAbove) noexcept;
   // Tag, base, direction and interval; no links.
   ZyGeImpLinearEnt3d(const ZyGeImpLinearEnt3d& other) noexcept;
+  // Zero base and direction, then the tangent-line set forms below (the
+  // two-curve form drops its success flag).
+  ZyGeImpLinearEnt3d(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2, double& param1,
+                     double& param2);
+  ZyGeImpLinearEnt3d(const ZyGeImpCurve3d& curve, const ZyGePoint3d& point, double& param,
+                     bool& success);
   ~ZyGeImpLinearEnt3d() override;
   // Tag, base, direction and interval; notifies the modification.
   ZyGeImpLinearEnt3d& operator=(const ZyGeImpLinearEnt3d& other);
@@ -50,6 +56,28 @@ class ZYGE_API ZyGeImpLinearEnt3d : public ZyGeImpCurve3d {
                           bool boundedAbove);
   ZyGeImpLinearEnt3d& set(const ZyGePoint3d& p1, const ZyGePoint3d& p2, bool boundedBelow,
                           bool boundedAbove);
+
+  // ---- Tangent segments ---------------------------------------------------------
+  // Both forms first make the line a segment ([0, 1], tag 23) and notify.
+  //
+  // The common tangent of two curves in the plane z = 0: Newton on
+  // (T1 x D, T2 x D) = 0 with D = P2 - P1, from the starting parameters. On
+  // success the segment runs from the tangency point on curve 1 to the one on
+  // curve 2 at the returned parameters; success needs both a settled step
+  // (below pointTol of ZyGeContext::gTol) and a residual angle between the
+  // segment and both tangents below its vectorTol. On failure the segment
+  // holds the last iterate.
+  ZyGeImpLinearEnt3d& set(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
+                          double& param1, double& param2, bool& success);
+  // The segment from point to the tangency point of a line through it and
+  // the planar curve, the tangency nearest to the starting parameter (across
+  // the seam of a closed curve); open-ended curves are searched within
+  // +/-1000 of the parameter origin. False for a non-planar curve or a point
+  // off its plane (the line keeps its base and direction) and when no
+  // tangency is found; a point on the curve gives the zero-length segment
+  // there and true.
+  ZyGeImpLinearEnt3d& set(const ZyGeImpCurve3d& curve, const ZyGePoint3d& point, double& param,
+                          bool& success);
 
   const ZyGePoint3d& pointOnLine() const noexcept { return m_base; }
   // The unit direction (normalised with ZyGeContext::gTol; a zero direction
@@ -238,6 +266,13 @@ static_assert(sizeof(ZyGeImpLinearEnt3d) ==
 
 // The evaluator cache of lines: a copy of the evaluated line with the
 // cursor's transform applied.
+// Moves the cursor to t; Q its point, T its first derivative, D = P - Q and
+// f = (T x D)·N, zero where the line from Q to P touches the curve at Q as
+// seen along N.
+ZYGE_API void outOfParallel(const ZyGePoint3d& P, const ZyGeVector3d& N,
+                            ZyGeImpPointOnCurve3d& cursor, double t, ZyGePoint3d& Q,
+                            ZyGeVector3d& T, ZyGeVector3d& D, double& f);
+
 class ZYGE_API ZyGeLineEvalData final : public ZyGeEvaluatorDataCurve {
  public:
   ZyGeLineEvalData() noexcept = default;
