@@ -25,6 +25,7 @@
 #include "zyge_entity_id.h"
 #include "zyge_export.h"
 #include "zyge_fwd.h"
+#include "zyge_imp_fit_data.h"
 #include "zyge_imp_point.h"
 #include "zyge_imp_spline.h"
 #include "zyge_interval.h"
@@ -32,8 +33,6 @@
 #include "zyge_nurb_eval.h"
 #include "zyge_point3d.h"
 #include "zyge_tol.h"
-
-class ZyGeImpFitData3d;
 
 class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
  public:
@@ -60,6 +59,22 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // cubic through fit points within tol. Until then a NURBS source is copied
   // and any other curve gives the empty curve of degree 1.
   ZyGeImpNurbCurve3d(const ZyGeImpCurve3d& curve, double tol);
+  // Cubic interpolation of fit points (kept as the curve's fit data): a C2
+  // cubic with natural or tangent end conditions, or a C1 Hermite cubic
+  // when there is a tangent per fit point (see regenerate). Evaluation
+  // mode on for the first form. The periodic flag of the tangent forms is
+  // not honoured: the result is open.
+  ZyGeImpNurbCurve3d(const ZyArray<ZyGePoint3d>& fitPoints, const ZyGeVector3d& startTangent,
+                     const ZyGeVector3d& endTangent, bool startTangentDefined,
+                     bool endTangentDefined, ZyGe::KnotParameterization param,
+                     const ZyGeTol& fitTol);
+  ZyGeImpNurbCurve3d(const ZyArray<ZyGePoint3d>& fitPoints, const ZyGeTol& fitTol);
+  ZyGeImpNurbCurve3d(const ZyArray<ZyGePoint3d>& fitPoints,
+                     const ZyArray<ZyGeVector3d>& fitTangents, const ZyGeTol& fitTol,
+                     bool isPeriodic);
+  ZyGeImpNurbCurve3d(const ZyGeKnotVector& fitKnots, const ZyArray<ZyGePoint3d>& fitPoints,
+                     const ZyArray<ZyGeVector3d>& fitTangents, const ZyGeTol& fitTol,
+                     bool isPeriodic);
   ~ZyGeImpNurbCurve3d() override;
   // Spline base, degree, weights; evaluation mode off, cache dropped, fit
   // data replaced by a copy of the source's; notifies.
@@ -100,6 +115,34 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // Drops the fit data (the cache with it) and notifies; false when there
   // was none.
   bool purgeFitData();
+
+  // ---- Fit data ----------------------------------------------------------------------
+  // The owned fit data, null when there is none.
+  const ZyGeImpFitData3d* fitData() const noexcept { return m_pFitData; }
+  // Rebuilds degree (3), knots and control points from the fit data; does
+  // not notify. n fit points (after dropping repeats) at fit knots u:
+  // - no tangent per point: the C2 cubic with knots u(0) x4, u(1 .. n-2),
+  //   u(n-1) x4 through every fit point, with the end tangents as first
+  //   derivatives or a vanishing second derivative at a free end;
+  // - a tangent per point: the C1 Hermite cubic with every interior knot
+  //   doubled, passing each fit point with its tangent as derivative (a
+  //   periodic set one tangent short uses the first for the last point).
+  // A fit tolerance above gTol (3 or more points) fits points first moved
+  // towards a fair cubic by at most that tolerance; the stored points stay.
+  // Fewer than 2 points, fit knots that are not finite and increasing, or
+  // non-finite data leave the definition unchanged.
+  void regenerate();
+  // For a cubic: new fit data at the distinct knots (end tangents from the
+  // derivatives there, triple inner knots as kinks; closed when periodic).
+  // false, nothing changed, for any other degree.
+  bool buildFitData(ZyGe::KnotParameterization hint);
+  // Which parameterization spaces the knots over the points (tolerance
+  // 1e-10); false, result untouched, for fewer than 2 points or counts
+  // that differ.
+  static bool calculateKnotParamFromFpAndKnots(const ZyArray<ZyGePoint3d>& points,
+                                               const ZyArray<double>& knots,
+                                               ZyGe::KnotParameterization hint,
+                                               ZyGe::KnotParameterization& result);
 
   // ---- Knots and storage forms -----------------------------------------------------------
   // Inserts t count times without changing the shape; the multiplicity never
@@ -256,6 +299,8 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   void positions(ZyArray<ZyGePoint3d>& out) const;
   // Deletes the cache (const: the cache is not part of the value).
   void dropCache() const;
+  // Takes ownership of the fit data, regenerates, leaves no cache.
+  void adoptFitData(ZyGeImpFitData3d* data);
 
   int m_degree;
   ZyArray<double> m_weights;
