@@ -175,8 +175,8 @@ class ZYGE_API ZyGeImpFitData3d : public ZyGeImpPolyline3d {
 
 static_assert(sizeof(ZyGe::KnotParameterization) == 4, "stored as int32");
 static_assert(sizeof(ZyGeImpFitData3d) == sizeof(ZyGeImpPolyline3d) + sizeof(ZyGeTol) +
-                                              sizeof(ZyArray<ZyGeVector3d>) + 2 * sizeof(bool) +
-                                              2 + sizeof(std::int32_t) + sizeof(ZyArray<int>),
+                                              sizeof(ZyArray<ZyGeVector3d>) + 2 * sizeof(bool) + 2 +
+                                              sizeof(std::int32_t) + sizeof(ZyArray<int>),
               "tolerance, tangents, two flags (padded), parameterization, kinks");
 
 #endif

@@ -75,6 +75,19 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   ZyGeImpNurbCurve3d(const ZyGeKnotVector& fitKnots, const ZyArray<ZyGePoint3d>& fitPoints,
                      const ZyArray<ZyGeVector3d>& fitTangents, const ZyGeTol& fitTol,
                      bool isPeriodic);
+  // Global interpolation of any degree: the curve passes every point at its
+  // parameter (the polyline's knots, or chord lengths from 0), knots placed
+  // by averaging degree consecutive parameters, one banded system for all
+  // control points. The degree is capped to 1 .. points - 1 (and
+  // kMaxDegree). Periodic: the points are taken as closed (a closing copy of
+  // the first is added when the last differs) and the result is the
+  // periodic form, C(degree - 1) across the seam. A singular system
+  // (coincident parameters) gives the degree-1 curve through the points;
+  // fewer than 2 points or non-finite input the empty curve. The polyline
+  // form keeps no fit data, the point form keeps chord-length fit data.
+  ZyGeImpNurbCurve3d(int degree, const ZyGeImpPolyline3d& polyline, bool isPeriodic);
+  ZyGeImpNurbCurve3d(int degree, const ZyArray<ZyGePoint3d>& points, const ZyGeTol& fitTol,
+                     bool isPeriodic);
   ~ZyGeImpNurbCurve3d() override;
   // Spline base, degree, weights; evaluation mode off, cache dropped, fit
   // data replaced by a copy of the source's; notifies.
@@ -301,6 +314,10 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   void dropCache() const;
   // Takes ownership of the fit data, regenerates, leaves no cache.
   void adoptFitData(ZyGeImpFitData3d* data);
+  // The global interpolation through q at parameters u; polylineKnots picks
+  // the periodic knot rule of the polyline form.
+  void interpolate(int degree, ZyArray<ZyGePoint3d> q, ZyArray<double> u, bool periodic,
+                   bool polylineKnots);
 
   int m_degree;
   ZyArray<double> m_weights;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nurb_basis.h"
 #include "zyge_imp_fit_data.h"
 #include "zyge_imp_nurb.h"
 
@@ -11,25 +12,7 @@ namespace {
 
 constexpr std::uint16_t kFlagsSettled = 0x600;
 
-// The p + 1 basis functions of degree p non-zero on span s (knots[s] <= t <
-// knots[s + 1]) at t, by the triangular Cox-de Boor recurrence: every term
-// is a convex combination, so the values are non-negative and sum to 1.
-void basisFunctions(const ZyGeKnotVector& k, int s, int p, double t, double* n) {
-  double left[8], right[8];
-  n[0] = 1.0;
-  for (int j = 1; j <= p; ++j) {
-    left[j] = t - k[s + 1 - j];
-    right[j] = k[s + j] - t;
-    double saved = 0.0;
-    for (int r = 0; r < j; ++r) {
-      const double den = right[r + 1] + left[j - r];
-      const double tmp = den != 0.0 ? n[r] / den : 0.0;
-      n[r] = saved + right[r + 1] * tmp;
-      saved = left[j - r] * tmp;
-    }
-    n[j] = saved;
-  }
-}
+using zyge_splines::basisFunctions;
 
 bool finite(const ZyGePoint3d& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
