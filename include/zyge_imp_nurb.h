@@ -132,6 +132,8 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // ---- Fit data ----------------------------------------------------------------------
   // The owned fit data, null when there is none.
   const ZyGeImpFitData3d* fitData() const noexcept { return m_pFitData; }
+  // The same for editing; edits take effect at the next regenerate.
+  ZyGeImpFitData3d* fitData() noexcept { return m_pFitData; }
   // Rebuilds degree (3), knots and control points from the fit data; does
   // not notify. n fit points (after dropping repeats) at fit knots u:
   // - no tangent per point: the C2 cubic with knots u(0) x4, u(1 .. n-2),
@@ -149,6 +151,22 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // derivatives there, triple inner knots as kinks; closed when periodic).
   // false, nothing changed, for any other degree.
   bool buildFitData(ZyGe::KnotParameterization hint);
+  // The distinct inner knots (first to second-to-last) whose multiplicity
+  // equals the degree; false when there are none or no knots.
+  bool hasKinks(ZyArray<double>& kinks) const;
+  // Regeneration of a cubic with kinks: segment by segment between the
+  // kinks, keeping knots and corners; a segment still passing its fit
+  // points (and end tangents) keeps its control points bit for bit, any
+  // other is re-interpolated with natural ends at the kinks. With spaced
+  // fit knots the knot values follow the fit knots first. A rational curve,
+  // or fit data whose points or knots do not cover the segments, leaves
+  // the definition as it is (or the segment concerned, respectively).
+  void regenerateWithKinks(const ZyArray<double>& kinks);
+  // One segment from knot index a to b, control points from c, fit points
+  // from f; appends its control points to out and advances a, c and f.
+  void computeKinkedCurveSegment(int& a, int b, int& c, int& f,
+                                 const ZyArray<ZyGePoint3d>& fitPoints,
+                                 const ZyArray<int>& kinkIndices, ZyArray<ZyGePoint3d>& out);
   // Which parameterization spaces the knots over the points (tolerance
   // 1e-10); false, result untouched, for fewer than 2 points or counts
   // that differ.
@@ -379,6 +397,10 @@ ZYGE_API void zygeiSetPeriodicSplineVersion(int version);
 // out = the averages of degree consecutive knots, K[i] .. K[i + d - 1] for
 // i = 1 .. m - 1 - d (the Greville abscissae); out keeps its tolerance.
 // Nothing for a degree below 1.
+// The distinct knots (the last of each run of knots within tol of the next)
+// and their run lengths; both empty for no knots.
+ZYGE_API void getDistinctKnotsAndMultiplicity(const ZyGeKnotVector& knots, double tol,
+                                              ZyArray<double>& distinct, ZyArray<int>& mults);
 ZYGE_API void zygeiGetBlossomAverage(const ZyGeKnotVector& knots, int degree, ZyGeKnotVector& out);
 // The indices of the knots enclosing t (exact comparisons): lo = hi = 0 at or
 // before the first knot, m - 1 at or after the last, lo = hi = i on knot i,

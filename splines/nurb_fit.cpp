@@ -99,6 +99,11 @@ void ZyGeImpNurbCurve3d::adoptFitData(ZyGeImpFitData3d* data) {
 void ZyGeImpNurbCurve3d::regenerate() {
   if (m_pFitData == nullptr) return;
   m_flags = static_cast<std::uint16_t>(m_flags & ~kPeriodicBit);
+  ZyArray<double> kinks;
+  if (m_degree >= 2 && hasKinks(kinks)) {
+    regenerateWithKinks(kinks);
+    return;
+  }
 
   ZyGeTol fitTol;
   m_pFitData->getFitTolerance(fitTol);
