@@ -307,6 +307,13 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // curve folds the length into one period. A length beyond reach (by tol or
   // more), a user break or unusable input answers the datum itself.
   double paramAtLength(double datum, double length, bool forward, double tol) const override;
+  // Whether the knot span holding t is a straight segment: span receives
+  // the span, line the unbounded line through its first and last control
+  // points (positions, i.e. divided by the weights), and every control
+  // point between lies on it within tol. false when the end points
+  // coincide (no direction) or the span has no control points.
+  bool isLocallyLinear(double t, ZyGeInterval& span, ZyGeImpLinearEnt3d& line,
+                       const ZyGeTol& tol) const;
   // TODO(split): two new curves either side of param. Until then both null.
   void getSplitCurves(double param, ZyGeImpCurve3d*& first, ZyGeImpCurve3d*& second) const override;
 

@@ -301,3 +301,24 @@ bool ZyGeImpNurbCurve3d::isEqualTo(const ZyGeImpEntity3d& other, const ZyGeTol& 
   }
   return true;
 }
+
+bool ZyGeImpNurbCurve3d::isLocallyLinear(double t, ZyGeInterval& span, ZyGeImpLinearEnt3d& line,
+                                         const ZyGeTol& tol) const {
+  const int n = m_controlPoints.length();
+  if (n == 0 || m_knots.length() == 0 || !std::isfinite(t)) return false;
+  const int o = order();
+  const int i = m_knots.getInterval(isPeriodic() ? 1 : o, t, span);
+  int f = i - o + 1;
+  if (isPeriodic() && f < 0) f += n;
+  if (f < 0 || i < 0 || i >= n || f >= n) return false;
+  // Positions, not the weighted points: a rational span is straight when
+  // its de-weighted control points are collinear.
+  const ZyGePoint3d first = controlPointAt(f), last = controlPointAt(i);
+  if (first.isEqualTo(last, tol)) return false;
+  line.set(first, last, false, false);
+  const bool wrapped = f > i;
+  for (int k = f + 1; wrapped ? (k < n || k - n < i) : k < i; ++k) {
+    if (!line.isOn(controlPointAt(k % n), tol)) return false;
+  }
+  return true;
+}

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "support/fit_checks.h"
 #include "support/geom_compare.h"
 #include "support/test_data.h"
 #include "zyge_imp_fit_data.h"
@@ -20,14 +21,10 @@ namespace {
 
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
+using zyge_test::derivAt;
+using zyge_test::expectFitPointsOn;
 using zyge_test::near;
 using zyge_test::pts;
-
-V3 deriv(const ZyGeImpNurbCurve3d& c, double t, int k) {
-  ZyArray<V3> d;
-  c.evalPoint(t, k, d);
-  return d[k - 1];
-}
 
 // One coordinate of the C2 cubic spline through (u_i, y_i), solved for its
 // second derivatives M_i by dense Gaussian elimination with partial
@@ -98,8 +95,8 @@ TEST(NurbFit, NaturalCubicValues) {
   EXPECT_TRUE(near(c.evalPoint(r / 2), P3(0.5, 0.75, 0), 1e-12));
   EXPECT_TRUE(near(c.evalPoint(1.5 * r), P3(1.5, 0.5, 0), 1e-12));
   EXPECT_TRUE(near(c.evalPoint(2.5 * r), P3(2.5, 0.25, 0), 1e-12));
-  EXPECT_TRUE(near(deriv(c, 0.0, 2), V3(0, 0, 0), 1e-12));
-  EXPECT_TRUE(near(deriv(c, 3 * r, 2), V3(0, 0, 0), 1e-12));
+  EXPECT_TRUE(near(derivAt(c, 0.0, 2), V3(0, 0, 0), 1e-12));
+  EXPECT_TRUE(near(derivAt(c, 3 * r, 2), V3(0, 0, 0), 1e-12));
 }
 
 TEST(NurbFit, MatchesDenseSplineOnRandomData) {
@@ -160,8 +157,8 @@ TEST(NurbFit, TwoAndThreePointCases) {
   ZyGeImpNurbCurve3d c(pts({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}), V3(1, 1, 0), V3(1, -1, 0), true,
                        true, ZyGe::kUniformKnots, ZyGeContext::gTol);
   EXPECT_TRUE(near(c.evalPoint(1.0), P3(1, 1, 0), 1e-12));
-  EXPECT_TRUE(near(deriv(c, 0.0, 1), V3(1, 1, 0), 1e-12));
-  EXPECT_TRUE(near(deriv(c, 2.0, 1), V3(1, -1, 0), 1e-12));
+  EXPECT_TRUE(near(derivAt(c, 0.0, 1), V3(1, 1, 0), 1e-12));
+  EXPECT_TRUE(near(derivAt(c, 2.0, 1), V3(1, -1, 0), 1e-12));
 }
 
 TEST(NurbFit, HermiteFitHasTheTangents) {
@@ -176,7 +173,7 @@ TEST(NurbFit, HermiteFitHasTheTangents) {
   for (int i = 0; i < 5; ++i) {
     const double u = fit->knotAt(i);
     EXPECT_TRUE(near(c.evalPoint(u), p[i], 1e-12)) << i;
-    EXPECT_TRUE(near(deriv(c, u, 1), t[i], 1e-12)) << i;
+    EXPECT_TRUE(near(derivAt(c, u, 1), t[i], 1e-12)) << i;
   }
   // Periodic data one tangent short: the first tangent serves the closing
   // point, nothing is read past the tangents.
@@ -258,16 +255,6 @@ TEST(NurbFit, DuplicatesLeaveTheStoredData) {
   EXPECT_EQ(c.numControlPoints(), 5);
 }
 
-// Fit points lie on the curve at their fit knots.
-void expectFitPointsOn(const ZyGeImpNurbCurve3d& c, double eps) {
-  const ZyGeImpFitData3d* fit = c.fitData();
-  ASSERT_NE(fit, nullptr);
-  for (int i = 0; i < fit->numFitPoints(); ++i) {
-    EXPECT_TRUE(zyge_test::by_distance::near(c.evalPoint(fit->knotAt(i)), fit->fitPointAt(i), eps))
-        << i;
-  }
-}
-
 TEST(NurbFit, FitDataTravelsWithTheCurve) {
   // Catches fit data left behind by copies and transforms, or shared
   // between copies.
@@ -306,7 +293,7 @@ TEST(NurbFit, ReverseRebuildsFromReversedPoints) {
   ASSERT_NE(r.fitData(), nullptr);
   EXPECT_TRUE(near(r.fitData()->fitPointAt(0), P3(4, 3, 0)));
   EXPECT_TRUE(near(r.startPoint(), P3(4, 3, 0), 1e-12));
-  EXPECT_TRUE(near(deriv(r, r.startParam(), 1), V3(0, -1, 0), 1e-12));
+  EXPECT_TRUE(near(derivAt(r, r.startParam(), 1), V3(0, -1, 0), 1e-12));
   const double len = c.endParam();
   for (int k = 0; k <= 20; ++k) {
     const double t = len * k / 20.0;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 
+#include "support/fit_checks.h"
 #include "support/geom_compare.h"
 #include "support/test_data.h"
 #include "zyge_imp_fit_data.h"
@@ -18,15 +19,11 @@ namespace {
 
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
+using zyge_test::derivAt;
+using zyge_test::expectFitPointsOn;
 using zyge_test::kv;
 using zyge_test::near;
 using zyge_test::pts;
-
-V3 deriv(const ZyGeImpNurbCurve3d& c, double t, int k) {
-  ZyArray<V3> d;
-  c.evalPoint(t, k, d);
-  return d[k - 1];
-}
 
 TEST(NurbInterp, CubicThroughFourPointsIsTheBezier) {
   // Catches wrong collocation columns (the Bezier control points follow
@@ -106,7 +103,7 @@ TEST(NurbInterp, PeriodicCircleIsC2AcrossTheSeam) {
     const double a = c.startParam(), b = c.endParam();
     EXPECT_TRUE(near(c.evalPoint(a), c.evalPoint(b), 1e-12));
     for (int k = 1; k <= 2; ++k) {
-      EXPECT_TRUE(near(deriv(c, a + 1e-9, k), deriv(c, b - 1e-9, k), 1e-6)) << k;
+      EXPECT_TRUE(near(derivAt(c, a + 1e-9, k), derivAt(c, b - 1e-9, k), 1e-6)) << k;
     }
     // Close to the circle between the points too.
     for (int k = 0; k < 64; ++k) {

@@ -3,6 +3,7 @@
 // and inner double knots.
 #include <gtest/gtest.h>
 
+#include "support/fit_checks.h"
 #include "support/geom_compare.h"
 #include "support/test_data.h"
 #include "zyge_imp_fit_data.h"
@@ -12,6 +13,8 @@ namespace {
 
 using P3 = ZyGePoint3d;
 using V3 = ZyGeVector3d;
+using zyge_test::derivAt;
+using zyge_test::expectFitPointsOn;
 using zyge_test::kv;
 using zyge_test::near;
 using zyge_test::pts;
@@ -47,13 +50,6 @@ ZyGeImpNurbCurve3d kinked(bool doubleKnot) {
 }
 
 ZyArray<P3> controlPoints(const ZyGeImpNurbCurve3d& c) { return c.controlPoints(); }
-
-void expectFitPointsOn(const ZyGeImpNurbCurve3d& c) {
-  const ZyGeImpFitData3d* fit = c.fitData();
-  for (int i = 0; i < fit->numFitPoints(); ++i) {
-    EXPECT_TRUE(near(c.evalPoint(fit->knotAt(i)), fit->fitPointAt(i), 1e-10)) << i;
-  }
-}
 
 TEST(NurbKinks, FindsInnerKnotsOfFullMultiplicity) {
   ZyGeImpNurbCurve3d c = kinked(false);
@@ -92,7 +88,7 @@ TEST(NurbKinks, EditedLastPointRefitsOnlyTheLastSegment) {
   c.regenerate();
   ASSERT_EQ(c.numControlPoints(), before.length());
   for (int i = 0; i <= 4; ++i) EXPECT_TRUE(near(c.controlPointAt(i), before[i], 0.0)) << i;
-  expectFitPointsOn(c);
+  expectFitPointsOn(c, 1e-10);
   EXPECT_EQ(c.knots().multiplicityAt(2.0), 3);
 }
 
@@ -106,7 +102,7 @@ TEST(NurbKinks, ChangedStartTangentRefitsTheFirstSegment) {
   EXPECT_TRUE(near(d[0], V3(3, 0, 0), 1e-10));
   for (int i = 4; i < before.length(); ++i)
     EXPECT_TRUE(near(c.controlPointAt(i), before[i], 0.0)) << i;
-  expectFitPointsOn(c);
+  expectFitPointsOn(c, 1e-10);
 }
 
 TEST(NurbKinks, InnerDoubleKnotSurvivesRefit) {
@@ -116,7 +112,7 @@ TEST(NurbKinks, InnerDoubleKnotSurvivesRefit) {
   EXPECT_EQ(c.knots().multiplicityAt(1.0), 2);
   EXPECT_EQ(c.knots().multiplicityAt(2.0), 3);
   EXPECT_EQ(c.numControlPoints(), 10);
-  expectFitPointsOn(c);
+  expectFitPointsOn(c, 1e-10);
 }
 
 TEST(NurbKinks, FitDataShortOfTheSegmentsChangesNothing) {
