@@ -394,6 +394,35 @@ TEST(NurbTransform, ProjectionIsExact) {
   }
 }
 
+// A direction parallel to the plane never reaches it: the projection runs
+// along the normal, whatever the tolerance, and is never null or
+// non-finite. A fitted curve's fit points are projected with it.
+TEST(NurbTransform, ProjectionAlongThePlaneUsesTheNormal) {
+  Lcg g{17};
+  const ZyGeImpNurbCurve3d c = randomCurve(g, 3, 7, true, true);
+  const ZyGeImpPlanarEnt plane(P3(0, 0, 2), V3(0, 0, 1));
+  ZyGeTol loose;
+  loose.pointTol = 0.5;
+  for (const ZyGeTol& tol : {ZyGeContext::gTol, loose}) {
+    std::unique_ptr<ZyGeImpEntity3d> projected(c.project(plane, V3(1, 0, 0), tol));
+    ASSERT_NE(projected, nullptr);
+    const auto& pc = static_cast<const ZyGeImpNurbCurve3d&>(*projected);
+    for (int i = 0; i < 100; ++i) {
+      const double t = 4.0 * i / 99.0;
+      const P3 p = c.evalPoint(t);
+      EXPECT_LT(dist(pc.evalPoint(t), P3(p.x, p.y, 2.0)), 1e-12) << t;
+    }
+  }
+  const ZyGeImpNurbCurve3d fitted(zyge_test::pts({{0, 0, 0}, {1, 2, 1}, {3, 1, 4}, {4, 3, 0}}),
+                                  ZyGeContext::gTol);
+  std::unique_ptr<ZyGeImpEntity3d> flat(fitted.project(plane, V3(1, 1, 1), ZyGeContext::gTol));
+  const auto& fc = static_cast<const ZyGeImpNurbCurve3d&>(*flat);
+  ASSERT_NE(fc.fitData(), nullptr);
+  for (int i = 0; i < fc.fitData()->numFitPoints(); ++i) {
+    EXPECT_NEAR(fc.fitData()->fitPointAt(i).z, 2.0, 1e-12);
+  }
+}
+
 namespace {
 
 TEST(NurbLocallyLinear, SpansOfMixedCurve) {
