@@ -410,32 +410,37 @@ bool ZyGeImpFitData3d::compressFitData() {
   const ZyGeTol saved = m_fitTol;
   m_fitTol = adjustFitTolerance();
   const ZyGeTol tol = m_fitTol;
-  if (!hasFitTangents() || m_tangents.length() != n) {
-    ZyGeImpPolyline3d::compressFitData(tol);
-  } else {
-    int kept = 1;
-    for (int i = 1; i + 1 < n; ++i) {
-      if (!m_controlPoints[i].isEqualTo(m_controlPoints[kept - 1], tol) ||
-          !m_tangents[i].isEqualTo(m_tangents[kept - 1], tol)) {
-        m_controlPoints[kept] = m_controlPoints[i];
-        m_tangents[kept] = m_tangents[i];
-        ++kept;
-      }
-    }
-    const ZyGePoint3d endP = m_controlPoints[n - 1];
-    const ZyGeVector3d endT = m_tangents[n - 1];
-    if (!endP.isEqualTo(m_controlPoints[kept - 1], tol) ||
-        !endT.isEqualTo(m_tangents[kept - 1], tol)) {
-      ++kept;
-    }
-    m_controlPoints[kept - 1] = endP;
-    m_tangents[kept - 1] = endT;
-    m_controlPoints.setLogicalLength(kept);
-    m_tangents.setLogicalLength(kept);
-    setKnots();
-    m_flags = kFlagsOpen;
-    notifyModified();
+  // With a tangent per point a repeated point stays when its tangent
+  // differs. Custom knots are compacted with their points, so that they
+  // stay one per point (spaced knots are recomputed anyway).
+  const bool perPoint = hasFitTangents() && m_tangents.length() == n;
+  const bool custom = m_knotParam == ZyGe::kCustomKnots && m_knots.length() == n;
+  auto same = [&](int i, int k) {
+    return m_controlPoints[i].isEqualTo(m_controlPoints[k], tol) &&
+           (!perPoint || m_tangents[i].isEqualTo(m_tangents[k], tol));
+  };
+  auto move = [&](int from, int to) {
+    m_controlPoints[to] = m_controlPoints[from];
+    if (perPoint) m_tangents[to] = m_tangents[from];
+    if (custom) m_knots[to] = m_knots[from];
+  };
+  int kept = 1;
+  for (int i = 1; i + 1 < n; ++i) {
+    if (!same(i, kept - 1)) move(i, kept++);
   }
+  // The end point stays an end: it takes the place of a kept point it
+  // repeats.
+  if (n > 1) {
+    if (!same(n - 1, kept - 1)) ++kept;
+    move(n - 1, kept - 1);
+  }
+  m_controlPoints.setLogicalLength(kept);
+  if (perPoint) m_tangents.setLogicalLength(kept);
+  if (custom) m_knots.setLogicalLength(kept);
+  setKnots();
+  resetIntervalToKnots();
+  m_flags = kFlagsOpen;
+  notifyModified();
   m_fitTol = saved;
   return true;
 }
@@ -576,9 +581,8 @@ ZyGeImpEntity3d& ZyGeImpFitData3d::transformBy(const ZyGeMatrix3d& matrix) {
     const double newLen = moved.length();
     switch (m_knotParam) {
       case ZyGe::kChordKnots:
-        // Chord knots follow the lengths, so a derivative keeps its length
-        // relative to them only when the map is a motion; its direction
-        // follows the map.
+        // Chord knots scale with the map, so the derivative with respect to
+        // them keeps its length; its direction follows the map.
         if (!isZero(t) && !isZero(moved)) t = moved.normal(ZyGeContext::gTol) * oldLen;
         break;
       case ZyGe::kSqrtChordKnots:

@@ -134,6 +134,15 @@ TEST(FitData, CompressDropsRepeats) {
   tang.compressFitData();
   EXPECT_EQ(tang.numFitPoints(), 4);
   EXPECT_EQ(tang.numFitTangents(), 4);
+  // Custom knots lose the knot of a dropped point with it.
+  ZyGeImpFitData3d custom(zyge_test::kv({0, 1, 1.5, 4}),
+                          pts({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}}), ZyArray<V3>(),
+                          kNoKinks, ZyGeContext::gTol);
+  custom.compressFitData();
+  ASSERT_EQ(custom.numFitPoints(), 3);
+  ASSERT_EQ(custom.knots().length(), 3);
+  EXPECT_EQ(custom.knotAt(1), 1.0);
+  EXPECT_EQ(custom.knotAt(2), 4.0);
   ZyGeImpFitData3d empty;
   EXPECT_TRUE(empty.compressFitData());
   empty.makeClosed();

@@ -253,6 +253,12 @@ TEST(NurbFit, DuplicatesLeaveTheStoredData) {
   ASSERT_NE(c.fitData(), nullptr);
   EXPECT_EQ(c.fitData()->numFitPoints(), 3);
   EXPECT_EQ(c.numControlPoints(), 5);
+  // Custom fit knots drop with their points and the rest is still fitted.
+  ZyGeImpNurbCurve3d k(zyge_test::kv({0, 1, 1.5, 3}),
+                       pts({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 1, 0}}), ZyArray<V3>(),
+                       ZyGeContext::gTol, false);
+  EXPECT_EQ(k.numControlPoints(), 5);
+  expectFitPointsOn(k, 1e-12);
 }
 
 TEST(NurbFit, FitDataTravelsWithTheCurve) {
