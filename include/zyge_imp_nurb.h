@@ -25,6 +25,7 @@
 #include "zyge_entity_id.h"
 #include "zyge_export.h"
 #include "zyge_fwd.h"
+#include "zyge_imp_fit_data.h"
 #include "zyge_imp_point.h"
 #include "zyge_imp_spline.h"
 #include "zyge_interval.h"
@@ -32,8 +33,6 @@
 #include "zyge_nurb_eval.h"
 #include "zyge_point3d.h"
 #include "zyge_tol.h"
-
-class ZyGeImpFitData3d;
 
 class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
  public:
@@ -60,6 +59,35 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // cubic through fit points within tol. Until then a NURBS source is copied
   // and any other curve gives the empty curve of degree 1.
   ZyGeImpNurbCurve3d(const ZyGeImpCurve3d& curve, double tol);
+  // Cubic interpolation of fit points (kept as the curve's fit data): a C2
+  // cubic with natural or tangent end conditions, or a C1 Hermite cubic
+  // when there is a tangent per fit point (see regenerate). Evaluation
+  // mode on for the first form. The periodic flag of the tangent forms is
+  // not honoured: the result is open.
+  ZyGeImpNurbCurve3d(const ZyArray<ZyGePoint3d>& fitPoints, const ZyGeVector3d& startTangent,
+                     const ZyGeVector3d& endTangent, bool startTangentDefined,
+                     bool endTangentDefined, ZyGe::KnotParameterization param,
+                     const ZyGeTol& fitTol);
+  ZyGeImpNurbCurve3d(const ZyArray<ZyGePoint3d>& fitPoints, const ZyGeTol& fitTol);
+  ZyGeImpNurbCurve3d(const ZyArray<ZyGePoint3d>& fitPoints,
+                     const ZyArray<ZyGeVector3d>& fitTangents, const ZyGeTol& fitTol,
+                     bool isPeriodic);
+  ZyGeImpNurbCurve3d(const ZyGeKnotVector& fitKnots, const ZyArray<ZyGePoint3d>& fitPoints,
+                     const ZyArray<ZyGeVector3d>& fitTangents, const ZyGeTol& fitTol,
+                     bool isPeriodic);
+  // Global interpolation of any degree: the curve passes every point at its
+  // parameter (the polyline's knots, or chord lengths from 0), knots placed
+  // by averaging degree consecutive parameters, one banded system for all
+  // control points. The degree is capped to 1 .. points - 1 (and
+  // kMaxDegree). Periodic: the points are taken as closed (a closing copy of
+  // the first is added when the last differs) and the result is the
+  // periodic form, C(degree - 1) across the seam. A singular system
+  // (coincident parameters) gives the degree-1 curve through the points;
+  // fewer than 2 points or non-finite input the empty curve. The polyline
+  // form keeps no fit data, the point form keeps chord-length fit data.
+  ZyGeImpNurbCurve3d(int degree, const ZyGeImpPolyline3d& polyline, bool isPeriodic);
+  ZyGeImpNurbCurve3d(int degree, const ZyArray<ZyGePoint3d>& points, const ZyGeTol& fitTol,
+                     bool isPeriodic);
   ~ZyGeImpNurbCurve3d() override;
   // Spline base, degree, weights; evaluation mode off, cache dropped, fit
   // data replaced by a copy of the source's; notifies.
@@ -100,6 +128,52 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // Drops the fit data (the cache with it) and notifies; false when there
   // was none.
   bool purgeFitData();
+
+  // ---- Fit data ----------------------------------------------------------------------
+  // The owned fit data, null when there is none.
+  const ZyGeImpFitData3d* fitData() const noexcept { return m_pFitData; }
+  // The same for editing; edits take effect at the next regenerate.
+  ZyGeImpFitData3d* fitData() noexcept { return m_pFitData; }
+  // Rebuilds degree (3), knots and control points from the fit data; does
+  // not notify. n fit points (after dropping repeats) at fit knots u:
+  // - no tangent per point: the C2 cubic with knots u(0) x4, u(1 .. n-2),
+  //   u(n-1) x4 through every fit point, with the end tangents as first
+  //   derivatives or a vanishing second derivative at a free end;
+  // - a tangent per point: the C1 Hermite cubic with every interior knot
+  //   doubled, passing each fit point with its tangent as derivative (a
+  //   periodic set one tangent short uses the first for the last point).
+  // A fit tolerance above gTol (3 or more points) fits points first moved
+  // towards a fair cubic by at most that tolerance; the stored points stay.
+  // Fewer than 2 points, fit knots that are not finite and increasing, or
+  // non-finite data leave the definition unchanged.
+  void regenerate();
+  // For a cubic: new fit data at the distinct knots (end tangents from the
+  // derivatives there, triple inner knots as kinks; closed when periodic).
+  // false, nothing changed, for any other degree.
+  bool buildFitData(ZyGe::KnotParameterization hint);
+  // The distinct inner knots (first to second-to-last) whose multiplicity
+  // equals the degree; false when there are none or no knots.
+  bool hasKinks(ZyArray<double>& kinks) const;
+  // Regeneration of a cubic with kinks: segment by segment between the
+  // kinks, keeping knots and corners; a segment still passing its fit
+  // points (and end tangents) keeps its control points bit for bit, any
+  // other is re-interpolated with natural ends at the kinks. With spaced
+  // fit knots the knot values follow the fit knots first. A rational curve,
+  // or fit data whose points or knots do not cover the segments, leaves
+  // the definition as it is (or the segment concerned, respectively).
+  void regenerateWithKinks(const ZyArray<double>& kinks);
+  // One segment from knot index a to b, control points from c, fit points
+  // from f; appends its control points to out and advances a, c and f.
+  void computeKinkedCurveSegment(int& a, int b, int& c, int& f,
+                                 const ZyArray<ZyGePoint3d>& fitPoints,
+                                 const ZyArray<int>& kinkIndices, ZyArray<ZyGePoint3d>& out);
+  // Which parameterization spaces the knots over the points (tolerance
+  // 1e-10); false, result untouched, for fewer than 2 points or counts
+  // that differ.
+  static bool calculateKnotParamFromFpAndKnots(const ZyArray<ZyGePoint3d>& points,
+                                               const ZyArray<double>& knots,
+                                               ZyGe::KnotParameterization hint,
+                                               ZyGe::KnotParameterization& result);
 
   // ---- Knots and storage forms -----------------------------------------------------------
   // Inserts t count times without changing the shape; the multiplicity never
@@ -233,6 +307,13 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // curve folds the length into one period. A length beyond reach (by tol or
   // more), a user break or unusable input answers the datum itself.
   double paramAtLength(double datum, double length, bool forward, double tol) const override;
+  // Whether the knot span holding t is a straight segment: span receives
+  // the span, line the unbounded line through its first and last control
+  // points (positions, i.e. divided by the weights), and every control
+  // point between lies on it within tol. false when the end points
+  // coincide (no direction) or the span has no control points.
+  bool isLocallyLinear(double t, ZyGeInterval& span, ZyGeImpLinearEnt3d& line,
+                       const ZyGeTol& tol) const;
   // TODO(split): two new curves either side of param. Until then both null.
   void getSplitCurves(double param, ZyGeImpCurve3d*& first, ZyGeImpCurve3d*& second) const override;
 
@@ -256,6 +337,12 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   void positions(ZyArray<ZyGePoint3d>& out) const;
   // Deletes the cache (const: the cache is not part of the value).
   void dropCache() const;
+  // Takes ownership of the fit data, regenerates, leaves no cache.
+  void adoptFitData(ZyGeImpFitData3d* data);
+  // The global interpolation through q at parameters u; polylineKnots picks
+  // the periodic knot rule of the polyline form.
+  void interpolate(int degree, ZyArray<ZyGePoint3d> q, ZyArray<double> u, bool periodic,
+                   bool polylineKnots);
 
   int m_degree;
   ZyArray<double> m_weights;
@@ -317,6 +404,10 @@ ZYGE_API void zygeiSetPeriodicSplineVersion(int version);
 // out = the averages of degree consecutive knots, K[i] .. K[i + d - 1] for
 // i = 1 .. m - 1 - d (the Greville abscissae); out keeps its tolerance.
 // Nothing for a degree below 1.
+// The distinct knots (the last of each run of knots within tol of the next)
+// and their run lengths; both empty for no knots.
+ZYGE_API void getDistinctKnotsAndMultiplicity(const ZyGeKnotVector& knots, double tol,
+                                              ZyArray<double>& distinct, ZyArray<int>& mults);
 ZYGE_API void zygeiGetBlossomAverage(const ZyGeKnotVector& knots, int degree, ZyGeKnotVector& out);
 // The indices of the knots enclosing t (exact comparisons): lo = hi = 0 at or
 // before the first knot, m - 1 at or after the last, lo = hi = i on knot i,

@@ -62,9 +62,7 @@ ZyGeImpNurbCurve3d::ZyGeImpNurbCurve3d(const ZyGeImpNurbCurve3d& other)
     : ZyGeImpSplineEnt3d(other),
       m_degree(other.m_degree),
       m_weights(other.m_weights),
-      // TODO(fit data): a copy of the source's fit data once the fit-data
-      // class exists; nothing creates fit data before that.
-      m_pFitData(nullptr),
+      m_pFitData(other.m_pFitData != nullptr ? other.m_pFitData->copy() : nullptr),
       m_evalMode(false),
       m_pCache(nullptr) {}
 
@@ -100,8 +98,7 @@ ZyGeImpNurbCurve3d::ZyGeImpNurbCurve3d(const ZyGeImpCurve3d& curve, double /*tol
 
 ZyGeImpNurbCurve3d::~ZyGeImpNurbCurve3d() {
   delete m_pCache;
-  // TODO(fit data): release the fit data through its virtual destructor.
-  assert(m_pFitData == nullptr);
+  delete m_pFitData;
 }
 
 ZyGeImpNurbCurve3d& ZyGeImpNurbCurve3d::operator=(const ZyGeImpNurbCurve3d& other) {
@@ -111,7 +108,9 @@ ZyGeImpNurbCurve3d& ZyGeImpNurbCurve3d::operator=(const ZyGeImpNurbCurve3d& othe
   m_weights = other.m_weights;
   m_evalMode = false;
   dropCache();
-  // TODO(fit data): replace the fit data by a copy of the source's.
+  ZyGeImpFitData3d* fit = other.m_pFitData != nullptr ? other.m_pFitData->copy() : nullptr;
+  delete m_pFitData;
+  m_pFitData = fit;
   notifyModified();
   return *this;
 }
@@ -248,8 +247,7 @@ ZyGeImpNurbCurve3d& ZyGeImpNurbCurve3d::setEvalMode(bool mode) {
 
 bool ZyGeImpNurbCurve3d::purgeFitData() {
   if (m_pFitData == nullptr) return false;
-  // TODO(fit data): delete through the fit data's virtual destructor. Nothing
-  // creates fit data yet, so this is not reached.
+  delete m_pFitData;
   m_pFitData = nullptr;
   dropCache();
   notifyModified();
@@ -284,7 +282,8 @@ ZyGeImpNurbCurve3d& ZyGeImpNurbCurve3d::setControlPointAt(int i, const ZyGePoint
   dropCache();
   const bool weighted = isRational() && i < m_weights.length();
   ZyGeImpSplineEnt3d::setControlPointAt(i, weighted ? scaled(p, m_weights[i]) : p);
-  // TODO(fit data): rebuild the fit data (undefined knot parameterization).
+  // Fit data no longer matches the definition: it is rebuilt from it.
+  if (m_pFitData != nullptr) static_cast<void>(buildFitData(ZyGe::kUndefinedKnots));
   return *this;
 }
 

@@ -90,7 +90,7 @@ ZyGeImpNurbCurve3d& ZyGeImpNurbCurve3d::insertKnot(double t, int count) {
     }
     m_knots.insertAt(span + 1, t, 1);
   }
-  // TODO(fit data): rebuild the fit data (custom knots).
+  if (m_pFitData != nullptr) static_cast<void>(buildFitData(ZyGe::kCustomKnots));
   return *this;
 }
 

@@ -46,7 +46,7 @@ ZyGeImpEntity3d& ZyGeImpNurbCurve3d::transformBy(const ZyGeMatrix3d& matrix) {
       m_controlPoints[i].transformBy(matrix);
     }
   }
-  // TODO(fit data): transform the fit data along.
+  if (m_pFitData != nullptr) m_pFitData->transformBy(matrix);
   // A singular map can flatten the curve: the cached shape answers go.
   resetLinFlags();
   dropCache();
@@ -58,15 +58,31 @@ ZyGeImpEntity3d& ZyGeImpNurbCurve3d::translateBy(const ZyGeVector3d& vector) {
   const int n = m_controlPoints.length();
   const bool rational = isRational() && m_weights.length() == n;
   for (int i = 0; i < n; ++i) m_controlPoints[i] += rational ? vector * m_weights[i] : vector;
-  // TODO(fit data): translate the fit data along.
+  if (m_pFitData != nullptr) m_pFitData->translateBy(vector);
   dropCache();
   notifyTransformed(ZyGeMatrix3d::translation(vector));
   return *this;
 }
 
 ZyGeImpCurve3d& ZyGeImpNurbCurve3d::reverseParam() {
-  // TODO(fit data): a curve with fit data (other than custom knots) is
-  // rebuilt from its reversed fit points instead.
+  if (!isPeriodic() && m_pFitData != nullptr &&
+      m_pFitData->getKnotParameterization() != ZyGe::kCustomKnots) {
+    // Spaced knots follow the points, so the reversed curve is the fit
+    // through the reversed points with the end tangents exchanged and
+    // negated.
+    const ZyGeImpFitData3d& fit = *m_pFitData;
+    ZyArray<ZyGePoint3d> points;
+    fit.getFitPoints(points);
+    points.reverse();
+    ZyGeVector3d ts = ZyGeVector3d::kIdentity, te = ZyGeVector3d::kIdentity;
+    const bool hasS = fit.getTangentAtStart(ts), hasE = fit.getTangentAtEnd(te);
+    ZyGeTol tol;
+    fit.getFitTolerance(tol);
+    adoptFitData(new ZyGeImpFitData3d(points, -te, -ts, hasE, hasS, fit.getKnotParameterization(),
+                                      ZyArray<int>(), tol));
+    notifyModified();
+    return *this;
+  }
   const int nk = m_knots.length();
   if (nk > 0) {
     // The interval is mapped with the knots, so a trimmed curve keeps its
@@ -98,6 +114,7 @@ ZyGeImpCurve3d& ZyGeImpNurbCurve3d::reverseParam() {
     }
   }
   dropCache();
+  if (m_pFitData != nullptr) static_cast<void>(buildFitData(ZyGe::kUndefinedKnots));
   notifyModified();
   return *this;
 }
@@ -281,6 +298,27 @@ bool ZyGeImpNurbCurve3d::isEqualTo(const ZyGeImpEntity3d& other, const ZyGeTol& 
   if (m_degree != o.m_degree || m_weights.length() != o.m_weights.length()) return false;
   for (int i = 0; i < m_weights.length(); ++i) {
     if (!(std::fabs(m_weights[i] - o.m_weights[i]) <= tol.pointTol)) return false;
+  }
+  return true;
+}
+
+bool ZyGeImpNurbCurve3d::isLocallyLinear(double t, ZyGeInterval& span, ZyGeImpLinearEnt3d& line,
+                                         const ZyGeTol& tol) const {
+  const int n = m_controlPoints.length();
+  if (n == 0 || m_knots.length() == 0 || !std::isfinite(t)) return false;
+  const int o = order();
+  const int i = m_knots.getInterval(isPeriodic() ? 1 : o, t, span);
+  int f = i - o + 1;
+  if (isPeriodic() && f < 0) f += n;
+  if (f < 0 || i < 0 || i >= n || f >= n) return false;
+  // Positions, not the weighted points: a rational span is straight when
+  // its de-weighted control points are collinear.
+  const ZyGePoint3d first = controlPointAt(f), last = controlPointAt(i);
+  if (first.isEqualTo(last, tol)) return false;
+  line.set(first, last, false, false);
+  const bool wrapped = f > i;
+  for (int k = f + 1; wrapped ? (k < n || k - n < i) : k < i; ++k) {
+    if (!line.isOn(controlPointAt(k % n), tol)) return false;
   }
   return true;
 }

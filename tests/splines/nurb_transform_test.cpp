@@ -393,3 +393,65 @@ TEST(NurbTransform, ProjectionIsExact) {
     }
   }
 }
+
+// A direction parallel to the plane never reaches it: the projection runs
+// along the normal, whatever the tolerance, and is never null or
+// non-finite. A fitted curve's fit points are projected with it.
+TEST(NurbTransform, ProjectionAlongThePlaneUsesTheNormal) {
+  Lcg g{17};
+  const ZyGeImpNurbCurve3d c = randomCurve(g, 3, 7, true, true);
+  const ZyGeImpPlanarEnt plane(P3(0, 0, 2), V3(0, 0, 1));
+  ZyGeTol loose;
+  loose.pointTol = 0.5;
+  for (const ZyGeTol& tol : {ZyGeContext::gTol, loose}) {
+    std::unique_ptr<ZyGeImpEntity3d> projected(c.project(plane, V3(1, 0, 0), tol));
+    ASSERT_NE(projected, nullptr);
+    const auto& pc = static_cast<const ZyGeImpNurbCurve3d&>(*projected);
+    for (int i = 0; i < 100; ++i) {
+      const double t = 4.0 * i / 99.0;
+      const P3 p = c.evalPoint(t);
+      EXPECT_LT(dist(pc.evalPoint(t), P3(p.x, p.y, 2.0)), 1e-12) << t;
+    }
+  }
+  const ZyGeImpNurbCurve3d fitted(zyge_test::pts({{0, 0, 0}, {1, 2, 1}, {3, 1, 4}, {4, 3, 0}}),
+                                  ZyGeContext::gTol);
+  std::unique_ptr<ZyGeImpEntity3d> flat(fitted.project(plane, V3(1, 1, 1), ZyGeContext::gTol));
+  const auto& fc = static_cast<const ZyGeImpNurbCurve3d&>(*flat);
+  ASSERT_NE(fc.fitData(), nullptr);
+  for (int i = 0; i < fc.fitData()->numFitPoints(); ++i) {
+    EXPECT_NEAR(fc.fitData()->fitPointAt(i).z, 2.0, 1e-12);
+  }
+}
+
+namespace {
+
+TEST(NurbLocallyLinear, SpansOfMixedCurve) {
+  // Catches a test on the weighted control points (a rational straight span
+  // has non-collinear stored points) and a span whose ends coincide.
+  const ZyArray<double> w = zyge_test::ws({1, 3, 1, 1, 1, 1});
+  ZyGeImpNurbCurve3d c(
+      2, zyge_test::kv({0, 0, 0, 1, 2, 3, 4, 4, 4}),
+      zyge_test::pts({{0, 1, 0}, {1, 2, 0}, {2, 3, 0}, {3, 0, 0}, {4, 1, 0}, {4, 1, 0}}), &w,
+      false);
+  ZyGeInterval span;
+  ZyGeImpLinearEnt3d line;
+  EXPECT_TRUE(c.isLocallyLinear(0.5, span, line, ZyGeContext::gTol));
+  EXPECT_DOUBLE_EQ(span.lowerBound(), 0.0);
+  EXPECT_DOUBLE_EQ(span.upperBound(), 1.0);
+  EXPECT_TRUE(line.isOn(ZyGePoint3d(5, 6, 0), ZyGeContext::gTol));
+  EXPECT_FALSE(c.isLocallyLinear(1.5, span, line, ZyGeContext::gTol));
+  // Last span: points (3,0), (4,1), (4,1) on a line, ends differ.
+  EXPECT_TRUE(c.isLocallyLinear(3.5, span, line, ZyGeContext::gTol));
+  ZyGeImpNurbCurve3d flat(1, zyge_test::kv({0, 0, 1, 1}), zyge_test::pts({{1, 1, 1}, {1, 1, 1}}),
+                          nullptr, false);
+  EXPECT_FALSE(flat.isLocallyLinear(0.5, span, line, ZyGeContext::gTol));
+  // Periodic: the span at the seam uses control points 2, 3 and 0.
+  ZyGeImpNurbCurve3d ring(2, zyge_test::kv({0, 1, 2, 3, 4}),
+                          zyge_test::pts({{2, 0, 0}, {1, 3, 0}, {0, 0, 0}, {1, 0, 0}}), nullptr,
+                          false);
+  ASSERT_TRUE(ring.isPeriodic());
+  EXPECT_TRUE(ring.isLocallyLinear(0.5, span, line, ZyGeContext::gTol));
+  EXPECT_FALSE(ring.isLocallyLinear(1.5, span, line, ZyGeContext::gTol));
+}
+
+}  // namespace

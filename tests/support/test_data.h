@@ -67,6 +67,12 @@ inline ZyArray<ZyGeVector3d> vecs(std::initializer_list<ZyGeVector3d> list) {
   for (const ZyGeVector3d& v : list) a.append(v);
   return a;
 }
+// Indices (kinks and the like).
+inline ZyArray<int> ints(std::initializer_list<int> list) {
+  ZyArray<int> out;
+  for (int v : list) out.append(v);
+  return out;
+}
 // Weights (or any doubles).
 inline ZyArray<double> ws(std::initializer_list<double> list) {
   ZyArray<double> a;
