@@ -406,8 +406,8 @@ ZYGE_API void zygeiSetPeriodicSplineVersion(int version);
 // Nothing for a degree below 1.
 // The distinct knots (the last of each run of knots within tol of the next)
 // and their run lengths; both empty for no knots.
-ZYGE_API void getDistinctKnotsAndMultiplicity(const ZyGeKnotVector& knots, double tol,
-                                              ZyArray<double>& distinct, ZyArray<int>& mults);
+void getDistinctKnotsAndMultiplicity(const ZyGeKnotVector& knots, double tol,
+                                     ZyArray<double>& distinct, ZyArray<int>& mults);
 ZYGE_API void zygeiGetBlossomAverage(const ZyGeKnotVector& knots, int degree, ZyGeKnotVector& out);
 // The indices of the knots enclosing t (exact comparisons): lo = hi = 0 at or
 // before the first knot, m - 1 at or after the last, lo = hi = i on knot i,
