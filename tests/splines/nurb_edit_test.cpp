@@ -491,3 +491,22 @@ TEST(NurbEdit, HardTrimToTheInterval) {
   c.hardTrim();
   EXPECT_TRUE(sameDefinition(c, trimmed));
 }
+
+// A knot above the order (here d + 2 at 1): the extra copy and the point
+// that no span uses go first, then the joint where the sides meet. A loop
+// that lowered the index but not the multiplicity would run past the arrays.
+TEST(NurbEdit, RemoveKnotAboveTheOrder) {
+  ZyGeImpNurbCurve3d c;
+  const ZyArray<P3> cp = pts({P3(0, 0, 0), P3(1, 2, 0), P3(2, 1, 0), P3(3, 0, 0), P3(9, 9, 9),
+                              P3(3, 0, 0), P3(4, 1, 1), P3(5, 2, 0), P3(6, 0, 0)});
+  if (!c.setDefinitionData(3, kv({0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2}), cp, nullptr)) {
+    GTEST_SKIP() << "knots above the order are not stored";
+  }
+  const ZyGeImpNurbCurve3d before(c);
+  c.removeKnot(1.0, ZyGeContext::gTol);
+  EXPECT_EQ(c.knots().multiplicityAt(1.0), 3);
+  EXPECT_EQ(c.numControlPoints(), 7);
+  EXPECT_TRUE(validForm(c));
+  EXPECT_LT(maxDeviation(c, before, 0, 0.999), 1e-12);
+  EXPECT_LT(maxDeviation(c, before, 1.001, 2), 1e-12);
+}
