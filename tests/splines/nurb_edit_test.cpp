@@ -321,6 +321,12 @@ TEST(NurbEdit, RemoveKnotAtAJoint) {
   e.removeKnot(0.0, ZyGeContext::gTol);
   e.removeKnot(3.0, ZyGeContext::gTol);
   EXPECT_TRUE(sameDefinition(e, smooth));
+  Lcg g{3};
+  ZyGeImpNurbCurve3d per = randomNurbCurve(g, 3, 6, true, false);
+  const ZyGeImpNurbCurve3d perBefore(per);
+  per.removeKnot(per.knots()[2], ZyGeContext::gTol);
+  per.addKnot(0.5 * (per.knots()[2] + per.knots()[3]), 2);
+  EXPECT_TRUE(sameDefinition(per, perBefore));
 }
 
 // ---------------------------------------------------------------------------
@@ -394,6 +400,26 @@ TEST(NurbEdit, AddControlPoint) {
   EXPECT_TRUE(found);
   EXPECT_TRUE(validForm(r));
   EXPECT_FALSE(r.addControlPointAt(0.7, extra, 0.0));
+
+  // Periodic, rational or not, anywhere in the period (the index shift
+  // wraps below 0 near the start): one knot and one point more, still
+  // periodic, the new point stored.
+  Lcg g{41};
+  for (const bool rational : {false, true}) {
+    for (const double f : {0.01, 0.3, 0.77, 0.99}) {
+      ZyGeImpNurbCurve3d per = randomNurbCurve(g, 3, 7, true, rational);
+      ASSERT_TRUE(per.isPeriodic());
+      const double t = per.startDomain() + f * (per.endDomain() - per.startDomain());
+      ASSERT_TRUE(per.addControlPointAt(t, extra, 1.5));
+      EXPECT_TRUE(per.isPeriodic());
+      EXPECT_EQ(per.numControlPoints(), 8);
+      EXPECT_TRUE(validForm(per)) << f;
+      int hits = 0;
+      for (int i = 0; i < per.numControlPoints(); ++i)
+        hits += per.controlPointAt(i).distanceTo(extra) < 1e-14 ? 1 : 0;
+      EXPECT_EQ(hits, 1);
+    }
+  }
 }
 
 TEST(NurbEdit, DeleteControlPoint) {
