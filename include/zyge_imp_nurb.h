@@ -211,6 +211,53 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // break the knots' order, or that would leave an empty domain.
   ZyGeImpNurbCurve3d& setKnotAt(int i, double k);
 
+  // ---- Knot, weight and control-point editing --------------------------------------------
+  // Sets weight i of a rational curve and rescales stored point i with it,
+  // so the point's position stays; drops the cache, notifies. Nothing for
+  // an index without a weight or a weight that is not finite and positive.
+  ZyGeImpNurbCurve3d& setWeightAt(int i, double w);
+  // Non-rational: unit weights, then every weight and stored point times w
+  // (the shape stays); rational: every weight and stored point times w.
+  // Sets the rational bit, drops the cache, notifies. Nothing for a w that
+  // is not finite and positive.
+  ZyGeImpNurbCurve3d& makeRational(double w);
+  // Raises the multiplicity of the knot at t to m (at most the order) by
+  // knot insertion; the shape stays. Nothing for a periodic curve.
+  ZyGeImpNurbCurve3d& addKnot(double t, int m);
+  // At an interior knot: a multiplicity above the order is lowered to the
+  // order; at exactly the order, when the two sides meet within tol, one
+  // knot and one control point go, making the curve continuous there.
+  // Nothing for a periodic curve, a t that is no interior knot or sides
+  // that do not meet. Does not notify (callers finish the curve).
+  ZyGeImpNurbCurve3d& removeKnot(double t, const ZyGeTol& tol);
+  // Removes every knot at the interior knot t with one control point each
+  // (the shape changes; fit-point deletion regenerates the curve). false,
+  // unchanged, for a periodic or empty curve or a t that is no interior knot.
+  [[nodiscard]] bool removeKnotAtValue(double t);
+  // Raises the degree by n, the shape unchanged: every knot's multiplicity
+  // grows by n. A periodic curve is made clamped first. Nothing for n < 1,
+  // a resulting degree above kMaxDegree or a curve without a definition.
+  // Degrees above the span evaluator's power-basis limit lose digits.
+  ZyGeImpNurbCurve3d& elevateDegree(int n);
+  // Inserts the knot t and the control point p (weight w when rational) at
+  // the control point whose Greville abscissa follows t. false, unchanged,
+  // when t already has multiplicity >= degree, lies outside a clamped
+  // domain, or p, t or w is not finite (w must be positive).
+  [[nodiscard]] bool addControlPointAt(double t, const ZyGePoint3d& p, double w);
+  // Removes control point i and one knot (a clamped curve of degree + 1
+  // points, or a periodic one of degree points, also loses a degree).
+  // false, unchanged, for an index outside, fewer than 3 points, or a
+  // periodic curve of fewer than 4.
+  [[nodiscard]] bool deleteControlPointAt(int i);
+  // Cuts the definition to the current interval (nothing when it is the
+  // whole domain).
+  ZyGeImpNurbCurve3d& hardTrim();
+  // Cuts the definition to [a, b] (a periodic curve becomes clamped), the
+  // shape over [a, b] unchanged, and sets the natural interval. Ends at the
+  // domain's ends (within the knot tolerance) only set the interval.
+  // Nothing for a >= b, non-finite ends or ends outside the domain.
+  ZyGeImpNurbCurve3d& hardTrimByParams(double a, double b);
+
   // ---- Evaluation ---------------------------------------------------------------------------
   // The cache: delete and make a new one / rebuild / delete.
   void setCurrentStorage() const;

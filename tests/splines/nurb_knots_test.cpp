@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/test_data.h"
+#include "support/test_nurb_curves.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_knot_vector.h"
 
@@ -28,31 +29,6 @@ std::vector<double> knotsOf(const ZyGeImpNurbCurve3d& c) {
 }
 
 double dist(const P3& a, const P3& b) { return a.distanceTo(b); }
-
-// Curve built from random data: clamped (non-periodic) or periodic.
-ZyGeImpNurbCurve3d randomCurve(Lcg& g, int p, int n, bool periodic, bool rational, double a = 0,
-                               double b = 1) {
-  std::vector<double> k;
-  if (periodic) {
-    k.push_back(a);
-    for (int i = 1; i < n; ++i) k.push_back(a + (b - a) * (i + g.in(-0.3, 0.3)) / n);
-    k.push_back(b);
-  } else {
-    k.assign(p + 1, a);
-    const int inner = n - p - 1;
-    for (int i = 1; i <= inner; ++i) k.push_back(a + (b - a) * (i + g.in(-0.3, 0.3)) / (inner + 1));
-    k.insert(k.end(), p + 1, b);
-  }
-  ZyArray<P3> cps;
-  ZyArray<double> w;
-  for (int i = 0; i < n; ++i) {
-    cps.append(P3(g.in(-4, 4), g.in(-4, 4), g.in(-4, 4)));
-    w.append(g.in(0.5, 2.0));
-  }
-  ZyGeImpNurbCurve3d c;
-  EXPECT_TRUE(c.setDefinitionData(p, kv(k), cps, rational ? &w : nullptr));
-  return c;
-}
 
 // The largest distance between the two curves over [a, b], points and
 // first derivatives of the shape (compared at equal parameters).
@@ -117,7 +93,7 @@ TEST(NurbKnots, InsertionNeverChangesTheCurve) {
   for (int round = 0; round < 40; ++round) {
     const int p = 1 + round % 5;
     const bool rational = round % 2 == 1;
-    ZyGeImpNurbCurve3d c = randomCurve(g, p, p + 4, false, rational, -1.0, 2.0);
+    ZyGeImpNurbCurve3d c = randomNurbCurve(g, p, p + 4, false, rational, -1.0, 2.0);
     const ZyGeImpNurbCurve3d before(c);
     for (int step = 0; step < 4; ++step) {
       // Every other step hits an existing knot.
@@ -141,7 +117,7 @@ TEST(NurbKnots, InsertionNeverChangesTheCurve) {
 // would break the order); NaN and counts below 1 do nothing either.
 TEST(NurbKnots, InsertionRefusesParametersOutsideTheDomain) {
   Lcg g{7};
-  ZyGeImpNurbCurve3d c = randomCurve(g, 3, 6, false, false);
+  ZyGeImpNurbCurve3d c = randomNurbCurve(g, 3, 6, false, false);
   const std::vector<double> k = knotsOf(c);
   c.insertKnot(-0.5, 1);
   c.insertKnot(1.5, 2);
@@ -160,7 +136,7 @@ TEST(NurbKnots, InsertionIntoPeriodicCurves) {
   Lcg g{9};
   for (bool rational : {false, true}) {
     for (int p : {2, 3}) {
-      ZyGeImpNurbCurve3d c = randomCurve(g, p, 6, true, rational, 0.0, 3.0);
+      ZyGeImpNurbCurve3d c = randomNurbCurve(g, p, 6, true, rational, 0.0, 3.0);
       const ZyGeImpNurbCurve3d before(c);
       // The first span: the span's points wrap to the end of the array.
       c.insertKnot(0.1, 1);
@@ -239,7 +215,7 @@ TEST(NurbKnots, UnclampingKeepsTheCurve) {
   Lcg g{13};
   for (int p = 1; p <= 5; ++p) {
     for (bool rational : {false, true}) {
-      ZyGeImpNurbCurve3d c = randomCurve(g, p, p + 5, false, rational, 2.0, 5.0);
+      ZyGeImpNurbCurve3d c = randomNurbCurve(g, p, p + 5, false, rational, 2.0, 5.0);
       const ZyGeImpNurbCurve3d before(c);
       ASSERT_TRUE(c.unclampedCurveToLongFormat());
       if (p >= 2) {
@@ -258,7 +234,7 @@ TEST(NurbKnots, PeriodicClampedRoundTrip) {
   Lcg g{17};
   for (bool rational : {false, true}) {
     for (int p : {1, 2, 3, 4}) {
-      ZyGeImpNurbCurve3d c = randomCurve(g, p, 7, true, rational, -1.0, 1.0);
+      ZyGeImpNurbCurve3d c = randomNurbCurve(g, p, 7, true, rational, -1.0, 1.0);
       const ZyGeImpNurbCurve3d before(c);
       ASSERT_TRUE(c.setPeriodicity(ZyGeImpNurbCurve3d::kNonPeriodicFormat));
       EXPECT_FALSE(c.isPeriodic());
@@ -300,7 +276,7 @@ TEST(NurbKnots, PeriodicClampedRoundTrip) {
 // curve again, with and without the closing point.
 TEST(NurbKnots, PeriodicDefinitionDataRoundTrip) {
   Lcg g{19};
-  const ZyGeImpNurbCurve3d c = randomCurve(g, 3, 6, true, true);
+  const ZyGeImpNurbCurve3d c = randomNurbCurve(g, 3, 6, true, true);
   int degree = 0;
   bool rational = false, periodic = false;
   ZyGeKnotVector k(1e-9);
@@ -322,7 +298,7 @@ TEST(NurbKnots, PeriodicDefinitionDataRoundTrip) {
 // A clamped curve whose long form does not close on itself stays as it is.
 TEST(NurbKnots, OpenCurveCannotBecomePeriodic) {
   Lcg g{23};
-  ZyGeImpNurbCurve3d c = randomCurve(g, 3, 7, false, false);
+  ZyGeImpNurbCurve3d c = randomNurbCurve(g, 3, 7, false, false);
   const ZyGeImpNurbCurve3d before(c);
   EXPECT_FALSE(c.setPeriodicity(ZyGeImpNurbCurve3d::kPeriodicFormat));
   EXPECT_FALSE(c.isPeriodic());

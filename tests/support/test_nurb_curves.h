@@ -6,13 +6,17 @@
 //   makeNurbQuarter - the rational quadratic quarter of that circle from
 //                     c + (r, 0, 0) to c + (0, r, 0) over [0, 1];
 //   makeNurbCubic   - a clamped cubic through given control points, uniform
-//                     interior knots over [0, n - 3].
+//                     interior knots over [0, n - 3];
+//   randomNurbCurve - a clamped or periodic curve of degree p with n random
+//                     control points in [-4, 4]^3, jittered knots over
+//                     [a, b], random weights in [0.5, 2] when rational.
 #ifndef ZYGE_TESTS_SUPPORT_TEST_NURB_CURVES_H
 #define ZYGE_TESTS_SUPPORT_TEST_NURB_CURVES_H
 
 #include <cmath>
 #include <vector>
 
+#include "test_data.h"
 #include "zyge_array.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_knot_vector.h"
@@ -63,6 +67,30 @@ inline ZyGeImpNurbCurve3d makeNurbCubic(const std::vector<ZyGePoint3d>& points) 
   return ZyGeImpNurbCurve3d(3, ZyGeKnotVector(nurbcurves::doubles(knots), 1e-9),
                             nurbcurves::placedPoints(points, 1.0, ZyGePoint3d::kOrigin), nullptr,
                             false);
+}
+
+inline ZyGeImpNurbCurve3d randomNurbCurve(zyge_test::Lcg& g, int p, int n, bool periodic,
+                                          bool rational, double a = 0, double b = 1) {
+  std::vector<double> k;
+  if (periodic) {
+    k.push_back(a);
+    for (int i = 1; i < n; ++i) k.push_back(a + (b - a) * (i + g.in(-0.3, 0.3)) / n);
+    k.push_back(b);
+  } else {
+    k.assign(p + 1, a);
+    const int inner = n - p - 1;
+    for (int i = 1; i <= inner; ++i) k.push_back(a + (b - a) * (i + g.in(-0.3, 0.3)) / (inner + 1));
+    k.insert(k.end(), p + 1, b);
+  }
+  ZyArray<ZyGePoint3d> cps;
+  ZyArray<double> w;
+  for (int i = 0; i < n; ++i) {
+    cps.append(ZyGePoint3d(g.in(-4, 4), g.in(-4, 4), g.in(-4, 4)));
+    w.append(g.in(0.5, 2.0));
+  }
+  ZyGeImpNurbCurve3d c;
+  const bool defined = c.setDefinitionData(p, zyge_test::kv(k), cps, rational ? &w : nullptr);
+  return defined ? c : ZyGeImpNurbCurve3d();
 }
 
 #endif
