@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "zyge_imp_fit_data.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_interval.h"
 
@@ -17,10 +18,14 @@ ZyGePoint3d scaledBy(const ZyGePoint3d& p, double s) {
   return ZyGePoint3d(p.x * s, p.y * s, p.z * s);
 }
 
-// Hook for edits that keep a curve's fit data: the fit data are to be
-// rebuilt from the edited definition with their own knot parameterization.
-// TODO(fit data): call the rebuild once the fit-data code provides it.
-void rebuildFitDataAfterEdit(ZyGeImpNurbCurve3d& /*curve*/) {}
+// Edits that keep a curve's fit data rebuild them from the edited
+// definition with their own knot parameterization.
+void rebuildFitDataAfterEdit(ZyGeImpNurbCurve3d& curve) {
+  const ZyGeImpFitData3d* fit = curve.fitData();
+  const ZyGe::KnotParameterization hint =
+      fit != nullptr ? fit->getKnotParameterization() : ZyGe::kUndefinedKnots;
+  static_cast<void>(curve.buildFitData(hint));
+}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "support/test_data.h"
 #include "support/test_nurb_curves.h"
+#include "zyge_imp_fit_data.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_interval.h"
 #include "zyge_knot_vector.h"
@@ -535,4 +536,29 @@ TEST(NurbEdit, RemoveKnotAboveTheOrder) {
   EXPECT_TRUE(validForm(c));
   EXPECT_LT(maxDeviation(c, before, 0, 0.999), 1e-12);
   EXPECT_LT(maxDeviation(c, before, 1.001, 2), 1e-12);
+}
+
+// A hard trim of a fitted curve rebuilds its fit data from the trimmed
+// definition: every fit point lies on the trimmed curve. Catches fit data
+// left as they were (the first and last fit points lie outside the trim).
+TEST(NurbEdit, HardTrimOfAFittedCurveRebuildsItsFitData) {
+  ZyArray<ZyGePoint3d> fit;
+  for (int i = 0; i < 6; ++i) fit.append(ZyGePoint3d(i, (i % 2) ? 1.0 : 0.0, 0.0));
+  ZyGeImpNurbCurve3d c(fit, ZyGeContext::gTol);
+  ASSERT_TRUE(c.hasFitData());
+  ZyGeImpInterval iv;
+  c.getInterval(iv, false, false);
+  const double lo = iv.lowerBound(), hi = iv.upperBound();
+  c.hardTrimByParams(lo + 0.2 * (hi - lo), lo + 0.7 * (hi - lo));
+  ASSERT_NE(c.fitData(), nullptr);
+  const ZyGeImpFitData3d& data = *c.fitData();
+  ASSERT_GE(data.numFitPoints(), 2);
+  const ZyGeTol loose = [] {
+    ZyGeTol t;
+    t.pointTol = 1e-8;
+    return t;
+  }();
+  for (int i = 0; i < data.numFitPoints(); ++i) {
+    EXPECT_TRUE(c.isOn(data.fitPointAt(i), loose)) << i;
+  }
 }
