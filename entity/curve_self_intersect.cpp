@@ -53,6 +53,23 @@ double lineDistance(const P2& p, const P2& a, const P2& b) {
   return std::fabs(cross(d, sub(p, a))) / l;
 }
 
+// Distance of p from the segment ab.
+double segmentPointDistance(const P2& p, const P2& a, const P2& b) {
+  const P2 d = sub(b, a);
+  const double dd = dot(d, d);
+  const double t = dd > 0.0 ? std::fmax(0.0, std::fmin(1.0, dot(sub(p, a), d) / dd)) : 0.0;
+  return len(sub(p, P2{a.x + t * d.x, a.y + t * d.y}));
+}
+
+// Distance between the segments ab and cd (0 when they cross).
+double segmentDistance(const P2& a, const P2& b, const P2& c, const P2& d) {
+  const double s1 = cross(sub(b, a), sub(c, a)), s2 = cross(sub(b, a), sub(d, a));
+  const double s3 = cross(sub(d, c), sub(a, c)), s4 = cross(sub(d, c), sub(b, c));
+  if (((s1 < 0.0) != (s2 < 0.0)) && ((s3 < 0.0) != (s4 < 0.0))) return 0.0;
+  return std::fmin(std::fmin(segmentPointDistance(a, c, d), segmentPointDistance(b, c, d)),
+                   std::fmin(segmentPointDistance(c, a, b), segmentPointDistance(d, a, b)));
+}
+
 // Whether the two branches through a common point X (at parameters pa and
 // pb) cross there: the branch through pa separates the two ends of the
 // branch through pb. Judged on points a parameter step h before and after
@@ -98,7 +115,8 @@ bool branchesCross(const ZyGeImpCurve3d& c, double pa, double pb, double lo, dou
 bool planarSelfIntersecting(const ZyGeImpCurve3d& curve, const ZyGeTol& tol, int depth);
 
 // Steps 3 to 9 for a curve lying in the XY plane.
-constexpr int kMaxPairSearches = 2048;
+constexpr int kMaxPairSearches = 128;
+constexpr double kSinOneDegree = 0.0174524064372835;
 
 bool xySelfIntersecting(const ZyGeImpCurve3d& curve, const ZyGeTol& tol) {
   ZyGeImpInterval iv;
@@ -214,8 +232,9 @@ bool xySelfIntersecting(const ZyGeImpCurve3d& curve, const ZyGeTol& tol) {
   const double ptol = std::fmax(1e-9 * (hi - lo), 1e-12);
   const auto near = [&](double a, double b) { return std::fabs(a - b) <= ptol; };
   ZyGeCurveIntData record;
-  // Segment pairs handed to the intersection engine: a simple curve needs
-  // few (only boxes that meet and chord boxes that overlap get there); a
+  // Segment pairs handed to the intersection engine (some 0.6 ms each): a
+  // simple curve needs few (only chords that come within the sampling
+  // allowances of each other get there, and a crossing ends the scan); a
   // curve folded on itself at every sample would need them all, seconds of
   // work. Past the budget no further crossing is looked for.
   int searches = 0;
@@ -231,6 +250,13 @@ bool xySelfIntersecting(const ZyGeImpCurve3d& curve, const ZyGeTol& tol) {
     const ZyGeImpInterval ri(params[i - 1], params[i], 1e-12);
     for (int j = j0 == i + 1 ? j0 + 1 : j0; j <= segs; ++j) {
       if (!meet(bi, box(j))) continue;
+      // A chord stays within eps of its piece of curve, and a run of chords
+      // merged above (each turning below 1 degree) within sin(1°) of its
+      // length: pieces whose chords are farther apart than both allowances
+      // cannot meet.
+      const double li = len(sub(pts[i], pts[i - 1])), lj = len(sub(pts[j], pts[j - 1]));
+      const double reach = 2.0 * eps + kSinOneDegree * (li + lj) + tol.pointTol;
+      if (segmentDistance(pts[i - 1], pts[i], pts[j - 1], pts[j]) > reach) continue;
       const ZyGeImpInterval rj(params[j - 1], params[j], 1e-12);
       if (!curve.boundariesOverlap(ri, rj, 3)) continue;
       if (++searches > kMaxPairSearches) break;
