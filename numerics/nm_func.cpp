@@ -319,6 +319,35 @@ bool walkDown(const NmFunc& fn, const NmFuncC1* c1, double lo, double hi, double
   return true;
 }
 
+// The start of both bracket refinements: the ends ordered, the guess moved
+// inside, and, when it is not below both ends, the walk downhill from it.
+// True when x0 < x1 < x2 now bracket a minimum to refine; false when the
+// answer (in x1, f and answer) is already settled.
+bool bracketFromGuess(const NmFunc& fn, const NmFuncC1* c1, double& x0, double& x1, double& x2,
+                      double& f, bool& answer) {
+  if (x0 > x2) std::swap(x0, x2);
+  const double f0 = fn.compute(x0);
+  const double f2 = fn.compute(x2);
+  if (!(x0 <= x1 && x1 <= x2)) x1 = 0.5 * (x0 + x2);  // a guess on an end stays
+  f = fn.compute(x1);
+  answer = false;
+  if (std::isnan(f0) || std::isnan(f2) || std::isnan(f)) return false;
+  if (!(f <= f0 && f <= f2)) {
+    // Not a bracket: the minimum downhill from x1 inside [x0, x2].
+    Descent d;
+    const bool ok = walkDown(fn, c1, x0, x2, x1, d);
+    x1 = d.x;
+    f = d.fx;
+    if (!ok || d.atEnd) {
+      answer = ok;
+      return false;
+    }
+    x0 = d.a;
+    x2 = d.b;
+  }
+  return true;
+}
+
 // Brent's search inside a bracket a < x < b, f(x) <= f(a), f(b):
 // parabolic steps through the three best points, golden-section steps where
 // the parabola is untrustworthy, and only points that lower f become x.
@@ -526,22 +555,8 @@ bool NmFunc::minimum(double& x0, double& x1, double& x2, double& f, double tol) 
 bool NmFunc::minInBracket(double& x0, double& x1, double& x2, double& f, double /*tol*/) {
   // The search ends at the parameter resolution of a minimum, which also
   // settles f to rounding; no value tolerance is needed.
-  if (x0 > x2) std::swap(x0, x2);
-  const double f0 = compute(x0);
-  const double f2 = compute(x2);
-  if (!(x0 <= x1 && x1 <= x2)) x1 = 0.5 * (x0 + x2);  // a guess on an end stays
-  f = compute(x1);
-  if (std::isnan(f0) || std::isnan(f2) || std::isnan(f)) return false;
-  if (!(f <= f0 && f <= f2)) {
-    // Not a bracket: the minimum downhill from x1 inside [x0, x2].
-    Descent d;
-    const bool ok = walkDown(*this, nullptr, x0, x2, x1, d);
-    x1 = d.x;
-    f = d.fx;
-    if (!ok || d.atEnd) return ok;
-    x0 = d.a;
-    x2 = d.b;
-  }
+  bool answer = false;
+  if (!bracketFromGuess(*this, nullptr, x0, x1, x2, f, answer)) return answer;
   return parabolicRefine(*this, x0, x1, x2, f);
 }
 
@@ -642,22 +657,8 @@ bool NmFuncC1::minimum(double& x0, double& x1, double& x2, double& f, double tol
 }
 
 bool NmFuncC1::minInBracket(double& x0, double& x1, double& x2, double& f, double tol) {
-  if (x0 > x2) std::swap(x0, x2);
-  const double f0 = compute(x0);
-  const double f2 = compute(x2);
-  if (!(x0 <= x1 && x1 <= x2)) x1 = 0.5 * (x0 + x2);  // a guess on an end stays
-  f = compute(x1);
-  if (std::isnan(f0) || std::isnan(f2) || std::isnan(f)) return false;
-  if (!(f <= f0 && f <= f2)) {
-    // Not a bracket: the minimum downhill from x1 inside [x0, x2].
-    Descent d;
-    const bool ok = walkDown(*this, this, x0, x2, x1, d);
-    x1 = d.x;
-    f = d.fx;
-    if (!ok || d.atEnd) return ok;
-    x0 = d.a;
-    x2 = d.b;
-  }
+  bool answer = false;
+  if (!bracketFromGuess(*this, this, x0, x1, x2, f, answer)) return answer;
   return slopeRefine(*this, x0, x1, x2, f, tol);
 }
 
