@@ -258,6 +258,20 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // Nothing for a >= b, non-finite ends or ends outside the domain.
   ZyGeImpNurbCurve3d& hardTrimByParams(double a, double b);
 
+  // ---- Offset support --------------------------------------------------------------------
+  // Control points that repeat the start (true) or end point make the end
+  // derivative vanish. When the first derivative at the first (last) knot
+  // is zero under tol, the points after (before) the end point that equal
+  // it are pulled apart along the way to the first point that differs,
+  // V = that point - end point: the k-th repeat moves by k V / 1000.
+  // Positions are compared and moved (a rational curve keeps its weights).
+  // false, nothing moved, when the derivative is not zero, there is no
+  // repeat or every point coincides. Not notified: callers repair copies.
+  bool removeDuplicateControlPoints(bool atStart, const ZyGeTol& tol);
+  // For a degenerate curve only: a repaired copy (both ends), owned by the
+  // caller, when points moved and the copy is no longer degenerate; else null.
+  ZyGeImpNurbCurve3d* removeDuplicateControlPoints(const ZyGeTol& tol) const;
+
   // ---- Evaluation ---------------------------------------------------------------------------
   // The cache: delete and make a new one / rebuild / delete.
   void setCurrentStorage() const;
