@@ -360,6 +360,24 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // For a degenerate curve only: a repaired copy (both ends), owned by the
   // caller, when points moved and the copy is no longer degenerate; else null.
   ZyGeImpNurbCurve3d* removeDuplicateControlPoints(const ZyGeTol& tol) const;
+  // The exact offset (a new entity owned by the caller, or null): a curve
+  // with tangent breaks is offset as the composite of its smooth pieces (gap
+  // filling by extType); a degenerate one has none; a closed one whose
+  // offset misses closing by a hair (above tol, at most 1e-6) is offset
+  // after smoothForOffset; any other is the generic offset curve. The
+  // arrays, when both given, receive the offset's backward runs.
+  ZyGeImpEntity3d* exactOffset(double distance, const ZyGeVector3d& normal, ZyArray<double>* lowers,
+                               ZyArray<double>* uppers, ZyGe::OffsetCrvExtType extType,
+                               const ZyGeTol& tol) const override;
+  // For a closed, non-periodic curve with at least 4 control points whose
+  // end points coincide, whose offset by distance leaves a seam gap above
+  // tol and at most 1e-6, and whose second-to-last point lies within 1e-6
+  // of the line through the first two: a copy (owned by the caller) with
+  // that point moved onto the line and the last point set to the first, so
+  // the seam tangents are collinear (positions, for a rational curve too).
+  // Null otherwise.
+  ZyGeImpNurbCurve3d* smoothForOffset(double distance, const ZyGeVector3d& normal,
+                                      const ZyGeTol& tol) const;
 
   // ---- Evaluation ---------------------------------------------------------------------------
   // The cache: delete and make a new one / rebuild / delete.
