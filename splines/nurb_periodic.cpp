@@ -58,10 +58,11 @@ ZyGeImpNurbCurve3d& ZyGeImpNurbCurve3d::makeClosed() {
       const int n = m_controlPoints.length();
       const int nk = m_knots.length();
       const int fk = m_pFitData->knots().length();
-      if (hasKinks(kinks) && n > 0 && nk > m_degree && fk > 0) {
+      const double e = fk > 0 ? m_pFitData->knots()[fk - 1] : 0.0;
+      // Only a knot beyond the end keeps the knots in order.
+      if (hasKinks(kinks) && n > 0 && nk > m_degree && fk > 0 && e > m_knots[nk - 1]) {
         // The closing span: the fit data's new last knot becomes the end
         // of the domain and the first point the curve's last one.
-        const double e = m_pFitData->knots()[fk - 1];
         m_knots.append(e);
         for (int k = nk - m_degree; k < nk; ++k) m_knots[k] = e;
         m_controlPoints.append(m_controlPoints[0]);

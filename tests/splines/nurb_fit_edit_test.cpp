@@ -120,6 +120,24 @@ TEST(NurbFitEdit, ClosedPointsWithEqualTangentsGiveAPeriodicCurve) {
   EXPECT_TRUE(e.isInterpolating());
 }
 
+// Fit data that regeneration refuses (custom knots that do not increase)
+// leave a periodic fitted curve as it was: catches a regeneration that
+// drops the periodic bit before it knows it can store a new definition
+// (the short form then reads as a broken clamped one).
+TEST(NurbFitEdit, RefusedDataLeaveAPeriodicCurveIntact) {
+  const ZyArray<P3> square =
+      pts({P3(1, 0, 0), P3(0, 1, 0), P3(-1, 0, 0), P3(0, -1, 0), P3(1, 0, 0)});
+  const V3 t(0, 1.5 / std::sqrt(2.0), 0);
+  ZyGeImpNurbCurve3d c;
+  c.setFitData(square, t, t, ZyGe::kChordKnots, ZyGeContext::gTol);
+  ASSERT_TRUE(c.isPeriodic());
+  const ZyGeImpNurbCurve3d before(c);
+  c.setFitData(kv({0, 2, 1, 3, 4}), square, t, t, ZyGeContext::gTol, false);
+  EXPECT_TRUE(c.isPeriodic());
+  EXPECT_TRUE(zyge_test::validForm(c));
+  EXPECT_LT(zyge_test::maxDeviation(c, before, c.startParam(), c.endParam()), 1e-12);
+}
+
 // Point, tangent and tolerance edits regenerate: the curve follows.
 TEST(NurbFitEdit, EditsRegenerateTheCurve) {
   ZyGeImpNurbCurve3d c(kFive, ZyGeContext::gTol);
