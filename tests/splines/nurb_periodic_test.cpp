@@ -192,6 +192,30 @@ TEST(NurbMakeClosed, FitDataIsClosedAndRegenerated) {
   }
 }
 
+// Old rules, kinked fit data: the curve gets its closing span (the fit
+// data's new last knot, the first point as last control point) before the
+// kinked regeneration, which keeps the corner. Catches a closing span that
+// breaks the knot order or the counts.
+TEST(NurbMakeClosed, OldRulesKinkedFitDataGetsAClosingSpan) {
+  RuleSet rules(true);
+  // A cubic with a corner at the triple knot 1 (the two arcs meet at (2, 1)).
+  ZyGeImpNurbCurve3d c;
+  ASSERT_TRUE(
+      c.setDefinitionData(3, kv({0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}),
+                          zyge_test::pts({P3(0, 0, 0), P3(1, 0, 0), P3(2, 0, 0), P3(2, 1, 0),
+                                          P3(2, 2, 0), P3(1, 3, 0), P3(0, 3, 0)}),
+                          nullptr));
+  ASSERT_TRUE(c.buildFitData(ZyGe::kCustomKnots));
+  ZyArray<double> kinks;
+  ASSERT_TRUE(c.hasKinks(kinks));
+  c.makeClosed();
+  EXPECT_TRUE(validForm(c));
+  ASSERT_NE(c.fitData(), nullptr);
+  EXPECT_TRUE(near(c.startPoint(), c.endPoint(), 1e-12));
+  EXPECT_TRUE(c.hasKinks(kinks));
+  EXPECT_TRUE(near(c.evalPoint(1.0), P3(2, 1, 0), 1e-12));
+}
+
 // ---------------------------------------------------------------------------
 // Making periodic
 
