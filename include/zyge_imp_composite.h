@@ -195,6 +195,9 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // projection onto it. False (result untouched) without pieces, for an end
   // outside the interval or a quadrature that fails.
   bool area(double from, double to, double& result, const ZyGeTol& tol) const override;
+  // The same about the given direction (area's is (0, 0, -1)).
+  bool area(double from, double to, const ZyGeVector3d& normal, double& result,
+            const ZyGeTol& tol) const;
   // Walks the pieces from `start`; p_n beyond the end, `start` before the
   // beginning or without pieces. A length that ends within the point
   // tolerance of gTol of a piece's end answers that end; a piece that fails
