@@ -354,6 +354,36 @@ composite_seed('polyline_vertex_at_inf',
                [op_length(0, 2), op_closest((0, 1, 0))])
 
 
+def composite_int_seed(name, pieces, other, int_ops):
+    e = Enc()
+    e.rng(len(pieces), 0, 4)
+    for p in pieces:
+        p(e)
+    e.flag(False)
+    e.rng(0, 0, 3)
+    e.rng(1, 1, 6)
+    op_length(0, 1)(e)
+    other(e)
+    e.rng(0, 0, 3)  # default tolerance
+    e.flag(False)  # normal +z
+    e.rng(len(int_ops), 1, 4)
+    for op in int_ops:
+        op(e)
+    seeds[('composite', name)] = e.b
+
+
+# Two chains crossing where both have a joint, intersected both ways, over
+# their intervals and against themselves.
+composite_int_seed('crossing_at_joints',
+                   [lambda e: line(e, (-1, -0.2, 0), (1, 0.2, 0), 2),
+                    lambda e: line(e, (0, 0, 0), (1, -0.3, 0), 2)],
+                   lambda e: (line(composite(e, 2), (-0.2, -1, 0), (0.2, 1, 0), 2),
+                              line(e, (0, 0, 0), (0.3, 1, 0), 2), e.flag(False)),
+                   [lambda e: e.rng(0, 0, 3), lambda e: e.rng(1, 0, 3),
+                    lambda e: e.rng(2, 0, 3).flag(True).flag(True),
+                    lambda e: e.rng(3, 0, 3).flag(True).flag(True)])
+
+
 def numerics_seed(name, coeffs, tol, tail):
     e = Enc()
     e.rng(len(coeffs) - 1, 0, 10)
