@@ -246,11 +246,16 @@ ZyGeImpDiscreteSpline3d& ZyGeImpDiscreteSpline3d::set(ZyGeImpNurbCurve3d& curve,
     m_knots = ZyGeKnotVector(curve.knots().tolerance());
     m_fitPointCount = 0;
     m_degree = 0;
+    m_dimension = 3;
+    m_flags = 0;
     notifyModified();
     return *this;
   };
   if (!defined || !e.isUsable() || !allocateTables(n)) return fail();
   m_knots = ZyGeKnotVector(distinct, curve.knots().tolerance());
+  // Rationality settled as the curve's; nothing else is known of the grid.
+  m_flags = static_cast<std::uint16_t>((kRationalBit << kKnownShift) |
+                                       (rational() ? kRationalBit : 0));
   m_controlPoints.setLogicalLength(n);
   m_fitPointCount = static_cast<std::int16_t>(n);
   curve.setEvalMode(true);
@@ -425,7 +430,7 @@ ZyGe::EntityId ZyGeImpDiscreteSpline3d::type(bool asPublic) const {
 }
 
 ZyGeImpDiscreteSpline3d* ZyGeImpDiscreteSpline3d::copy() const {
-  return new (std::nothrow) ZyGeImpDiscreteSpline3d(*this);
+  return new ZyGeImpDiscreteSpline3d(*this);
 }
 
 ZyGeImpEntity3d& ZyGeImpDiscreteSpline3d::transformBy(const ZyGeMatrix3d& matrix) {
