@@ -112,6 +112,72 @@ void mergeRecord(const ZyGeCurveIntData& from, ZyGeCurveIntData& to, const ZyGeT
   if (from.isUnresolved()) to.setUnresolved(true);
 }
 
+// Pieces of a curve as curves of their own: the control points, weights
+// and knots that the spans of [lo, hi] use (the unclamped long form, which
+// the definition clamps), so that a curve of many breaks does not hand out
+// that many copies of its whole definition. Parameters stay the curve's.
+class Slicer {
+ public:
+  explicit Slicer(const ZyGeImpNurbCurve3d& curve) : m_curve(curve) {
+    ZyGeImpNurbCurve3d clamped(curve);
+    if (clamped.isPeriodic()) {
+      static_cast<void>(clamped.setPeriodicity(ZyGeImpNurbCurve3d::kNonPeriodicFormat));
+    }
+    if (clamped.isPeriodic()) return;
+    bool rational = false, periodic = false;
+    clamped.getDefinitionData(m_degree, rational, periodic, m_knots, m_points, m_weights);
+    m_rational = rational && m_weights.length() == m_points.length();
+    m_usable = m_knots.length() == m_points.length() + m_degree + 1 && m_degree >= 1;
+  }
+
+  // A new curve over at least [lo, hi]; a copy of the whole curve when the
+  // definition cannot be cut. Null when memory cannot be had.
+  ZyGeImpNurbCurve3d* piece(double lo, double hi) const {
+    if (m_usable) {
+      const int d = m_degree;
+      const int n = m_points.length();
+      const double* k = &const_cast<ZyGeKnotVector&>(m_knots)[0];
+      // The span holding lo (the last with K[i] <= lo) and the first knot
+      // at or after hi, inside the domain [K[d], K[n]].
+      int i0 = static_cast<int>(std::upper_bound(k, k + n, lo) - k) - 1;
+      i0 = std::min(std::max(i0, d), n - 1);
+      int i1 = static_cast<int>(std::lower_bound(k + i0 + 1, k + n + 1, hi) - k);
+      i1 = std::min(std::max(i1, i0 + 1), n);
+      ZyGeKnotVector knots(m_knots.tolerance());
+      ZyArray<ZyGePoint3d> points;
+      ZyArray<double> weights;
+      for (int i = i0 - d; i <= i1 + d; ++i) static_cast<void>(knots.append(k[i]));
+      for (int i = i0 - d; i < i1; ++i) {
+        points.append(m_points[i]);
+        if (m_rational) weights.append(m_weights[i]);
+      }
+      auto* cut = new (std::nothrow) ZyGeImpNurbCurve3d();
+      if (cut == nullptr) return nullptr;
+      if (cut->setDefinitionData(d, knots, points, m_rational ? &weights : nullptr)) return cut;
+      delete cut;
+    }
+    return new (std::nothrow) ZyGeImpNurbCurve3d(m_curve);
+  }
+
+ private:
+  const ZyGeImpNurbCurve3d& m_curve;
+  int m_degree = 0;
+  bool m_rational = false;
+  bool m_usable = false;
+  ZyGeKnotVector m_knots{1e-9};
+  ZyArray<ZyGePoint3d> m_points;
+  ZyArray<double> m_weights;
+};
+
+bool isFinite(const ZyGePoint3d& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+bool outside(const ZyGePoint3d& p, const ZyGePoint3d& lo, const ZyGePoint3d& hi, double gap) {
+  return p.x < lo.x - gap || p.x > hi.x + gap || p.y < lo.y - gap || p.y > hi.y + gap ||
+         p.z < lo.z - gap || p.z > hi.z + gap;
+}
+
 bool boxesApart(const Piece& p, const Piece& q, double gap) {
   return p.boxLo.x > q.boxHi.x + gap || q.boxLo.x > p.boxHi.x + gap ||
          p.boxLo.y > q.boxHi.y + gap || q.boxLo.y > p.boxHi.y + gap ||
@@ -183,6 +249,7 @@ bool ZyGeImpNurbCurve3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVe
                          [&](double c) { return interval.isEqualAtUpper(c); });
     return false;
   };
+  const Slicer slicer(*this);
   for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
     Piece piece;
     piece.lo = ends[k];
@@ -191,7 +258,7 @@ bool ZyGeImpNurbCurve3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVe
     piece.a = isCusp(piece.lo) ? piece.lo + len * kCuspCut : piece.lo;
     piece.b = isCusp(piece.hi) ? piece.hi - len * kCuspCut : piece.hi;
     if (!(piece.a < piece.b)) continue;
-    piece.curve.reset(new (std::nothrow) ZyGeImpNurbCurve3d(*this));
+    piece.curve.reset(slicer.piece(piece.lo, piece.hi));
     if (piece.curve == nullptr) {
       record.setUnresolved(true);
       continue;
@@ -232,8 +299,13 @@ bool ZyGeImpNurbCurve3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVe
       }
     }
     // The cusps themselves, which no piece reaches.
+    // The other curve's box first: isOn on a long curve costs a pass over it.
+    ZyGePoint3d otherLo, otherHi;
+    curve.boundBlock(3, false).getMinMaxPoints(otherLo, otherHi);
+    const bool boxed = isFinite(otherLo) && isFinite(otherHi);
     for (double z : cusps) {
       const ZyGePoint3d p = evalPoint(z);
+      if (boxed && outside(p, otherLo, otherHi, tol.pointTol)) continue;
       double s = 0.0;
       if (!curve.isOn(p, s, tol)) continue;
       // The pieces next to the cusp may have met the other curve at their
@@ -270,11 +342,30 @@ bool ZyGeImpNurbCurve3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVe
   }
   const double gap = tol.pointTol;
   const bool closed = evalPoint(lo).isEqualTo(evalPoint(hi), tol);
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    for (std::size_t j = i + 1; j < pieces.size(); ++j) {
-      const Piece& P = pieces[i];
-      const Piece& Q = pieces[j];
-      if (boxesApart(P, Q, gap)) continue;
+  // The pairs whose boxes meet, by a sweep along x: pieces in the order of
+  // their boxes' low x, each against those that start before it ends.
+  std::vector<std::size_t> byX(pieces.size());
+  for (std::size_t k = 0; k < byX.size(); ++k) byX[k] = k;
+  std::sort(byX.begin(), byX.end(), [&](std::size_t u, std::size_t v) {
+    return pieces[u].boxLo.x < pieces[v].boxLo.x ||
+           (pieces[u].boxLo.x == pieces[v].boxLo.x && u < v);
+  });
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  for (std::size_t u = 0; u < byX.size(); ++u) {
+    for (std::size_t v = u + 1; v < byX.size(); ++v) {
+      const Piece& A = pieces[byX[u]];
+      const Piece& B = pieces[byX[v]];
+      if (B.boxLo.x > A.boxHi.x + gap) break;
+      if (boxesApart(A, B, gap)) continue;
+      pairs.emplace_back(std::min(byX[u], byX[v]), std::max(byX[u], byX[v]));
+    }
+  }
+  // In the curve's order, so that the record does not depend on the sweep.
+  std::sort(pairs.begin(), pairs.end());
+  for (const auto& pair : pairs) {
+    {
+      const Piece& P = pieces[pair.first];
+      const Piece& Q = pieces[pair.second];
       ZyGeImpInterval rangeP(P.a, P.b, interval.tolerance());
       ZyGeImpInterval rangeQ(Q.a, Q.b, interval.tolerance());
       part.reset();
@@ -318,6 +409,7 @@ bool ZyGeImpNurbCurve3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVe
     const ZyGePoint3d p = evalPoint(z);
     for (const Piece& piece : pieces) {
       if (piece.lo == z || piece.hi == z) continue;
+      if (outside(p, piece.boxLo, piece.boxHi, gap)) continue;
       double s = 0.0;
       if (!piece.curve->isOn(p, s, tol) || !(s >= piece.a && s <= piece.b)) continue;
       const double p1 = std::min(z, s), p2 = std::max(z, s);

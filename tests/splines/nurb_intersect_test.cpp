@@ -359,3 +359,48 @@ TEST(NurbIntersect, PieceOverlapsAreKept) {
   }
   EXPECT_NEAR(covered, 2.0, 1e-4);
 }
+
+// Cutting a smooth curve at its knots changes no answer: the pieces of a
+// curve that reports every inner knot as a break find the same crossings
+// with a line as the uncut curve (periodic and rational curves included,
+// whose pieces are cut from their clamped form). Catches pieces whose
+// parameters are not the curve's.
+TEST(NurbIntersect, CutAtEveryKnotAsUncut) {
+  zyge_test::Lcg g{23};
+  int compared = 0;
+  for (int round = 0; round < 12; ++round) {
+    const bool periodic = round % 2 == 1;
+    const bool rational = round % 4 >= 2;
+    ZyGeImpNurbCurve3d c = randomNurbCurve(g, 3, 9, periodic, rational, 0.0, 2.0);
+    // Flattened into the XY plane.
+    for (int i = 0; i < c.numControlPoints(); ++i) {
+      ZyGePoint3d p = c.controlPointAt(i);
+      p.z = 0.0;
+      c.setControlPointAt(i, p);
+    }
+    std::vector<double> inner;
+    ZyArray<double> distinct;
+    c.knots().getDistinctKnots(distinct);
+    for (int i = 1; i + 1 < distinct.length(); ++i) inner.push_back(distinct[i]);
+    const BrokenNurb cut(c, inner);
+    const ZyGeImpLinearEnt3d line = segment({-5, g.in(-1, 1), 0}, {5, g.in(-1, 1), 0});
+    ZyGeCurveIntData whole, pieces;
+    static_cast<void>(c.intersectWith(line, ZyGeVector3d(0, 0, 1), whole, ZyGeContext::gTol));
+    static_cast<void>(cut.intersectWith(line, ZyGeVector3d(0, 0, 1), pieces, ZyGeContext::gTol));
+    ASSERT_EQ(pieces.numIntPoints(), whole.numIntPoints()) << round;
+    for (int i = 0; i < whole.numIntPoints(); ++i) {
+      double t = 0.0, s = 0.0;
+      whole.getIntParams(i, t, s);
+      bool matched = false;
+      for (int j = 0; j < pieces.numIntPoints() && !matched; ++j) {
+        double u = 0.0, v = 0.0;
+        pieces.getIntParams(j, u, v);
+        matched = pieces.intPnt(j).isEqualTo(whole.intPnt(i), within(1e-8)) &&
+                  std::fabs(u - t) < 1e-7 && std::fabs(v - s) < 1e-7;
+      }
+      EXPECT_TRUE(matched) << round << " " << i;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 6);
+}
