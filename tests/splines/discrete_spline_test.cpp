@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/similarity_frames.h"
+#include "support/slot_probe.h"
 #include "support/test_data.h"
 #include "support/test_nurb_curves.h"
 #include "zyge_imp_discrete_spline.h"
@@ -365,4 +366,26 @@ TEST(DiscreteSpline, PolylinesFromTheGrid) {
   const ZyGeImpPolyline3d single(3, 2, d);
   ASSERT_EQ(single.numControlPoints(), 1);
   EXPECT_TRUE(single.controlPointAt(0).isEqualTo(d.fitPointAt(3)));
+}
+
+// The overrides sit in the curve and spline bases' slots (the class adds
+// none of its own).
+TEST(DiscreteSpline, OverridesKeepTheBaseSlots) {
+  using zyge_test::pick;
+  using zyge_test::slotOf;
+  using D = ZyGeImpDiscreteSpline3d;
+  using P3 = ZyGePoint3d;
+  EXPECT_EQ(slotOf(pick<ZyGeImpEntity3d* (D::*)(const ZyGeImpPlanarEnt&, const ZyGeVector3d&,
+                                                const ZyGeTol&) const>(&D::project)),
+            38 - 1);
+  EXPECT_EQ(slotOf(pick<void (D::*)(double, ZyGeImpCurve3d*&, ZyGeImpCurve3d*&) const>(
+                &D::getSplitCurves)),
+            55 - 1);
+  EXPECT_EQ(slotOf(pick<P3 (D::*)(double) const>(&D::evalPoint)), 57 - 1);
+  EXPECT_EQ(slotOf(pick<void (D::*)(int, ZyGePointOnCurve3dData&, bool) const>(&D::evaluate)),
+            77 - 1);
+  EXPECT_EQ(slotOf(pick<int (D::*)() const>(&D::degree)), 80 - 1);
+  EXPECT_EQ(slotOf(pick<P3 (D::*)() const>(&D::startPoint)), 85 - 1);
+  EXPECT_EQ(slotOf(pick<P3 (D::*)() const>(&D::endPoint)), 86 - 1);
+  EXPECT_EQ(slotOf(pick<bool (D::*)() const>(&D::hasFitData)), 89 - 1);
 }

@@ -7,6 +7,7 @@
 
 #include "support/int_record_checks.h"
 #include "support/similarity_frames.h"
+#include "support/slot_probe.h"
 #include "support/test_data.h"
 #include "support/test_nurb_curves.h"
 #include "zyge_curve_int_data.h"
@@ -403,4 +404,14 @@ TEST(NurbIntersect, CutAtEveryKnotAsUncut) {
     }
   }
   EXPECT_GT(compared, 6);
+}
+
+// The override sits in the curve base's intersection slot (65).
+TEST(NurbIntersect, OverrideKeepsItsSlot) {
+  using zyge_test::pick;
+  using N = ZyGeImpNurbCurve3d;
+  EXPECT_EQ(zyge_test::slotOf(
+                pick<bool (N::*)(const ZyGeImpCurve3d&, const ZyGeVector3d&, ZyGeCurveIntData&,
+                                 const ZyGeTol&) const>(&N::intersectWith)),
+            65 - 1);
 }
