@@ -338,14 +338,14 @@ ZyGeCircArc2d& ZyGeCircArc2d::setAngles(double startAng, double endAng) {
   return *this;
 }
 ZyGeCircArc2d& ZyGeCircArc2d::setRefVec(const ZyGeVector2d& refVec) {
-  ZyGeImpEllipArc3d* arc = arcOf(*this);
+  ZyGeImpEllipArc3d* arc = settableArc(*this, ZyGe::kCircArc2d);
   const ZyGeVector3d n = arc->normal();
   const ZyGeVector3d r = to3d(refVec);
   arc->setAxes(r, n.crossProduct(r));
   return *this;
 }
 ZyGeCircArc2d& ZyGeCircArc2d::setToComplement() {
-  ZyGeImpEllipArc3d* arc = arcOf(*this);
+  ZyGeImpEllipArc3d* arc = settableArc(*this, ZyGe::kCircArc2d);
   const ZyGeVector3d n = arc->normal();
   const ZyGeVector3d a = arc->majorAxis();
   const double s = arc->startAngle();
@@ -387,7 +387,7 @@ ZyGeCircArc2d& ZyGeCircArc2d::set(const ZyGePoint2d& startPoint, const ZyGePoint
 }
 ZyGeCircArc2d& ZyGeCircArc2d::set(const ZyGePoint2d& startPoint, const ZyGePoint2d& pnt,
                                   const ZyGePoint2d& endPoint, ZyGe::ErrorCondition& status) {
-  ZyGeImpEllipArc3d* arc = arcOf(*this);
+  ZyGeImpEllipArc3d* arc = settableArc(*this, ZyGe::kCircArc2d);
   status = threePointStatus(to3d(startPoint), to3d(pnt), to3d(endPoint));
   if (status == ZyGe::kErrNone) arc->set(to3d(startPoint), to3d(pnt), to3d(endPoint));
   return *this;
@@ -477,12 +477,12 @@ ZyGeEllipArc3d& ZyGeEllipArc3d::setCenter(const ZyGePoint3d& center) {
   return *this;
 }
 ZyGeEllipArc3d& ZyGeEllipArc3d::setMinorRadius(double radius) {
-  ZyGeImpEllipArc3d* arc = arcOf(*this);
+  ZyGeImpEllipArc3d* arc = settableArc(*this, ZyGe::kEllipArc3d);
   arc->setRadii(arc->majorRadius(), radius);
   return *this;
 }
 ZyGeEllipArc3d& ZyGeEllipArc3d::setMajorRadius(double radius) {
-  ZyGeImpEllipArc3d* arc = arcOf(*this);
+  ZyGeImpEllipArc3d* arc = settableArc(*this, ZyGe::kEllipArc3d);
   arc->setRadii(radius, arc->minorRadius());
   return *this;
 }
@@ -570,12 +570,12 @@ ZyGeEllipArc2d& ZyGeEllipArc2d::setCenter(const ZyGePoint2d& center) {
   return *this;
 }
 ZyGeEllipArc2d& ZyGeEllipArc2d::setMinorRadius(double radius) {
-  ZyGeImpEllipArc3d* arc = arcOf(*this);
+  ZyGeImpEllipArc3d* arc = settableArc(*this, ZyGe::kEllipArc2d);
   arc->setRadii(arc->majorRadius(), radius);
   return *this;
 }
 ZyGeEllipArc2d& ZyGeEllipArc2d::setMajorRadius(double radius) {
-  ZyGeImpEllipArc3d* arc = arcOf(*this);
+  ZyGeImpEllipArc3d* arc = settableArc(*this, ZyGe::kEllipArc2d);
   arc->setRadii(radius, arc->minorRadius());
   return *this;
 }

@@ -175,6 +175,20 @@ TEST(MovedFromHandle, ArcCurveAndPlaneHandlesAnswer) {
   ell2.setCenter(ZyGePoint2d(7, 8));
   EXPECT_EQ(ell2.type(), ZyGe::kEllipArc2d);
   EXPECT_LT(ell2.center().distanceTo(ZyGePoint2d(7, 8)), 1e-12);
+  // The setters that read the arc before changing it, too.
+  ZyGeCircArc2d arc2b(ZyGePoint2d(0, 0), 1.0);
+  const ZyGeCircArc2d arc2bTaken = movedFrom(arc2b);
+  arc2b.setRefVec(ZyGeVector2d(0, 1));
+  EXPECT_EQ(arc2b.type(), ZyGe::kCircArc2d);
+  EXPECT_LT((arc2b.refVec() - ZyGeVector2d(0, 1)).length(), 1e-12);
+  ZyGeEllipArc2d ell2b;
+  const ZyGeEllipArc2d ell2bTaken = movedFrom(ell2b);
+  ell2b.setMinorRadius(0.25);
+  EXPECT_NEAR(ell2b.minorRadius(), 0.25, 1e-12);
+  ZyGeEllipArc3d ell3b;
+  const ZyGeEllipArc3d ell3bTaken = movedFrom(ell3b);
+  ell3b.setMinorRadius(0.5);
+  EXPECT_NEAR(ell3b.minorRadius(), 0.5, 1e-12);
   // The stand-in the queries answered from is untouched by the setters.
   ZyGeCircArc3d other(ZyGePoint3d(0, 0, 0), ZyGeVector3d(0, 0, 1), 1.0);
   const ZyGeCircArc3d otherTaken = movedFrom(other);
