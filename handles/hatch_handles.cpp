@@ -28,6 +28,12 @@ ZyGeVector3d frontOf(const ZyGeVector2d& d) { return ZyGeVector3d(d.y, -d.x, 0.0
 
 ZyGeImpHatch* hatchOf(const ZyGeHatch& h) { return objectOf<ZyGeImpHatch>(h); }
 
+// The hatch a setter changes: a handle left without one (moved from) gets
+// the default hatch first, so that the setting is not lost in a stand-in.
+ZyGeImpHatch* settableHatch(ZyGeHatch& h) {
+  return zyge_handle_detail::settableOf<ZyGeImpHatch>(h, ZyGe::kHatch);
+}
+
 // The implementation of a ZyGeCurve2d* list entry (a lazy default curve is
 // built first); null stays null.
 ZyGeImpCurve3d* curveOfEntry(void* entry) {
@@ -85,7 +91,7 @@ ZyGeVector2d ZyGeHatch::direction() const { return to2d(hatchOf(*this)->directio
 double ZyGeHatch::space() const { return hatchOf(*this)->space(); }
 
 ZyGeHatch& ZyGeHatch::setPoint(const ZyGePoint2d& point) {
-  hatchOf(*this)->setPoint(to3d(point));
+  settableHatch(*this)->setPoint(to3d(point));
   return *this;
 }
 
@@ -93,18 +99,18 @@ ZyGeHatch& ZyGeHatch::setDirection(const ZyGeVector2d& direction) {
   // F turns with D: keeping the old F would measure positions along a D no
   // longer perpendicular to F and rebuild every later crossing off its
   // curve.
-  ZyGeImpHatch* h = hatchOf(*this);
+  ZyGeImpHatch* h = settableHatch(*this);
   h->set(h->point(), to3d(direction), frontOf(direction), h->space());
   return *this;
 }
 
 ZyGeHatch& ZyGeHatch::setSpace(double space) {
-  hatchOf(*this)->setSpace(space);
+  settableHatch(*this)->setSpace(space);
   return *this;
 }
 
 ZyGeHatch& ZyGeHatch::set(const ZyGePoint2d& point, const ZyGeVector2d& direction, double space) {
-  hatchOf(*this)->set(to3d(point), to3d(direction), frontOf(direction), space);
+  settableHatch(*this)->set(to3d(point), to3d(direction), frontOf(direction), space);
   return *this;
 }
 
@@ -124,7 +130,7 @@ void ZyGeHatch::getCurves(ZyArray<void*>& curves) const {
 ZyGeHatch& ZyGeHatch::setCurves(const ZyArray<void*>& curves) {
   ZyArray<void*> imps;
   for (int i = 0; i < curves.length(); ++i) imps.append(curveOfEntry(curves[i]));
-  hatchOf(*this)->setCurves(imps);
+  settableHatch(*this)->setCurves(imps);
   return *this;
 }
 

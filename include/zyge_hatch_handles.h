@@ -41,7 +41,9 @@ class ZYGE_API ZyGeHatch : public ZyGeEntity2d {
   ZyGeHatch(const ZyGePoint2d& point, const ZyGeVector2d& direction, double space,
             const ZyArray<void*>& curves);
   ZyGeHatch(const ZyGeHatch&) = default;
+  ZyGeHatch(ZyGeHatch&&) noexcept = default;
   ZyGeHatch& operator=(const ZyGeHatch&) = default;
+  ZyGeHatch& operator=(ZyGeHatch&&) noexcept = default;
 
   ZyGePoint2d point() const;
   // D, normalised.
@@ -92,7 +94,9 @@ class ZYGE_API ZyGeClipBoundary2d : public ZyGeEntity2d {
   // first).
   explicit ZyGeClipBoundary2d(const ZyArray<ZyGePoint2d>& points);
   ZyGeClipBoundary2d(const ZyGeClipBoundary2d&) = default;
+  ZyGeClipBoundary2d(ZyGeClipBoundary2d&&) noexcept = default;
   ZyGeClipBoundary2d& operator=(const ZyGeClipBoundary2d&) = default;
+  ZyGeClipBoundary2d& operator=(ZyGeClipBoundary2d&&) noexcept = default;
 
   // A rectangle clipper on the corners: 0, or 1 when the rectangle is
   // narrower or lower than the point tolerance or not finite (then no

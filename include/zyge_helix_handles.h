@@ -27,7 +27,9 @@ class ZYGE_API ZyGeHelix : public ZyGeCurve3d {
             double startRadius, double endRadius, double height, double turns,
             bool isCounterClockwise);
   ZyGeHelix(const ZyGeHelix&) = default;
+  ZyGeHelix(ZyGeHelix&&) noexcept = default;
   ZyGeHelix& operator=(const ZyGeHelix&) = default;
+  ZyGeHelix& operator=(ZyGeHelix&&) noexcept = default;
 
   ZyGeHelix& set(const ZyGePoint3d& axisPoint, const ZyGeVector3d& axisVec,
                  const ZyGeVector3d& startVec, double startRadius, double endRadius, double height,
