@@ -65,6 +65,8 @@
 #include "zyge_composite_handles.h"
 #include "zyge_discrete_spline_handles.h"
 #include "zyge_surface_point_handles.h"
+#include "zyge_hatch_handles.h"
+#include "zyge_helix_handles.h"
 #include "zyge_tangent.h"
 #include "zyge_host_filers.h"
 #include "zyge_filer.h"
