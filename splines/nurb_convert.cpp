@@ -215,7 +215,8 @@ ZyGeImpNurbCurve3d::ZyGeImpNurbCurve3d(const ZyGeImpCurve3d& curve, double tol)
     double eps = tol;
     for (int round = 0; round < kMaxFitRounds; ++round) {
       auto* data = new ZyGeImpFitData3d(curve, eps);
-      if (data->numFitPoints() < 2) {
+      const int samples = data->numFitPoints();
+      if (samples < 2) {
         delete data;
         break;
       }
@@ -238,7 +239,9 @@ ZyGeImpNurbCurve3d::ZyGeImpNurbCurve3d(const ZyGeImpCurve3d& curve, double tol)
           }
         }
       }
-      if (within) break;
+      // A finer walk would be about four times longer; near the sample cap
+      // the cubic stays as it is.
+      if (within || samples >= ZyGeImpFitData3d::kMaxSamples / 8) break;
       eps /= 4.0;
     }
     entityTag = ZyGe::kNurbCurve3d;
