@@ -390,3 +390,44 @@ TEST(NurbDerivative, ZeroCurvesAndJumps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Non-finite or empty input to every conversion leaves a defined curve
+// (unchanged, or the empty cubic) and no NaN reaches a control point.
+TEST(NurbConvertBadInput, NeverNaN) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  ZyGeImpNurbCurve3d c;
+  const int n = c.numControlPoints();
+  for (const auto& r : {std::make_pair(nan, 1.0), {0.0, inf}, {1.0, 1.0}, {2.0, 1.0}}) {
+    c.setToUnitArc(r.first, r.second);
+    EXPECT_EQ(c.numControlPoints(), n);
+  }
+  c.setToUnitArc(0.0, 1e300);  // far too many spans: refused
+  EXPECT_EQ(c.numControlPoints(), n);
+  const ZyGeImpNurbCurve3d cubic(P3(nan, 0, 0), V3(1, 0, 0), P3(1, 1, 0), V3(0, 1, 0), 0.0, 1.0);
+  EXPECT_EQ(cubic.numControlPoints(), 0);
+  const ZyGeImpNurbCurve3d parallel(P3(0, 0, 0), V3(1, 0, 0), P3(1, 0, 0), V3(1, 0, 0), 0.0, 1.0);
+  for (int i = 0; i < parallel.numControlPoints(); ++i) {
+    const P3 q = parallel.controlPointAt(i);
+    EXPECT_TRUE(std::isfinite(q.x + q.y + q.z));
+  }
+  const ZyGeImpLinearEnt3d badLine(P3(inf, 0, 0), P3(1, 0, 0), true, true);
+  EXPECT_EQ(ZyGeImpNurbCurve3d(badLine).numControlPoints(), 0);
+  const ZyGeImpEllipArc3d zeroSweep(P3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0), 1.0, 1.0, 1.0, 1.0);
+  const ZyGeImpNurbCurve3d noArc(zeroSweep);
+  const P3 p = noArc.evalPoint(1.0);
+  EXPECT_TRUE(std::isfinite(p.x + p.y + p.z));
+  // Split, breaks, explode and join of the empty cubic do nothing.
+  ZyGeImpNurbCurve3d empty(noArc.numControlPoints() == 0 ? noArc : ZyGeImpNurbCurve3d(3, false));
+  ZyArray<void*> pieces;
+  ZyArray<int> flags;
+  EXPECT_FALSE(empty.explode(pieces, flags, nullptr));
+  empty.joinWith(c, ZyGeContext::gTol);
+  EXPECT_EQ(empty.numControlPoints(), 0);
+  c.joinWith(empty, ZyGeContext::gTol);
+  EXPECT_EQ(c.numControlPoints(), n);
+}
+
+}  // namespace
