@@ -305,8 +305,9 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // to the origin and reports itself degenerate.
   // The unit circle arc from angle a0 to a1 > a0 in the XY plane by angle,
   // rational quadratic in 1 to 4 spans of at most a quarter turn (sweeps
-  // beyond a full turn get more spans). Drops fit data and cache; the
-  // interval is left as it is and nothing is notified.
+  // beyond a full turn get a span per quarter turn, up to 16 turns; longer
+  // ones, empty or non-finite sweeps change nothing). Drops fit data and
+  // cache; the interval is left as it is and nothing is notified.
   ZyGeImpNurbCurve3d& setToUnitArc(double a0, double a1);
   // The exact rational quadratic of an elliptical or circular arc; the
   // parameter is the arc's angle.

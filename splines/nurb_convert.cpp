@@ -25,9 +25,10 @@ constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kPi = 3.141592653589793;
 constexpr double kThreeHalfPi = 4.71238898038469;
 constexpr double kTwoPi = 6.283185307179586;
-// Sweeps beyond a full turn get a span per quarter turn; past this many
-// spans the arc is refused (the arrays would be huge for nothing).
-constexpr double kMaxArcSpans = 1 << 20;
+// Sweeps beyond a full turn get a span per quarter turn, up to 16 turns;
+// a longer sweep is refused (every later query would walk its spans, and
+// no arc turns more than once).
+constexpr double kMaxArcSpans = 64;
 
 // The general conversion re-samples at a quarter of the tolerance while
 // the fitted cubic strays from the curve; four rounds shrink it 256-fold.

@@ -404,7 +404,7 @@ TEST(NurbConvertBadInput, NeverNaN) {
     c.setToUnitArc(r.first, r.second);
     EXPECT_EQ(c.numControlPoints(), n);
   }
-  c.setToUnitArc(0.0, 1e300);  // far too many spans: refused
+  c.setToUnitArc(0.0, 17 * 2 * kPi);  // more than 16 turns: refused
   EXPECT_EQ(c.numControlPoints(), n);
   const ZyGeImpNurbCurve3d cubic(P3(nan, 0, 0), V3(1, 0, 0), P3(1, 1, 0), V3(0, 1, 0), 0.0, 1.0);
   EXPECT_EQ(cubic.numControlPoints(), 0);
