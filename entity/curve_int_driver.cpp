@@ -3,6 +3,7 @@
 // segment), and the reporting of the solver's candidates into the record.
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "nm_bound.h"
@@ -581,6 +582,40 @@ void releaseSamples(ZyGeCurveSampleData*& sample, bool intact) {
   sample = nullptr;
 }
 
+// Sample data kept on a curve between searches: the boxes and cones of a
+// range depend only on the curve and the range (a node's box is fitted once,
+// from the samples its ancestors left), so a later search over the same range,
+// against any partner, walks the tree already built and fits only what it
+// reaches for the first time. A curve keeps a few ranges (the newest), and
+// no tree that grew past kMaxKeptSamples records (about 80 bytes each): a
+// host intersecting one curve with thousands of others holds some 1.6 MB
+// per curve at most.
+constexpr int kMaxKeptRanges = 4;
+constexpr int kMaxKeptSamples = 20000;
+
+// Links sample data the search made to its curve (the link then owns it),
+// dropping the oldest kept range beyond kMaxKeptRanges (never inUse, the
+// other side's data of a search of a curve against itself). Data already
+// linked stays as it is. The caller holds the curve's cache lock.
+void keepSamples(const ZyGeImpCurve3d& curve, ZyGeCurveSampleData* sample,
+                 const ZyGeCurveSampleData* inUse) {
+  if (sample == nullptr) return;
+  int kept = 0;
+  ZyGeCurveSampleData* oldest = nullptr;
+  // Links are put at the head of the chain: the last one met is the oldest.
+  for (const ZyGeLink* link = curve.firstLink(kLinkCurveSampleData); link != nullptr;
+       link = curve.nextLink(link, kLinkCurveSampleData)) {
+    if (link->owner != &curve || link->member == nullptr) continue;
+    if (link->member == sample) return;
+    if (!link->member->isKindOf(ZyGe::kCurveSampleData, false)) continue;
+    ++kept;
+    if (link->member != inUse) oldest = static_cast<ZyGeCurveSampleData*>(link->member);
+  }
+  // The destructor takes the link out of the chain.
+  if (kept >= kMaxKeptRanges && oldest != nullptr) delete oldest;
+  if (curve.createLink(*sample, kLinkCurveSampleData)) static_cast<void>(sample->deleteIfNotUsed());
+}
+
 }  // namespace
 
 namespace {
@@ -625,6 +660,7 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
   double coord = 0.0;
   double searchTol = pointTol;
   C::getSampleData(cursor1, range1, dim, sample1, frame, zOffset);
+  keepSamples(curve1, sample1, nullptr);
   if (sample1 != nullptr && !finiteSamples(sample1->list(), dim, coord)) {
     exhausted = true;
   } else if (sample1 != nullptr) {
@@ -665,6 +701,15 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
       }
     } else {
       C::getSampleData(cursor2, range2, dim, sample2, frame, zOffset);
+      if (sample2 == sample1 && sample2 != nullptr) {
+        // One curve over one range against itself: the search walks both
+        // trees at once, so the second one is a private copy.
+        ZyGeBoundData root;
+        root.range = sample1->tree().root()->data.range;
+        sample2 = new ZyGeCurveSampleData(root, dim, cursor2, frame, zOffset);
+      } else {
+        keepSamples(curve2, sample2, sample1);
+      }
       if (sample2 != nullptr && !finiteSamples(sample2->list(), dim, coord)) {
         exhausted = true;
       } else if (sample2 != nullptr) {
@@ -797,9 +842,13 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
                     st.sameDirection);
   }
 
-  // Uncached sample data ends with this run; cached data stays on its link.
-  releaseSamples(sample1, true);
-  releaseSamples(sample2, true);
+  // Uncached sample data ends with this run; kept data stays on its link,
+  // unless the search spent its budget on it or grew it past the cap.
+  const auto keepable = [&](const ZyGeCurveSampleData* s) {
+    return s != nullptr && !exhausted && s->list().count() <= kMaxKeptSamples;
+  };
+  releaseSamples(sample1, keepable(sample1));
+  releaseSamples(sample2, keepable(sample2));
   if (exhausted) data.setUnresolved(true);
   return n > 0 || data.numIntPoints() > 0 || data.numOverlap() > 0;
 }
@@ -821,6 +870,12 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
   }
   ZyGeCurveSampleData* sample1 = nullptr;
   ZyGeCurveSampleData* sample2 = nullptr;
+  // Both curves' sample trees are refined by the search and kept on the
+  // curves, and the cursors are linked into the curves' chains: the whole
+  // search holds both cache locks (taken together, so that two searches
+  // locking the same curves in the other order cannot deadlock; the locks
+  // are recursive, so one curve against itself locks twice).
+  const std::scoped_lock lock(curve1.cacheMutex(), curve2.cacheMutex());
   // No exception leaves the engine: memory that cannot be had (the samples
   // and trees of a search) ends it with nothing reported and the record
   // marked unresolved.
