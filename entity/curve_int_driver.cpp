@@ -68,6 +68,59 @@ PieceState boundPiece(ZyGeImpPointOnCurve3d& cursor, int dim, NmList& list, Tree
   return PieceState::kReady;
 }
 
+// The same for the tree's current node itself (d is that node's data): a
+// box fitted for a piece found tiny is not kept, as above, so that only
+// nodes with both box and cone carry a valid box.
+PieceState boundNode(ZyGeImpPointOnCurve3d& cursor, int dim, NmList& list, ZyGeBoundData& d,
+                     double tol) {
+  bool computed = false;
+  if (!fitPieceBox(cursor, dim, list, d, computed)) return PieceState::kUnbounded;
+  const double span2 = d.box.spanSquared();
+  if (span2 < tol * tol) {
+    if (computed) d.boxValid = false;
+    return PieceState::kTiny;
+  }
+  if (computed) fitPieceCone(dim, list, d);
+  return PieceState::kReady;
+}
+
+// The axis extent [lo, hi] of a box or parallelepiped in coordinate i.
+void axisExtent(const NmBoundBlock& box, int i, double& lo, double& hi) {
+  if (box.isBox()) {
+    lo = box.base()[i];
+    hi = box.corner()[i];
+    return;
+  }
+  lo = hi = box.base()[i];
+  for (int j = 0; j < box.numEdges(); ++j) {
+    const double e = box.edge(j)[i];
+    if (e < 0.0) {
+      lo += e;
+    } else {
+      hi += e;
+    }
+  }
+}
+
+// Whether the axis boxes of two blocks lie apart by more than a margin of
+// 4 tol plus 1e-9 of their size: then the blocks are disjoint under any
+// reading of tol, and the exact test (a small linear programme for two
+// parallelepipeds) is not needed. Anything closer goes to the exact test.
+bool clearlyApart(const NmBoundBlock& a, const NmBoundBlock& b, double tol) {
+  const int n = a.dim();
+  if (n < 1 || b.dim() != n) return false;
+  for (int i = 0; i < n; ++i) {
+    double alo = 0.0, ahi = 0.0, blo = 0.0, bhi = 0.0;
+    axisExtent(a, i, alo, ahi);
+    axisExtent(b, i, blo, bhi);
+    const double size = std::fmax(std::fmax(std::fabs(alo), std::fabs(ahi)),
+                                  std::fmax(std::fabs(blo), std::fabs(bhi)));
+    const double margin = 4.0 * tol + 1e-9 * size;
+    if (blo - ahi > margin || alo - bhi > margin) return true;
+  }
+  return false;
+}
+
 // Makes the missing children of the current node N (range [a, b] split at
 // m, samples first..middle and middle..last). False when the range can no
 // longer be halved.
@@ -133,22 +186,24 @@ class PairSearch {
       m_exhausted = true;
       return false;
     }
-    ZyGeBoundData d1 = m_t1.data();
-    ZyGeBoundData d2 = m_t2.data();
+    // The nodes' own data: nodes stay where they are while children are
+    // added, and what is fitted here is kept in them.
+    ZyGeBoundData& d1 = m_t1.data();
+    ZyGeBoundData& d2 = m_t2.data();
     const double a1 = d1.range.lowerBound(), b1 = d1.range.upperBound();
     const double a2 = d2.range.lowerBound(), b2 = d2.range.upperBound();
     if (!(b1 - a1 >= kMinPieceRange) || !(b2 - a2 >= kMinPieceRange)) return false;
 
     // A piece no box can be fitted to is given up: the search goes on
     // elsewhere but can no longer claim to have resolved every piece.
-    PieceState state = boundPiece(m_c1, m_dim, m_l1, m_t1, d1, m_tol);
+    PieceState state = boundNode(m_c1, m_dim, m_l1, d1, m_tol);
     if (state == PieceState::kUnbounded) m_exhausted = true;
     if (state != PieceState::kReady) return true;
-    state = boundPiece(m_c2, m_dim, m_l2, m_t2, d2, m_tol);
+    state = boundNode(m_c2, m_dim, m_l2, d2, m_tol);
     if (state == PieceState::kUnbounded) m_exhausted = true;
     if (state != PieceState::kReady) return true;
 
-    if (d1.box.isDisjoint(d2.box, m_tol)) return true;
+    if (clearlyApart(d1.box, d2.box, m_tol) || d1.box.isDisjoint(d2.box, m_tol)) return true;
 
     const double s1 = spanOf(d1.cone);
     const double s2 = spanOf(d2.cone);
