@@ -117,24 +117,28 @@ void BM_NurbLength(benchmark::State& state) {
 }
 BENCHMARK(BM_NurbLength);
 
+// A 20-span clamped planar cubic through the control points f(0) .. f(22).
+template <class F>
+ZyGeImpNurbCurve3d planarCubic(F f) {
+  std::vector<double> kv(4, 0.0);
+  for (int i = 1; i < 20; ++i) kv.push_back(i);
+  kv.insert(kv.end(), 4, 20.0);
+  ZyArray<ZyGePoint3d> points;
+  for (int i = 0; i < 23; ++i) points.append(f(i));
+  ZyGeImpNurbCurve3d curve;
+  if (!curve.setDefinitionData(3, ZyGeKnotVector(static_cast<int>(kv.size()), kv.data(), 1e-9),
+                               points, nullptr)) {
+    curve = ZyGeImpNurbCurve3d();
+  }
+  return curve;
+}
+
 // Arg: crossings (5 or 9) of a 20-span wave with a tilted 20-span cubic.
 void BM_NurbIntersect2d(benchmark::State& state) {
   const double k = state.range(0) == 5 ? 0.75 : 1.33;
-  const auto planar = [](auto f) {
-    std::vector<double> kv(4, 0.0);
-    for (int i = 1; i < 20; ++i) kv.push_back(i);
-    kv.insert(kv.end(), 4, 20.0);
-    ZyArray<ZyGePoint3d> points;
-    for (int i = 0; i < 23; ++i) points.append(f(i));
-    ZyGeImpNurbCurve3d curve;
-    if (!curve.setDefinitionData(3, ZyGeKnotVector(static_cast<int>(kv.size()), kv.data(), 1e-9),
-                                 points, nullptr)) {
-      curve = ZyGeImpNurbCurve3d();
-    }
-    return curve;
-  };
-  ZyGeImpNurbCurve3d a = planar([k](int i) { return ZyGePoint3d(i, 2.0 * std::sin(k * i), 0.0); });
-  ZyGeImpNurbCurve3d b = planar(
+  ZyGeImpNurbCurve3d a =
+      planarCubic([k](int i) { return ZyGePoint3d(i, 2.0 * std::sin(k * i), 0.0); });
+  ZyGeImpNurbCurve3d b = planarCubic(
       [](int i) { return ZyGePoint3d(i, 0.07 * (i - 10.3) + 0.2 * std::cos(0.9 * i), 0.0); });
   as2d(a);
   as2d(b);
@@ -147,5 +151,27 @@ void BM_NurbIntersect2d(benchmark::State& state) {
   if (data.numIntPoints() != state.range(0)) state.SkipWithError("wrong number of crossings");
 }
 BENCHMARK(BM_NurbIntersect2d)->Arg(5)->Arg(9);
+
+// The same pair built afresh for every call: no samples kept from an
+// earlier call (the building included).
+void BM_NurbIntersect2dFirst(benchmark::State& state) {
+  const double k = state.range(0) == 5 ? 0.75 : 1.33;
+  const ZyGeImpInterval r(0.0, 20.0, 1e-12);
+  int roots = 0;
+  for (auto _ : state) {
+    ZyGeImpNurbCurve3d a =
+        planarCubic([k](int i) { return ZyGePoint3d(i, 2.0 * std::sin(k * i), 0.0); });
+    ZyGeImpNurbCurve3d b = planarCubic(
+        [](int i) { return ZyGePoint3d(i, 0.07 * (i - 10.3) + 0.2 * std::cos(0.9 * i), 0.0); });
+    as2d(a);
+    as2d(b);
+    ZyGeCurveIntData data;
+    benchmark::DoNotOptimize(
+        ZyGeCurveIntersection::intersect3d(a, b, r, r, ZyGeVector3d::kZAxis, data, ZyGeTol()));
+    roots = data.numIntPoints();
+  }
+  if (roots != state.range(0)) state.SkipWithError("wrong number of crossings");
+}
+BENCHMARK(BM_NurbIntersect2dFirst)->Arg(5)->Arg(9);
 
 }  // namespace
