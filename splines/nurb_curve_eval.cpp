@@ -309,6 +309,21 @@ void ZyGeImpNurbCurve3d::evaluate(int k, ZyGePointOnCurve3dData& data, bool /*fl
       double d[9];
       e->evalPntDerivByDeBoor(t1, k, point, d, nullptr);
       for (int c = 0; c < 3; ++c) v[c] = k == 0 ? point[c] : d[3 * (k - 1) + c];
+      // de Boor gave the point and the lower derivatives on the way: the
+      // cursor keeps them (a point asked for after its tangent, as the
+      // samplers do, costs nothing).
+      const ZyGeMatrix3d* m = data.transform();
+      for (int j = 0; j < k; ++j) {
+        if (j == 0) {
+          ZyGePoint3d p(point[0], point[1], point[2]);
+          if (m != nullptr) p.transformBy(*m);
+          data.setPoint(p);
+        } else {
+          ZyGeVector3d dj(d[3 * (j - 1)], d[3 * (j - 1) + 1], d[3 * (j - 1) + 2]);
+          if (m != nullptr) dj.transformBy(*m);
+          data.setDeriv(j, dj);
+        }
+      }
     }
   }
   const ZyGeMatrix3d* m = data.transform();
