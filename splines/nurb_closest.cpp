@@ -265,34 +265,12 @@ int lastDomainIndex(const ZyGeKnotVector& k, int degree, bool periodic) {
   return periodic ? k.length() - 1 : k.length() - 1 - degree;
 }
 
-// The sampling tolerance of the span [a, b]: the parameter step, but never
-// more than the same fraction of the span's chord length. The step alone
-// is a parameter length; on a small curve it would exceed the curve's size
-// and leave a polyline too coarse to point at the right local minimum.
-double sampleTol(const ZyGeImpNurbCurve3d& c, double a, double b, double step) {
-  constexpr int kProbes = 8;
-  double len = 0.0;
-  ZyGePoint3d prev = c.evalPoint(a);
-  for (int i = 1; i <= kProbes; ++i) {
-    const ZyGePoint3d q = c.evalPoint(a + (b - a) * i / kProbes);
-    len += (q - prev).length();
-    prev = q;
-  }
-  const double geometric = len / 91.0;
-  return geometric > 0.0 && geometric < step ? geometric : step;
-}
-
 // The curve's stored interval as [lo, hi]; unbounded sides stay infinite.
 void trimOf(const ZyGeImpNurbCurve3d& c, double& lo, double& hi) {
   ZyGeImpInterval range;
   c.getInterval(range, false, false);
   lo = range.isBoundedBelow() ? range.lowerBound() : -HUGE_VAL;
   hi = range.isBoundedAbove() ? range.upperBound() : HUGE_VAL;
-}
-
-ZyGeEvalDataPolyline viewOf(ZyArray<ZyGePoint3d>& pts) {
-  static_assert(sizeof(ZyGePoint3d) == 3 * sizeof(double), "points are three packed doubles");
-  return ZyGeEvalDataPolyline(3, pts.length(), reinterpret_cast<double*>(pts.asArrayPtr()), false);
 }
 
 }  // namespace
@@ -554,6 +532,11 @@ double secondDerivativeBound(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, double
   return std::isfinite(bound) ? bound : -1.0;
 }
 
+// From this many uniform samples of a span on, its power basis pays: the
+// conversion costs about as much as four de Boor points, a Horner point a
+// fraction of one.
+constexpr int kHornerSamples = 6;
+
 void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
   e.first = idx.params.length();
   // Equal steps where |C''| has a bound M: a chord of parameter length h
@@ -563,13 +546,21 @@ void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
   if (m2 >= 0.0) {
     const double chords = std::ceil((e.b - e.a) * std::sqrt(m2 / (8.0 * e.eps)));
     if (chords <= kMaxUniformChords) {
-      // de Boor on the span the bound loaded: a handful of points do not
-      // pay for a power basis.
+      // On the span the bound loaded: de Boor for a handful of points, the
+      // span's power basis (about its midpoint, one conversion) and Horner
+      // for more.
       const int n = std::max(static_cast<int>(chords), 1);
+      ZyGeEvalDataNurbCrv& ev = *idx.eval;
+      const bool horner = n >= kHornerSamples && ev.isPowerBasisExact();
+      if (horner) ev.evalPowerBasis(0.5 * (e.a + e.b));
       for (int q = 0; q <= n; ++q) {
         const double t = q == n ? e.b : e.a + (e.b - e.a) * q / n;
         double xyz[3];
-        idx.eval->evalPntDerivByDeBoor(t, 0, xyz, nullptr, nullptr);
+        if (horner) {
+          ev.evalPntDerivInPowerBasis(t, 0, xyz, nullptr, false, nullptr);
+        } else {
+          ev.evalPntDerivByDeBoor(t, 0, xyz, nullptr, nullptr);
+        }
         pushSample(idx, t, ZyGePoint3d(xyz[0], xyz[1], xyz[2]));
       }
       e.count = idx.params.length() - e.first;
@@ -721,6 +712,39 @@ SpanIndex* findIndex(const ZyGeImpNurbCurve3d& c) {
   return nullptr;
 }
 
+// The curve's index for the trim interval and the point tolerance s,
+// (re)built when either differs; kept on the curve's link, or, when it
+// cannot be linked, held by unlinked for one query. Null without memory.
+// The caller holds the curve's cache lock.
+SpanIndex* indexFor(const ZyGeImpNurbCurve3d& c, int first, int last, double s, double trimLo,
+                    double trimHi, std::unique_ptr<SpanIndex>& unlinked) {
+  SpanIndex* idx = findIndex(c);
+  if (idx == nullptr) {
+    auto* made = new (std::nothrow) SpanIndex();
+    if (made != nullptr) {
+      if (c.createLink(*made, kLinkIntervalBoundBlock)) {
+        // The link keeps it: it lives until the curve changes or dies.
+        static_cast<void>(made->deleteIfNotUsed());
+        idx = findIndex(c);
+      } else {
+        delete made;
+      }
+    }
+    if (idx == nullptr) {
+      unlinked.reset(new (std::nothrow) SpanIndex());
+      idx = unlinked.get();
+      if (idx == nullptr) return nullptr;
+    }
+  }
+  if (!idx->built || !(idx->trimLo == trimLo) || !(idx->trimHi == trimHi) || !(idx->spanTol == s)) {
+    idx->trimLo = trimLo;
+    idx->trimHi = trimHi;
+    idx->spanTol = s;
+    buildSpans(c, *idx, first, last, s);
+  }
+  return idx;
+}
+
 }  // namespace
 
 void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
@@ -754,34 +778,11 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
   trimOf(*this, trimLo, trimHi);
 
   const std::lock_guard<std::recursive_mutex> lock(cacheMutex());
-  SpanIndex* idx = findIndex(*this);
   std::unique_ptr<SpanIndex> unlinked;
+  SpanIndex* idx = indexFor(*this, first, last, s, trimLo, trimHi, unlinked);
   if (idx == nullptr) {
-    auto* made = new (std::nothrow) SpanIndex();
-    if (made != nullptr) {
-      if (createLink(*made, kLinkIntervalBoundBlock)) {
-        // The link keeps it: it lives until this curve changes or dies.
-        static_cast<void>(made->deleteIfNotUsed());
-        idx = findIndex(*this);
-      } else {
-        delete made;
-      }
-    }
-    if (idx == nullptr) {
-      // Not cached: an index for this query alone.
-      unlinked.reset(new (std::nothrow) SpanIndex());
-      idx = unlinked.get();
-      if (idx == nullptr) {
-        cursor.setParameter(std::min(std::max(k[first], trimLo), trimHi));
-        return;
-      }
-    }
-  }
-  if (!idx->built || !(idx->trimLo == trimLo) || !(idx->trimHi == trimHi) || !(idx->spanTol == s)) {
-    idx->trimLo = trimLo;
-    idx->trimHi = trimHi;
-    idx->spanTol = s;
-    buildSpans(*this, *idx, first, last, s);
+    cursor.setParameter(std::min(std::max(k[first], trimLo), trimHi));
+    return;
   }
 
   double bestParam = std::min(std::max(k[first], trimLo), trimHi);
@@ -866,49 +867,50 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
 
 bool ZyGeImpNurbCurve3d::isOn(const ZyGePoint3d& point, double& param, const ZyGeTol& tol) const {
   const ZyGeKnotVector& k = knots();
-  const int last = lastDomainIndex(k, m_degree, isPeriodic());
-  if (last < 1 || !isEvaluable()) return false;
+  const bool periodic = isPeriodic();
+  const int first = periodic ? 0 : m_degree;
+  const int last = lastDomainIndex(k, m_degree, periodic);
+  if (last < 1 || !isEvaluable() || first < 0 || first >= k.length() || last < first) return false;
   const double s = tol.pointTol;
   const double p[3] = {point.x, point.y, point.z};
   double trimLo = 0.0;
   double trimHi = 0.0;
   trimOf(*this, trimLo, trimHi);
-  ZyArray<ZyGePoint3d> pts;
-  ZyArray<double> params;
-  for (int i = 0; i < last;) {
-    const int j = nextSpanEnd(k, i, last, s);
-    if (j < 0) break;
-    const double a = std::max(k[i], trimLo);
-    const double b = std::min(k[j], trimHi);
-    if (!(b - a > 0.25 * s)) {
-      i = j;
-      continue;
-    }
-    const double step = (b - a) / 91.0;
-    pts.setLogicalLength(0);
-    params.setLogicalLength(0);
-    getSamplePoints(a, b, sampleTol(*this, a, b, step), pts, params, nullptr, nullptr, false);
-    const int m = std::min(pts.length(), params.length());
-    if (m >= 2) {
-      const ZyGeEvalDataPolyline view = viewOf(pts);
-      ZyGeTol near;
-      near.pointTol = 2.0 * step + 4.0 * s;
-      int seg = -1;
-      double t = 0.0;
-      // Each pass moves to a later segment, so the loop ends within m passes.
-      while (view.isOn(p, seg, t, near)) {
-        if (seg < 0 || seg + 1 >= m) break;
-        param = params[seg] + t * (params[seg + 1] - params[seg]);
-        ZyGeImpPointOnCurve3d cursor(*this, param, true);
-        const ZyGeImpInterval range(params[seg], params[seg + 1], 1e-12);
-        getLocalClosestPoints(point, cursor, &range, tol);
-        if (point.isEqualTo(cursor.point(), tol)) {
-          param = cursor.parameter();
-          return true;
-        }
+
+  // The spans of the closest-point index, in order: their boxes and tubes
+  // skip every span farther than the tolerance, and each remaining span's
+  // samples are reached directly (sampled at the first query that needs
+  // them).
+  const std::lock_guard<std::recursive_mutex> lock(cacheMutex());
+  std::unique_ptr<SpanIndex> unlinked;
+  SpanIndex* idx = indexFor(*this, first, last, s, trimLo, trimHi, unlinked);
+  if (idx == nullptr) return false;
+  for (SpanEntry& e : idx->spans) {
+    if (!mayComeNearer(*this, e, p, 2.0 * s)) continue;
+    if (e.first < 0) sampleSpan(*this, *idx, e);
+    const int m = e.count;
+    if (m < 2) continue;
+    const double* u = idx->params.asArrayPtr() + e.first;
+    const ZyGeEvalDataPolyline view(3, m, idx->xyz.asArrayPtr() + 3 * static_cast<size_t>(e.first),
+                                    false);
+    // The curve stays within eps of its polyline: a point within s of the
+    // curve is within eps + s of the polyline (the margin doubles both).
+    ZyGeTol near;
+    near.pointTol = 2.0 * e.eps + 4.0 * s;
+    int seg = -1;
+    double t = 0.0;
+    // Each pass moves to a later segment, so the loop ends within m passes.
+    while (view.isOn(p, seg, t, near)) {
+      if (seg < 0 || seg + 1 >= m) break;
+      param = u[seg] + t * (u[seg + 1] - u[seg]);
+      ZyGeImpPointOnCurve3d cursor(*this, param, true);
+      const ZyGeImpInterval range(u[seg], u[seg + 1], 1e-12);
+      getLocalClosestPoints(point, cursor, &range, tol);
+      if (point.isEqualTo(cursor.point(), tol)) {
+        param = cursor.parameter();
+        return true;
       }
     }
-    i = j;
   }
   return false;
 }
