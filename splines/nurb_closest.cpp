@@ -305,8 +305,8 @@ struct SpanEntry {
   double b = 0.0;
   double lo[3] = {0.0, 0.0, 0.0};
   double hi[3] = {0.0, 0.0, 0.0};
-  double eps = 0.0;
-  int first = -1;  // -1 until sampled
+  double eps = 0.0;  // set when sampled
+  int first = -1;    // -1 until sampled
   int count = 0;
   bool single = false;  // one knot span (no knots within it closer than the grouping)
   // The tube of this radius about the segment from the span's first to its
@@ -452,11 +452,6 @@ void buildSpans(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, int first, int last
       }
       e.pointFirst = i - p;
       e.pointLast = j - 1;
-      // The size of the span's hull: a geometric tolerance, whatever the
-      // parametrisation.
-      double diag2 = 0.0;
-      for (int d = 0; d < 3; ++d) diag2 += (e.hi[d] - e.lo[d]) * (e.hi[d] - e.lo[d]);
-      e.eps = std::max(std::sqrt(diag2) / kSampleFraction, s);
       e.single = j == i + 1;
     }
     i = j;
@@ -538,6 +533,11 @@ double secondDerivativeBound(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, double
 constexpr int kHornerSamples = 6;
 
 void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
+  // The chord tolerance from the size of the span's hull: geometric,
+  // whatever the parametrisation.
+  double diag2 = 0.0;
+  for (int d = 0; d < 3; ++d) diag2 += (e.hi[d] - e.lo[d]) * (e.hi[d] - e.lo[d]);
+  e.eps = std::max(std::sqrt(diag2) / kSampleFraction, idx.spanTol);
   e.first = idx.params.length();
   // Equal steps where |C''| has a bound M: a chord of parameter length h
   // stays within h^2 M / 8 of the curve, so ceil((b - a) sqrt(M / 8 eps))
