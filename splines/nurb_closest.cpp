@@ -866,51 +866,18 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
 }
 
 bool ZyGeImpNurbCurve3d::isOn(const ZyGePoint3d& point, double& param, const ZyGeTol& tol) const {
-  const ZyGeKnotVector& k = knots();
-  const bool periodic = isPeriodic();
-  const int first = periodic ? 0 : m_degree;
-  const int last = lastDomainIndex(k, m_degree, periodic);
-  if (last < 1 || !isEvaluable() || first < 0 || first >= k.length() || last < first) return false;
-  const double s = tol.pointTol;
-  const double p[3] = {point.x, point.y, point.z};
-  double trimLo = 0.0;
-  double trimHi = 0.0;
-  trimOf(*this, trimLo, trimHi);
-
-  // The spans of the closest-point index, in order: their boxes and tubes
-  // skip every span farther than the tolerance, and each remaining span's
-  // samples are reached directly (sampled at the first query that needs
-  // them).
-  const std::lock_guard<std::recursive_mutex> lock(cacheMutex());
-  std::unique_ptr<SpanIndex> unlinked;
-  SpanIndex* idx = indexFor(*this, first, last, s, trimLo, trimHi, unlinked);
-  if (idx == nullptr) return false;
-  for (SpanEntry& e : idx->spans) {
-    if (!mayComeNearer(*this, e, p, 2.0 * s)) continue;
-    if (e.first < 0) sampleSpan(*this, *idx, e);
-    const int m = e.count;
-    if (m < 2) continue;
-    const double* u = idx->params.asArrayPtr() + e.first;
-    const ZyGeEvalDataPolyline view(3, m, idx->xyz.asArrayPtr() + 3 * static_cast<size_t>(e.first),
-                                    false);
-    // The curve stays within eps of its polyline: a point within s of the
-    // curve is within eps + s of the polyline (the margin doubles both).
-    ZyGeTol near;
-    near.pointTol = 2.0 * e.eps + 4.0 * s;
-    int seg = -1;
-    double t = 0.0;
-    // Each pass moves to a later segment, so the loop ends within m passes.
-    while (view.isOn(p, seg, t, near)) {
-      if (seg < 0 || seg + 1 >= m) break;
-      param = u[seg] + t * (u[seg + 1] - u[seg]);
-      ZyGeImpPointOnCurve3d cursor(*this, param, true);
-      const ZyGeImpInterval range(u[seg], u[seg + 1], 1e-12);
-      getLocalClosestPoints(point, cursor, &range, tol);
-      if (point.isEqualTo(cursor.point(), tol)) {
-        param = cursor.parameter();
-        return true;
-      }
-    }
-  }
-  return false;
+  const int last = lastDomainIndex(knots(), m_degree, isPeriodic());
+  if (last < 1 || !isEvaluable()) return false;
+  // A point lies on the curve exactly when the curve's nearest point to it
+  // is within tol. The nearest point comes through the per-span index of
+  // the closest-point search, which looks at the spans near the point
+  // only; sampling every span in turn made one query cost the whole curve
+  // (quadratic in the spans of a long fitted curve). A curve passing the
+  // point twice answers its nearer passage, ties the earlier one.
+  ZyGeImpPointOnCurve3d cursor;
+  getClosestPointTo(point, cursor, tol);
+  const double t = cursor.parameter();
+  if (!std::isfinite(t) || !point.isEqualTo(evalPoint(t), tol)) return false;
+  param = t;
+  return true;
 }
