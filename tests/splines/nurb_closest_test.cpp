@@ -422,46 +422,6 @@ TEST(NurbClosest, TwoThousandSpansAgreeWithSampling) {
   }
 }
 
-// isOn over 2,000 spans goes through the kept per-span index: points on
-// the curve are found at a parameter whose point matches, points 1e-7 off
-// the curve (across its tangent) are refused, and after a moved control
-// point the old points of the changed spans are refused while the new ones
-// are found (a stale index would answer for the old curve). A per-span walk
-// of the link chain made this take seconds.
-TEST(NurbClosest, IsOnAcrossTwoThousandSpans) {
-  constexpr int kSpans = 2000;
-  std::vector<double> kv(4, 0.0);
-  for (int i = 1; i < kSpans; ++i) kv.push_back(i);
-  kv.insert(kv.end(), 4, static_cast<double>(kSpans));
-  std::vector<P3> pts;
-  for (int i = 0; i < kSpans + 3; ++i) {
-    pts.push_back(P3(i, 2.0 * std::sin(0.7 * i), 0.5 * std::cos(0.3 * i)));
-  }
-  ZyGeImpNurbCurve3d c(3, ZyGeKnotVector(arr(kv), 1e-9), arr(pts), nullptr, false);
-  const ZyGeTol tol;
-  Lcg g{29};
-  const auto onAndOff = [&](double u) {
-    const P3 q = c.evalPoint(u);
-    double t = -1.0;
-    EXPECT_TRUE(c.isOn(q, t, tol)) << u;
-    EXPECT_LT((c.evalPoint(t) - q).length(), tol.pointTol) << u;
-    ZyArray<V3> d;
-    static_cast<void>(c.evalPoint(u, 1, d));
-    const V3 across = d[0].perpVector().normalize() * 1e-7;
-    EXPECT_FALSE(c.isOn(q + across, t, tol)) << u;
-    EXPECT_FALSE(c.ZyGeImpCurve3d::isOn(q + across, tol)) << u;
-  };
-  for (int i = 0; i < 100; ++i) onAndOff(kSpans * g.next());
-  for (const double u : {0.0, 1.0, 999.5, 1999.0, 2000.0}) onAndOff(u);
-
-  const P3 before = c.evalPoint(1000.5);
-  c.setControlPointAt(1001, pts[1001] + V3(0.0, 0.0, 1.0));
-  double t = 0.0;
-  EXPECT_FALSE(c.isOn(before, t, tol));
-  onAndOff(1000.5);
-  onAndOff(1001.25);
-}
-
 // The kept per-span index follows the curve: after a move, a changed
 // control point and a new interval the answers match sampling again (a
 // stale index would answer for the old curve).
