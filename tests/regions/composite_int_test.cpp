@@ -20,21 +20,10 @@
 
 namespace {
 
-using namespace zyge_test::composite;  // listOf, Seg, Arc
+using namespace zyge_test::composite;  // listOf, Seg, Arc, Frame, kFrames
 
 constexpr double kPi = 3.141592653589793;
 const ZyGeVector3d kZ(0, 0, 1);
-
-// Translations and scales every table runs under (in the XY plane, where the
-// side tests below are taken).
-struct Frame {
-  double k;
-  ZyGeVector3d shift;
-  ZyGePoint3d at(double x, double y) const { return ZyGePoint3d(x * k, y * k, 0) + shift; }
-};
-const Frame kFrames[] = {{1.0, ZyGeVector3d(0, 0, 0)},
-                         {1e-3, ZyGeVector3d(5, -7, 0)},
-                         {250.0, ZyGeVector3d(-1e4, 3e3, 2)}};
 
 struct XY {
   double x, y;
