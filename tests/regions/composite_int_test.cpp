@@ -72,10 +72,12 @@ bool leftOf(const ZyGeImpCurve3d& c, double t, double h, const ZyGePoint3d& X,
 }
 
 // The configuration of a against b at a meeting, by side tests at +-h.
+// hb is the step on b's parameter, ha (h when not given) on a's.
 int sideConfig(const ZyGeImpCurve3d& a, double s, const ZyGeImpCurve3d& b, double t, double h,
-               const ZyGePoint3d& X) {
-  const bool in = leftOf(b, t, h, X, a.evalPoint(s - h));
-  const bool out = leftOf(b, t, h, X, a.evalPoint(s + h));
+               const ZyGePoint3d& X, double ha = -1) {
+  if (ha < 0) ha = h;
+  const bool in = leftOf(b, t, h, X, a.evalPoint(s - ha));
+  const bool out = leftOf(b, t, h, X, a.evalPoint(s + ha));
   if (in && out) return ZyGe::kXInLeftOutLeft;
   if (in) return ZyGe::kXInLeftOutRight;
   if (out) return ZyGe::kXInRightOutLeft;
@@ -452,6 +454,11 @@ TEST(CompositeIntersect, UnboundedLineReportsItsOwnParameters) {
           rec.getIntConfigs(i, c1, c2);
           EXPECT_TRUE(isTransversal(c1));
           EXPECT_TRUE(isTransversal(c2));
+          // Steps of 1e-3 in each curve's own parameter (the line's runs 12 k
+          // per unit, the square's one per unit of length).
+          const ZyGePoint3d X = rec.intPnt(i);
+          EXPECT_EQ(c1, sideConfig(*square.comp, s, *l, t, 1e-3, X, 1e-3 * f.k));
+          EXPECT_EQ(c2, sideConfig(*l, t, *square.comp, s, 1e-3 * f.k, X, 1e-3));
         }
         EXPECT_EQ(hits, 1);
       }
