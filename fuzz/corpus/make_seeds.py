@@ -366,7 +366,7 @@ arc_seed('three_points', lambda e: e.point((0, 0, 0)).rng(2, 0, 2).point((1, 1, 
     (2, 0, 0)), [op_closest((1, 0, 0)), op_length(0, 1)])
 
 
-def composite_seed(name, pieces, ops):
+def composite_seed(name, pieces, ops, tail=None):
     e = Enc()
     e.rng(len(pieces), 0, 4)
     for p in pieces:
@@ -376,6 +376,8 @@ def composite_seed(name, pieces, ops):
     e.rng(len(ops), 1, 6)
     for op in ops:
         op(e)
+    if tail is not None:
+        tail(e)
     seeds[('composite', name)] = e.b
 
 
@@ -392,21 +394,14 @@ composite_seed('polyline_vertex_at_inf',
 
 
 def composite_int_seed(name, pieces, other, int_ops):
-    e = Enc()
-    e.rng(len(pieces), 0, 4)
-    for p in pieces:
-        p(e)
-    e.flag(False)
-    e.rng(0, 0, 3)
-    e.rng(1, 1, 6)
-    op_length(0, 1)(e)
-    other(e)
-    e.rng(0, 0, 3)  # default tolerance
-    e.flag(False)  # normal +z
-    e.rng(len(int_ops), 1, 4)
-    for op in int_ops:
-        op(e)
-    seeds[('composite', name)] = e.b
+    def tail(e):
+        other(e)
+        e.rng(0, 0, 3)  # default tolerance
+        e.flag(False)  # normal +z
+        e.rng(len(int_ops), 1, 4)
+        for op in int_ops:
+            op(e)
+    composite_seed(name, pieces, [op_length(0, 1)], tail)
 
 
 # Two chains crossing where both have a joint, intersected both ways, over

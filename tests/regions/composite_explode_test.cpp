@@ -19,19 +19,9 @@
 namespace {
 
 using zyge_test::expectNear;
-using namespace zyge_test::composite;  // listOf, segParams, Seg, Arc
+using namespace zyge_test::composite;  // listOf, segParams, Seg, Arc, Frame, kFrames
 
 constexpr double kPi = 3.141592653589793;
-
-// Translations and scales every geometric table also runs under.
-struct Frame {
-  double k;
-  ZyGeVector3d shift;
-  ZyGePoint3d at(double x, double y) const { return ZyGePoint3d(x * k, y * k, 0) + shift; }
-};
-const Frame kFrames[] = {{1.0, ZyGeVector3d(0, 0, 0)},
-                         {1e-3, ZyGeVector3d(5, -7, 0)},
-                         {250.0, ZyGeVector3d(-1e4, 3e3, 2)}};
 
 ZyGeImpCurve3d* piece(void* p) { return static_cast<ZyGeImpCurve3d*>(p); }
 

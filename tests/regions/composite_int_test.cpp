@@ -20,21 +20,10 @@
 
 namespace {
 
-using namespace zyge_test::composite;  // listOf, Seg, Arc
+using namespace zyge_test::composite;  // listOf, Seg, Arc, Frame, kFrames
 
 constexpr double kPi = 3.141592653589793;
 const ZyGeVector3d kZ(0, 0, 1);
-
-// Translations and scales every table runs under (in the XY plane, where the
-// side tests below are taken).
-struct Frame {
-  double k;
-  ZyGeVector3d shift;
-  ZyGePoint3d at(double x, double y) const { return ZyGePoint3d(x * k, y * k, 0) + shift; }
-};
-const Frame kFrames[] = {{1.0, ZyGeVector3d(0, 0, 0)},
-                         {1e-3, ZyGeVector3d(5, -7, 0)},
-                         {250.0, ZyGeVector3d(-1e4, 3e3, 2)}};
 
 struct XY {
   double x, y;
@@ -83,10 +72,12 @@ bool leftOf(const ZyGeImpCurve3d& c, double t, double h, const ZyGePoint3d& X,
 }
 
 // The configuration of a against b at a meeting, by side tests at +-h.
+// hb is the step on b's parameter, ha (h when not given) on a's.
 int sideConfig(const ZyGeImpCurve3d& a, double s, const ZyGeImpCurve3d& b, double t, double h,
-               const ZyGePoint3d& X) {
-  const bool in = leftOf(b, t, h, X, a.evalPoint(s - h));
-  const bool out = leftOf(b, t, h, X, a.evalPoint(s + h));
+               const ZyGePoint3d& X, double ha = -1) {
+  if (ha < 0) ha = h;
+  const bool in = leftOf(b, t, h, X, a.evalPoint(s - ha));
+  const bool out = leftOf(b, t, h, X, a.evalPoint(s + ha));
   if (in && out) return ZyGe::kXInLeftOutLeft;
   if (in) return ZyGe::kXInLeftOutRight;
   if (out) return ZyGe::kXInRightOutLeft;
@@ -463,6 +454,11 @@ TEST(CompositeIntersect, UnboundedLineReportsItsOwnParameters) {
           rec.getIntConfigs(i, c1, c2);
           EXPECT_TRUE(isTransversal(c1));
           EXPECT_TRUE(isTransversal(c2));
+          // Steps of 1e-3 in each curve's own parameter (the line's runs 12 k
+          // per unit, the square's one per unit of length).
+          const ZyGePoint3d X = rec.intPnt(i);
+          EXPECT_EQ(c1, sideConfig(*square.comp, s, *l, t, 1e-3, X, 1e-3 * f.k));
+          EXPECT_EQ(c2, sideConfig(*l, t, *square.comp, s, 1e-3 * f.k, X, 1e-3));
         }
         EXPECT_EQ(hits, 1);
       }
