@@ -48,9 +48,13 @@ constexpr int kAcceptAllSamples = 1000;
 // and runs at most a few solvers of 66 steps, some 10 microseconds, so a
 // search ends within about a fifth of a second. Samples: every refinement adds
 // to the lists of the curves' sample data (2 x dim doubles and the list's
-// links, about 80 bytes each), so 500,000 new samples hold some 40 MB.
+// links, about 80 bytes each). A sample costs one evaluation with its first
+// derivative, microseconds for a curve built on others (an offset of a
+// composite): 100,000 new samples, some 8 MB, keep such a search within
+// that fifth of a second too; a genuine search needs some hundred samples
+// per crossing.
 constexpr long kMaxSearchVisits = 20000;
-constexpr int kMaxSearchSamples = 500000;
+constexpr int kMaxSearchSamples = 100000;
 
 // An open side of a line is searched out to this distance from the line's
 // base point (in model units, whatever the length of its direction).
