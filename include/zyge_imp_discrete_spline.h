@@ -120,6 +120,9 @@ class ZYGE_API ZyGeImpDiscreteSpline3d : public ZyGeImpSplineEnt3d {
   bool hasFitData() const override { return true; }
 
  private:
+  // No grid, tag 43: where every constructor starts.
+  struct Empty {};
+  explicit ZyGeImpDiscreteSpline3d(Empty);
   bool rational() const noexcept { return m_dimension == 4; }
   int basisSize() const noexcept { return m_degree * (m_degree + 1) / 2 * m_dimension; }
   void releaseTables() noexcept;

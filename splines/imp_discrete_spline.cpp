@@ -65,12 +65,12 @@ void mapDifference(const ZyGeMatrix3d& m, double& x, double& y, double& z, doubl
 
 // ---- Construction -------------------------------------------------------------------------
 
-ZyGeImpDiscreteSpline3d::ZyGeImpDiscreteSpline3d(ZyGeImpNurbCurve3d& curve, double deviation)
+ZyGeImpDiscreteSpline3d::ZyGeImpDiscreteSpline3d(Empty)
     : ZyGeImpSplineEnt3d(),
       m_degree(0),
       m_fitPointCount(0),
       m_dimension(3),
-      m_deviation(deviation),
+      m_deviation(0.0),
       m_steps(nullptr),
       m_fitWeights(nullptr),
       m_d2Bounds(nullptr),
@@ -80,26 +80,17 @@ ZyGeImpDiscreteSpline3d::ZyGeImpDiscreteSpline3d(ZyGeImpNurbCurve3d& curve, doub
       m_runPointDiffs(nullptr),
       m_runWeightDiffs(nullptr) {
   entityTag = ZyGe::kDiscreteSpline3d;
+}
+
+ZyGeImpDiscreteSpline3d::ZyGeImpDiscreteSpline3d(ZyGeImpNurbCurve3d& curve, double deviation)
+    : ZyGeImpDiscreteSpline3d(Empty{}) {
   set(curve, deviation);
 }
 
 ZyGeImpDiscreteSpline3d::ZyGeImpDiscreteSpline3d(int degree, const ZyGeKnotVector& knots,
                                                  const ZyArray<ZyGePoint3d>& points,
                                                  bool isPeriodic, double deviation)
-    : ZyGeImpSplineEnt3d(),
-      m_degree(0),
-      m_fitPointCount(0),
-      m_dimension(3),
-      m_deviation(deviation),
-      m_steps(nullptr),
-      m_fitWeights(nullptr),
-      m_d2Bounds(nullptr),
-      m_pointDiffs(nullptr),
-      m_weightDiffs(nullptr),
-      m_diffBases(nullptr),
-      m_runPointDiffs(nullptr),
-      m_runWeightDiffs(nullptr) {
-  entityTag = ZyGe::kDiscreteSpline3d;
+    : ZyGeImpDiscreteSpline3d(Empty{}) {
   ZyGeImpNurbCurve3d curve(degree, knots, points, nullptr, isPeriodic);
   set(curve, deviation);
 }
@@ -108,20 +99,7 @@ ZyGeImpDiscreteSpline3d::ZyGeImpDiscreteSpline3d(int degree, const ZyGeKnotVecto
                                                  const ZyArray<ZyGePoint3d>& points,
                                                  const ZyArray<double>& weights, bool isPeriodic,
                                                  double deviation)
-    : ZyGeImpSplineEnt3d(),
-      m_degree(0),
-      m_fitPointCount(0),
-      m_dimension(3),
-      m_deviation(deviation),
-      m_steps(nullptr),
-      m_fitWeights(nullptr),
-      m_d2Bounds(nullptr),
-      m_pointDiffs(nullptr),
-      m_weightDiffs(nullptr),
-      m_diffBases(nullptr),
-      m_runPointDiffs(nullptr),
-      m_runWeightDiffs(nullptr) {
-  entityTag = ZyGe::kDiscreteSpline3d;
+    : ZyGeImpDiscreteSpline3d(Empty{}) {
   ZyGeImpNurbCurve3d curve(degree, knots, points, &weights, isPeriodic);
   set(curve, deviation);
 }
@@ -254,8 +232,8 @@ ZyGeImpDiscreteSpline3d& ZyGeImpDiscreteSpline3d::set(ZyGeImpNurbCurve3d& curve,
   if (!defined || !e.isUsable() || !allocateTables(n)) return fail();
   m_knots = ZyGeKnotVector(distinct, curve.knots().tolerance());
   // Rationality settled as the curve's; nothing else is known of the grid.
-  m_flags = static_cast<std::uint16_t>((kRationalBit << kKnownShift) |
-                                       (rational() ? kRationalBit : 0));
+  m_flags =
+      static_cast<std::uint16_t>((kRationalBit << kKnownShift) | (rational() ? kRationalBit : 0));
   m_controlPoints.setLogicalLength(n);
   m_fitPointCount = static_cast<std::int16_t>(n);
   curve.setEvalMode(true);

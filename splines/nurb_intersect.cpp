@@ -169,6 +169,40 @@ class Slicer {
   ZyArray<double> m_weights;
 };
 
+// Parameter distance within which a point counts as on an overlap range
+// (as duplicateIntPoint compares parameters).
+constexpr double kOnRange = 1e-6;
+
+// A stretch shared with the other curve is one overlap and none of its
+// points (its ends included) is an intersection of its own; a piece that
+// only touches a neighbour's overlap at the break reports the touch as a
+// point, which goes here.
+void dropPointsOnOverlaps(ZyGeCurveIntData& record, const ZyGeTol& tol) {
+  const int m = record.numOverlap();
+  if (m == 0) return;
+  for (int i = record.numIntPoints() - 1; i >= 0; --i) {
+    double p1 = 0.0, p2 = 0.0;
+    record.getIntParams(i, p1, p2);
+    for (int k = 0; k < m; ++k) {
+      ZyGeImpInterval r1, r2;
+      ZyGePoint3d s, e;
+      bool same = true;
+      record.getOverlap(k, r1, r2, s, e, same);
+      const auto on = [](const ZyGeImpInterval& r, double p) {
+        return (!r.isBoundedBelow() || p >= r.lowerBound() - kOnRange) &&
+               (!r.isBoundedAbove() || p <= r.upperBound() + kOnRange);
+      };
+      // By parameters, or by point at the overlap's ends: on a closed curve
+      // the end of the overlap may be met at the other end of the period.
+      const ZyGePoint3d q = record.intPnt(i);
+      if ((on(r1, p1) && on(r2, p2)) || q.isEqualTo(s, tol) || q.isEqualTo(e, tol)) {
+        record.removeIntPoint(i);
+        break;
+      }
+    }
+  }
+}
+
 bool isFinite(const ZyGePoint3d& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
@@ -331,6 +365,7 @@ bool ZyGeImpNurbCurve3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVe
       record.addIntPoint(p, z, s, c1, c2, tol.pointTol);
       found = true;
     }
+    dropPointsOnOverlaps(record, tol);
     return found;
   }
 
@@ -425,5 +460,6 @@ bool ZyGeImpNurbCurve3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVe
       found = true;
     }
   }
+  dropPointsOnOverlaps(record, tol);
   return found;
 }

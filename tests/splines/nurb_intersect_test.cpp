@@ -415,3 +415,37 @@ TEST(NurbIntersect, OverrideKeepsItsSlot) {
                                  const ZyGeTol&) const>(&N::intersectWith)),
             65 - 1);
 }
+
+// A circle cut at its quarter knots against its first quarter: the first
+// piece overlaps it, its neighbours only touch the overlap's ends. The
+// overlap is the whole answer; catches the neighbours' touches reported as
+// points of their own.
+TEST(NurbIntersect, TouchAtANeighboursOverlapIsNoPoint) {
+  for (const TestFrame& frame : similarityFrames()) {
+    SCOPED_TRACE(frame.name);
+    BrokenNurb circle(makeNurbCircle(2.0), {1, 2, 3});
+    ZyGeImpNurbCurve3d quarter = makeNurbQuarter(2.0);
+    circle.transformBy(frame.m);
+    quarter.transformBy(frame.m);
+    ZyGeTol tol;
+    tol.pointTol = 1e-10 * frame.k;
+    const ZyGeVector3d normal = frame.map(ZyGeVector3d(0, 0, 1)).normal();
+    for (bool circleFirst : {true, false}) {
+      ZyGeCurveIntData rec;
+      const ZyGeImpCurve3d& u = circleFirst ? static_cast<const ZyGeImpCurve3d&>(circle) : quarter;
+      const ZyGeImpCurve3d& v = circleFirst ? static_cast<const ZyGeImpCurve3d&>(quarter) : circle;
+      EXPECT_TRUE(u.intersectWith(v, normal, rec, tol));
+      EXPECT_EQ(rec.numIntPoints(), 0) << circleFirst;
+      ASSERT_EQ(rec.numOverlap(), 1) << circleFirst;
+      ZyGeImpInterval r1, r2;
+      ZyGePoint3d s, e;
+      bool same = false;
+      rec.getOverlap(0, r1, r2, s, e, same);
+      EXPECT_TRUE(same);
+      EXPECT_NEAR(r1.lowerBound(), 0.0, 1e-9);
+      EXPECT_NEAR(r1.upperBound(), 1.0, 1e-9);
+      EXPECT_NEAR(r2.lowerBound(), 0.0, 1e-9);
+      EXPECT_NEAR(r2.upperBound(), 1.0, 1e-9);
+    }
+  }
+}
