@@ -320,12 +320,9 @@ TEST(NurbExactOffset, GenericAndDegenerateCases) {
 // offset curve over the whole kinked curve (its normal jumps at the corner,
 // leaving a gap).
 TEST(NurbExactOffset, KinkedCurveOffsetsItsSmoothPieces) {
-  ZyGeImpNurbCurve3d c;
-  ASSERT_TRUE(
-      c.setDefinitionData(3, kv({0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}),
-                          zyge_test::pts({P3(0, 0, 0), P3(1, 0, 0), P3(2, 0, 0), P3(3, 0, 0),
-                                          P3(4, 1, 0), P3(5, 2, 0), P3(6, 3, 0)}),
-                          nullptr));
+  ZyGeImpNurbCurve3d c = makeNurbKinkedCubic(
+      {P3(0, 0, 0), P3(1, 0, 0), P3(2, 0, 0), P3(3, 0, 0), P3(4, 1, 0), P3(5, 2, 0), P3(6, 3, 0)});
+  ASSERT_EQ(c.numControlPoints(), 7);
   std::unique_ptr<ZyGeImpEntity3d> e(
       c.exactOffset(-0.2, kZ, nullptr, nullptr, ZyGe::kOffsetJoinArc, ZyGeContext::gTol));
   ASSERT_NE(e, nullptr);

@@ -250,12 +250,9 @@ TEST(NurbMakeClosed, FitDataIsClosedAndRegenerated) {
 TEST(NurbMakeClosed, OldRulesKinkedFitDataGetsAClosingSpan) {
   RuleSet rules(true);
   // A cubic with a corner at the triple knot 1 (the two arcs meet at (2, 1)).
-  ZyGeImpNurbCurve3d c;
-  ASSERT_TRUE(
-      c.setDefinitionData(3, kv({0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}),
-                          zyge_test::pts({P3(0, 0, 0), P3(1, 0, 0), P3(2, 0, 0), P3(2, 1, 0),
-                                          P3(2, 2, 0), P3(1, 3, 0), P3(0, 3, 0)}),
-                          nullptr));
+  ZyGeImpNurbCurve3d c = makeNurbKinkedCubic(
+      {P3(0, 0, 0), P3(1, 0, 0), P3(2, 0, 0), P3(2, 1, 0), P3(2, 2, 0), P3(1, 3, 0), P3(0, 3, 0)});
+  ASSERT_EQ(c.numControlPoints(), 7);
   ASSERT_TRUE(c.buildFitData(ZyGe::kCustomKnots));
   ZyArray<double> kinks;
   ASSERT_TRUE(c.hasKinks(kinks));
