@@ -13,8 +13,22 @@ namespace {
 bool oldRules() { return gGeOldPeriodicBehavior != 0; }
 
 // Old rules without fit data: a cubic from the end back to the start, with
-// the end derivatives as directions, joined on.
-void closeWithConnector(ZyGeImpNurbCurve3d& curve) { static_cast<void>(curve); }
+// the end derivatives as directions, joined on (over a parameter length of
+// the gap). A quadratic is raised to a cubic first; a connector below this
+// curve's degree is raised to it (the join would raise it anyway).
+void closeWithConnector(ZyGeImpNurbCurve3d& curve) {
+  ZyArray<ZyGeVector3d> ds;
+  ZyArray<ZyGeVector3d> de;
+  const ZyGePoint3d ps = curve.evalPoint(curve.startDomain(), 1, ds);
+  const ZyGePoint3d pe = curve.evalPoint(curve.endDomain(), 1, de);
+  if (ds.length() < 1 || de.length() < 1) return;
+  const double gap = pe.distanceTo(ps);
+  if (!(gap > 0.0) || !std::isfinite(gap)) return;
+  if (curve.degree() == 2) curve.elevateDegree(1);
+  ZyGeImpNurbCurve3d connector(pe, de[0], ps, ds[0], 0.0, gap);
+  if (curve.degree() >= 4) connector.elevateDegree(curve.degree() - 3);
+  curve.joinWith(connector, ZyGeContext::gTol);
+}
 
 }  // namespace
 

@@ -104,6 +104,7 @@ TEST(NurbFitEdit, ClosedPointsWithEqualTangentsGiveAPeriodicCurve) {
   c.setFitData(square, t, t, ZyGe::kChordKnots, ZyGeContext::gTol);
   EXPECT_TRUE(c.isPeriodic());
   EXPECT_TRUE(zyge_test::validForm(c));
+  EXPECT_TRUE(c.isInterpolating());
   for (int i = 0; i < square.length(); ++i) {
     double param = 0;
     EXPECT_TRUE(c.isOn(square[i], param, ZyGeContext::gTol)) << i;

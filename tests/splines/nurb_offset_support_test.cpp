@@ -313,4 +313,31 @@ TEST(NurbExactOffset, GenericAndDegenerateCases) {
       nullptr);
 }
 
+// A cubic with a corner (triple knot at 1, turning left by 45 degrees) is
+// offset as the composite of its two smooth pieces with the corner's gap
+// filled by an arc: outwards every point of the result keeps the distance,
+// and the result runs from the offset start to the offset end. Catches an
+// offset curve over the whole kinked curve (its normal jumps at the corner,
+// leaving a gap).
+TEST(NurbExactOffset, KinkedCurveOffsetsItsSmoothPieces) {
+  ZyGeImpNurbCurve3d c = makeNurbKinkedCubic(
+      {P3(0, 0, 0), P3(1, 0, 0), P3(2, 0, 0), P3(3, 0, 0), P3(4, 1, 0), P3(5, 2, 0), P3(6, 3, 0)});
+  ASSERT_EQ(c.numControlPoints(), 7);
+  std::unique_ptr<ZyGeImpEntity3d> e(
+      c.exactOffset(-0.2, kZ, nullptr, nullptr, ZyGe::kOffsetJoinArc, ZyGeContext::gTol));
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(e->isKindOf(ZyGe::kCompositeCurve3d, false));
+  const auto* off = static_cast<const ZyGeImpCurve3d*>(e.get());
+  ZyGeImpInterval iv;
+  P3 ps, pe;
+  off->getInterval(iv, ps, pe);
+  EXPECT_TRUE(near(ps, P3(0, -0.2, 0), 1e-12));
+  const V3 n1 = V3(1, -1, 0).normal() * 0.2;
+  EXPECT_TRUE(near(pe, P3(6, 3, 0) + n1, 1e-12));
+  for (int i = 0; i <= 200; ++i) {
+    const double t = iv.lowerBound() + (iv.upperBound() - iv.lowerBound()) * i / 200;
+    EXPECT_NEAR(c.distanceTo(off->evalPoint(t), ZyGeContext::gTol), 0.2, 1e-9) << t;
+  }
+}
+
 }  // namespace

@@ -169,6 +169,57 @@ TEST(NurbMakeClosed, RationalRepeatFoundByPosition) {
   EXPECT_TRUE(validForm(c));
 }
 
+// Old rules without fit data: a quadratic is raised to a cubic and a cubic
+// connector from its end back to its start is joined on; the curve keeps
+// its shape over its old domain and leaves its end along its end tangent.
+// Degree 1 joins the cubic connector as a cubic, degree 5 keeps its degree.
+// Current rules on the same quadratic give the uniform periodic polygon
+// reading instead: the switch acts on the call it is set for.
+TEST(NurbMakeClosed, OldRulesJoinAConnector) {
+  const std::vector<P3> arc = {P3(0, 0, 0), P3(1, 2, 0), P3(3, 2, 1), P3(4, 0, 0)};
+  struct Row {
+    int degree;
+    int expected;
+  } rows[] = {{2, 3}, {1, 3}, {3, 3}, {5, 5}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.degree);
+    std::vector<P3> pts = arc;
+    while (static_cast<int>(pts.size()) < row.degree + 1) pts.push_back(pts.back() + V3(1, 1, 0));
+    const ZyGeImpNurbCurve3d original = clampedOn(row.degree, pts);
+    const double b = original.endParam();
+    ZyGeImpNurbCurve3d c(original);
+    {
+      RuleSet rules(true);
+      c.makeClosed();
+    }
+    EXPECT_EQ(c.degree(), row.expected);
+    EXPECT_FALSE(c.isPeriodic());
+    EXPECT_TRUE(validForm(c));
+    EXPECT_TRUE(near(c.startPoint(), c.endPoint(), 1e-12));
+    EXPECT_LT(maxDeviation(c, original, 0.0, b), 1e-12);
+    EXPECT_EQ(c.startParam(), 0.0);
+    EXPECT_NEAR(c.endParam(), b + original.endPoint().distanceTo(original.startPoint()), 1e-12);
+    // The connector leaves the end along the end tangent and arrives along
+    // the start tangent.
+    ZyArray<V3> d;
+    original.evalPoint(b, 1, d);
+    const V3 endTangent = d[0];
+    original.evalPoint(0.0, 1, d);
+    const V3 startTangent = d[0];
+    c.evalPointOnRight(b, 1, d);
+    EXPECT_TRUE(d[0].isCodirectionalTo(endTangent));
+    c.evalPoint(c.endParam(), 1, d);
+    EXPECT_TRUE(d[0].isCodirectionalTo(startTangent));
+  }
+  ZyGeImpNurbCurve3d current = clampedOn(2, arc);
+  {
+    RuleSet rules(false);
+    current.makeClosed();
+  }
+  EXPECT_TRUE(current.isPeriodic());
+  EXPECT_EQ(current.degree(), 2);
+}
+
 // Fit data closes and the curve is regenerated through every fit point and
 // back to the first, tangent-continuous at the seam.
 TEST(NurbMakeClosed, FitDataIsClosedAndRegenerated) {
@@ -199,12 +250,9 @@ TEST(NurbMakeClosed, FitDataIsClosedAndRegenerated) {
 TEST(NurbMakeClosed, OldRulesKinkedFitDataGetsAClosingSpan) {
   RuleSet rules(true);
   // A cubic with a corner at the triple knot 1 (the two arcs meet at (2, 1)).
-  ZyGeImpNurbCurve3d c;
-  ASSERT_TRUE(
-      c.setDefinitionData(3, kv({0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}),
-                          zyge_test::pts({P3(0, 0, 0), P3(1, 0, 0), P3(2, 0, 0), P3(2, 1, 0),
-                                          P3(2, 2, 0), P3(1, 3, 0), P3(0, 3, 0)}),
-                          nullptr));
+  ZyGeImpNurbCurve3d c = makeNurbKinkedCubic(
+      {P3(0, 0, 0), P3(1, 0, 0), P3(2, 0, 0), P3(2, 1, 0), P3(2, 2, 0), P3(1, 3, 0), P3(0, 3, 0)});
+  ASSERT_EQ(c.numControlPoints(), 7);
   ASSERT_TRUE(c.buildFitData(ZyGe::kCustomKnots));
   ZyArray<double> kinks;
   ASSERT_TRUE(c.hasKinks(kinks));

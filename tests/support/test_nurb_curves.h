@@ -9,7 +9,11 @@
 //                     interior knots over [0, n - 3];
 //   randomNurbCurve - a clamped or periodic curve of degree p with n random
 //                     control points in [-4, 4]^3, jittered knots over
-//                     [a, b], random weights in [0.5, 2] when rational.
+//                     [a, b], random weights in [0.5, 2] when rational;
+//   makeNurbKinkedCubic - two cubic spans on seven control points over
+//                     [0, 2], knot 1 triple: the spans meet at point 3 with
+//                     the tangents of legs 2-3 and 3-4 (a corner unless
+//                     they are parallel).
 #ifndef ZYGE_TESTS_SUPPORT_TEST_NURB_CURVES_H
 #define ZYGE_TESTS_SUPPORT_TEST_NURB_CURVES_H
 
@@ -90,6 +94,14 @@ inline ZyGeImpNurbCurve3d randomNurbCurve(zyge_test::Lcg& g, int p, int n, bool 
   }
   ZyGeImpNurbCurve3d c;
   const bool defined = c.setDefinitionData(p, zyge_test::kv(k), cps, rational ? &w : nullptr);
+  return defined ? c : ZyGeImpNurbCurve3d();
+}
+
+inline ZyGeImpNurbCurve3d makeNurbKinkedCubic(const std::vector<ZyGePoint3d>& points) {
+  ZyGeImpNurbCurve3d c;
+  const bool defined = c.setDefinitionData(
+      3, ZyGeKnotVector(nurbcurves::doubles({0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}), 1e-9),
+      nurbcurves::placedPoints(points, 1.0, ZyGePoint3d::kOrigin), nullptr);
   return defined ? c : ZyGeImpNurbCurve3d();
 }
 
