@@ -90,6 +90,24 @@ void BM_NurbClosest(benchmark::State& state) {
 }
 BENCHMARK(BM_NurbClosest)->Arg(10)->Arg(50)->Arg(100)->Arg(1000)->Arg(10000);
 
+// Arg: spans. isOn of points on the curve, one per iteration, the span
+// index kept between queries (it must not sample every span per query).
+void BM_NurbIsOn(benchmark::State& state) {
+  const int spans = static_cast<int>(state.range(0));
+  const ZyGeImpNurbCurve3d curve = wavyCubic(spans);
+  std::vector<ZyGePoint3d> on;
+  for (int i = 0; i < 64; ++i) on.push_back(curve.evalPoint(spans * (i + 0.5) / 64.0));
+  const ZyGeTol tol;
+  double t = 0.0;
+  static_cast<void>(curve.isOn(on[0], t, tol));
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(curve.isOn(on[i], t, tol));
+    i = (i + 1) % on.size();
+  }
+}
+BENCHMARK(BM_NurbIsOn)->Arg(10)->Arg(1000)->Arg(10000);
+
 // The first query of a fresh copy (the copy keeps no caches), and the copy
 // alone for reference.
 void BM_NurbClosestFirst(benchmark::State& state) {

@@ -265,37 +265,12 @@ int lastDomainIndex(const ZyGeKnotVector& k, int degree, bool periodic) {
   return periodic ? k.length() - 1 : k.length() - 1 - degree;
 }
 
-// The sampling tolerance of the span [a, b]: the parameter step, but never
-// more than the same fraction of the span's chord length. The step alone
-// is a parameter length; on a small curve it would exceed the curve's size
-// and leave a polyline too coarse to point at the right local minimum.
-// The local searches one isOn call may run (see there).
-constexpr int kMaxOnSearches = 64;
-
-double sampleTol(const ZyGeImpNurbCurve3d& c, double a, double b, double step) {
-  constexpr int kProbes = 8;
-  double len = 0.0;
-  ZyGePoint3d prev = c.evalPoint(a);
-  for (int i = 1; i <= kProbes; ++i) {
-    const ZyGePoint3d q = c.evalPoint(a + (b - a) * i / kProbes);
-    len += (q - prev).length();
-    prev = q;
-  }
-  const double geometric = len / 91.0;
-  return geometric > 0.0 && geometric < step ? geometric : step;
-}
-
 // The curve's stored interval as [lo, hi]; unbounded sides stay infinite.
 void trimOf(const ZyGeImpNurbCurve3d& c, double& lo, double& hi) {
   ZyGeImpInterval range;
   c.getInterval(range, false, false);
   lo = range.isBoundedBelow() ? range.lowerBound() : -HUGE_VAL;
   hi = range.isBoundedAbove() ? range.upperBound() : HUGE_VAL;
-}
-
-ZyGeEvalDataPolyline viewOf(ZyArray<ZyGePoint3d>& pts) {
-  static_assert(sizeof(ZyGePoint3d) == 3 * sizeof(double), "points are three packed doubles");
-  return ZyGeEvalDataPolyline(3, pts.length(), reinterpret_cast<double*>(pts.asArrayPtr()), false);
 }
 
 }  // namespace
@@ -868,63 +843,18 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
 }
 
 bool ZyGeImpNurbCurve3d::isOn(const ZyGePoint3d& point, double& param, const ZyGeTol& tol) const {
-  const ZyGeKnotVector& k = knots();
-  const int last = lastDomainIndex(k, m_degree, isPeriodic());
+  const int last = lastDomainIndex(knots(), m_degree, isPeriodic());
   if (last < 1 || !isEvaluable()) return false;
-  const double s = tol.pointTol;
-  const double p[3] = {point.x, point.y, point.z};
-  double trimLo = 0.0;
-  double trimHi = 0.0;
-  trimOf(*this, trimLo, trimHi);
-  ZyArray<ZyGePoint3d> pts;
-  ZyArray<double> params;
-  // A point near the curve is near a few segments of its sample polyline
-  // only; a span whose size overflows (control points near the largest
-  // doubles) has no meaningful allowance and puts every segment within it.
-  // The local searches of one call are therefore capped: 64 of them, each
-  // some hundred evaluations, where a genuine point on the curve is found
-  // at its first.
-  int searches = 0;
-  for (int i = 0; i < last;) {
-    const int j = nextSpanEnd(k, i, last, s);
-    if (j < 0) break;
-    const double a = std::max(k[i], trimLo);
-    const double b = std::min(k[j], trimHi);
-    if (!(b - a > 0.25 * s)) {
-      i = j;
-      continue;
-    }
-    const double step = (b - a) / 91.0;
-    pts.setLogicalLength(0);
-    params.setLogicalLength(0);
-    const double eps = sampleTol(*this, a, b, step);
-    getSamplePoints(a, b, eps, pts, params, nullptr, nullptr, false);
-    const int m = std::min(pts.length(), params.length());
-    if (m >= 2) {
-      const ZyGeEvalDataPolyline view = viewOf(pts);
-      // The polyline lies within eps of the span, so a point within s of
-      // the curve is within eps + s of it. The allowance is a distance:
-      // the parameter step would take in every segment of a span whose
-      // parameters are large against its size.
-      ZyGeTol near;
-      near.pointTol = 2.0 * eps + 4.0 * s;
-      int seg = -1;
-      double t = 0.0;
-      // Each pass moves to a later segment, so the loop ends within m passes.
-      while (view.isOn(p, seg, t, near)) {
-        if (seg < 0 || seg + 1 >= m) break;
-        if (++searches > kMaxOnSearches) return false;
-        param = params[seg] + t * (params[seg + 1] - params[seg]);
-        ZyGeImpPointOnCurve3d cursor(*this, param, true);
-        const ZyGeImpInterval range(params[seg], params[seg + 1], 1e-12);
-        getLocalClosestPoints(point, cursor, &range, tol);
-        if (point.isEqualTo(cursor.point(), tol)) {
-          param = cursor.parameter();
-          return true;
-        }
-      }
-    }
-    i = j;
-  }
-  return false;
+  // A point lies on the curve exactly when the curve's nearest point to it
+  // is within tol. The nearest point comes through the per-span index of
+  // the closest-point search, which looks at the spans near the point
+  // only; sampling every span in turn made one query cost the whole curve
+  // (quadratic in the spans of a long fitted curve). A curve passing the
+  // point twice answers its nearer passage, ties the earlier one.
+  ZyGeImpPointOnCurve3d cursor;
+  getClosestPointTo(point, cursor, tol);
+  const double t = cursor.parameter();
+  if (!std::isfinite(t) || !point.isEqualTo(evalPoint(t), tol)) return false;
+  param = t;
+  return true;
 }

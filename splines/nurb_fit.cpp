@@ -98,7 +98,10 @@ void ZyGeImpNurbCurve3d::adoptFitData(ZyGeImpFitData3d* data) {
 
 void ZyGeImpNurbCurve3d::regenerate() {
   if (m_pFitData == nullptr) return;
-  m_flags = static_cast<std::uint16_t>(m_flags & ~kPeriodicBit);
+  // The periodic bit belongs to the definition: a new one clears it where
+  // it is stored (the kinked path converts a periodic curve first), so that
+  // data refused below leave a periodic curve in its valid short form.
+  if (!isEvaluable()) m_flags = static_cast<std::uint16_t>(m_flags & ~kPeriodicBit);
   ZyArray<double> kinks;
   if (m_degree >= 2 && hasKinks(kinks)) {
     regenerateWithKinks(kinks);

@@ -163,8 +163,12 @@ bool ZyGeImpNurbCurve3d::getParamsOfC1Discontinuity(ZyArray<double>& params,
     ZyArray<ZyGeVector3d> dl, dr;
     const ZyGePoint3d pl = evalPointOnLeft(t, 1, dl);
     const ZyGePoint3d pr = evalPointOnRight(t, 1, dr);
+    // The derivatives are compared relative to their size: their rounding
+    // grows with the coordinates (a scaled or far-off curve), and an
+    // absolute vectorTol would call every joint of a large circle a break.
     const bool smooth =
-        dl.length() > 0 && dr.length() > 0 && pl.isEqualTo(pr, tol) && dl[0].isEqualTo(dr[0], tol);
+        dl.length() > 0 && dr.length() > 0 && pl.isEqualTo(pr, tol) &&
+        (dl[0] - dr[0]).length() <= tol.vectorTol * std::max({1.0, dl[0].length(), dr[0].length()});
     if (!smooth) params.append(t);
   });
   return params.length() > 0;

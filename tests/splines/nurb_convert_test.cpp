@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/geom_compare.h"
-#include "support/nurb_checks.h"
+#include "support/nurb_form_checks.h"
 #include "support/test_data.h"
 #include "support/test_nurb_curves.h"
 #include "support/test_placements.h"
@@ -31,7 +31,7 @@ using V3 = ZyGeVector3d;
 using zyge_test::expectNear;
 using zyge_test::kv;
 using zyge_test::Lcg;
-using zyge_test::validNurbForm;
+using zyge_test::validForm;
 
 constexpr double kPi = 3.141592653589793;
 
@@ -83,7 +83,7 @@ TEST(NurbFromArc, UnitArcSpans) {
 TEST(NurbFromArc, FullCircleAndEllipse) {
   const ZyGeImpEllipArc3d circle(P3(0, 0, 0), V3(0, 0, 1), 1.0);
   const ZyGeImpNurbCurve3d c(circle);
-  EXPECT_TRUE(validNurbForm(c));
+  EXPECT_TRUE(validForm(c));
   EXPECT_EQ(c.numControlPoints(), 9);
   for (int i = 0; i <= 1000; ++i) {
     const double a = 2 * kPi * i / 1000;
@@ -265,8 +265,8 @@ TEST(NurbGeneral, CopiesLowDegreesAndRefitsHighOnes) {
     const ZyGeImpNurbCurve3d fit(static_cast<const ZyGeImpCurve3d&>(quintic), tol);
     EXPECT_EQ(fit.degree(), 3);
     EXPECT_FALSE(fit.hasFitData());
-    EXPECT_TRUE(validNurbForm(fit));
-    EXPECT_LE(zyge_test::maxNurbDeviation(fit, quintic, 0.0, 1.0, 4000), tol);
+    EXPECT_TRUE(validForm(fit));
+    EXPECT_LE(zyge_test::maxDeviation(fit, quintic, 0.0, 1.0, 4000), tol);
     EXPECT_LE(maxGap(quintic, fit, 400), tol);
   }
 }
@@ -280,7 +280,7 @@ TEST(NurbGeneral, HelixWithinTolerance) {
     for (double tol : {1e-4, 1e-6}) {
       const ZyGeImpNurbCurve3d n(h, tol);
       ASSERT_GE(n.numControlPoints(), 4);
-      EXPECT_LE(zyge_test::maxNurbDeviation(n, h, n.startParam(), n.endParam(), 3000), tol);
+      EXPECT_LE(zyge_test::maxDeviation(n, h, n.startParam(), n.endParam(), 3000), tol);
       expectNear(n.startPoint(), h.evalPoint(0.0), 1e-12, "start");
     }
   }
@@ -339,7 +339,7 @@ TEST(NurbDerivative, AgainstCentralDifferences) {
         ZyGeImpNurbCurve3d d;
         c.getDerivativeCurve(n, d);
         EXPECT_EQ(d.degree(), std::max(1, p - n));
-        EXPECT_TRUE(validNurbForm(d));
+        EXPECT_TRUE(validForm(d));
         double scale = 1.0;
         for (int i = 0; i < c.numControlPoints(); ++i)
           scale = std::max(scale, c.controlPointAt(i).asVector().length());

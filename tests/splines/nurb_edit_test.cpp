@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "support/nurb_checks.h"
+#include "support/nurb_form_checks.h"
 #include "support/test_data.h"
 #include "support/test_nurb_curves.h"
 #include "zyge_imp_fit_data.h"
@@ -18,36 +18,13 @@
 namespace {
 
 using P3 = ZyGePoint3d;
+using zyge_test::maxDeviation;
+using zyge_test::sameDefinition;
+using zyge_test::validForm;
 
 using zyge_test::kv;
 using zyge_test::Lcg;
 using zyge_test::pts;
-
-// The largest distance between the curves over [a, b] at equal parameters.
-double maxDeviation(const ZyGeImpNurbCurve3d& x, const ZyGeImpNurbCurve3d& y, double a, double b,
-                    int samples = 500) {
-  return zyge_test::maxNurbDeviation(x, y, a, b, samples);
-}
-
-::testing::AssertionResult validForm(const ZyGeImpNurbCurve3d& c) {
-  return zyge_test::validNurbForm(c);
-}
-
-// Same degree, knots and stored points: an edit that should change nothing.
-bool sameDefinition(const ZyGeImpNurbCurve3d& x, const ZyGeImpNurbCurve3d& y) {
-  if (x.degree() != y.degree() || x.knots().length() != y.knots().length() ||
-      x.numControlPoints() != y.numControlPoints() || x.numWeights() != y.numWeights() ||
-      x.isPeriodic() != y.isPeriodic()) {
-    return false;
-  }
-  for (int i = 0; i < x.knots().length(); ++i)
-    if (x.knots()[i] != y.knots()[i]) return false;
-  for (int i = 0; i < x.numControlPoints(); ++i)
-    if (!(x.controlPoints()[i] == y.controlPoints()[i])) return false;
-  for (int i = 0; i < x.numWeights(); ++i)
-    if (x.weightAt(i) != y.weightAt(i)) return false;
-  return true;
-}
 
 ZyGeImpNurbCurve3d bezierCubic(const P3& offset, double scale) {
   ZyGeImpNurbCurve3d c;

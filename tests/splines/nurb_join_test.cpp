@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/geom_compare.h"
-#include "support/nurb_checks.h"
+#include "support/nurb_form_checks.h"
 #include "support/test_data.h"
 #include "support/test_nurb_curves.h"
 #include "support/test_placements.h"
@@ -23,8 +23,8 @@ namespace {
 using P3 = ZyGePoint3d;
 using zyge_test::kv;
 using zyge_test::Lcg;
-using zyge_test::maxNurbDeviation;
-using zyge_test::validNurbForm;
+using zyge_test::maxDeviation;
+using zyge_test::validForm;
 
 ZyArray<P3> points(const std::vector<P3>& v) {
   ZyArray<P3> a;
@@ -73,14 +73,14 @@ void expectSplitTraces(const ZyGeImpNurbCurve3d& c, double t, double lo, double 
   EXPECT_NEAR(p.first->endParam(), t, 1e-9);
   EXPECT_NEAR(p.second->startParam(), t, 1e-9);
   EXPECT_NEAR(p.second->endParam(), hi, 1e-12);
-  EXPECT_LT(maxNurbDeviation(*p.first, c, lo, t), eps) << t;
-  EXPECT_LT(maxNurbDeviation(*p.second, c, t, hi), eps) << t;
+  EXPECT_LT(maxDeviation(*p.first, c, lo, t), eps) << t;
+  EXPECT_LT(maxDeviation(*p.second, c, t, hi), eps) << t;
   // A t within the knot tolerance of a knot is cut at the knot.
   const double at = p.first->endParam();
   zyge_test::expectNear(p.first->endPoint(), c.evalPoint(at), eps, "first end");
   zyge_test::expectNear(p.second->startPoint(), c.evalPoint(at), eps, "second start");
-  EXPECT_TRUE(validNurbForm(*p.first));
-  EXPECT_TRUE(validNurbForm(*p.second));
+  EXPECT_TRUE(validForm(*p.first));
+  EXPECT_TRUE(validForm(*p.second));
   EXPECT_FALSE(p.first->isPeriodic());
   EXPECT_FALSE(p.second->isPeriodic());
   EXPECT_EQ(p.first->type(false), ZyGe::kNurbCurve3d);
@@ -176,6 +176,9 @@ TEST(NurbBreaks, KindsOfJoints) {
                    curveOf(3, {0, 0, 0, 0, 1, 1, 2, 2, 2, 2},
                            {{0, 0, 0}, {1, 2, 0}, {2, -1, 0}, {3, 3, 0}, {4, 0, 0}, {5, 1, 0}}),
                    false, false});
+  // Catches derivatives compared absolutely: their rounding grows with
+  // the coordinates of the scaled placement.
+  cases.push_back({"circle joints (C1)", makeNurbCircle(40.0, P3(300, -200, 50)), false, false});
   cases.push_back({"degree 1 corner",
                    curveOf(1, {0, 0, 1, 2, 2}, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), true, true});
   for (const TestPlacement& pl : testPlacements()) {
@@ -245,7 +248,7 @@ TEST(NurbExplode, AtTheCorners) {
     EXPECT_EQ(flags[i], 1);
     EXPECT_NEAR(p->startParam(), i, 1e-12);
     EXPECT_NEAR(p->endParam(), i + 1, 1e-12);
-    EXPECT_LT(maxNurbDeviation(*p, c, i, i + 1), 1e-14);
+    EXPECT_LT(maxDeviation(*p, c, i, i + 1), 1e-14);
     ZyArray<double> none;
     EXPECT_FALSE(p->getParamsOfG1Discontinuity(none, ZyGeContext::gTol));
   }
@@ -308,13 +311,13 @@ TEST(NurbJoin, QuadraticAndCubicMakeOneCubic) {
     const ZyGeImpNurbCurve3d q0 = q;
     q.joinWith(c, testScaledTol(pl.k));
     EXPECT_EQ(q.degree(), 3);
-    EXPECT_TRUE(validNurbForm(q));
+    EXPECT_TRUE(validForm(q));
     EXPECT_EQ(q.knots().multiplicityAt(2.0), 3);
     EXPECT_EQ(q.numControlPoints(), 4 + 4 - 1);
     EXPECT_NEAR(q.startParam(), 0.0, 1e-15);
     EXPECT_NEAR(q.endParam(), 3.0, 1e-12);
-    EXPECT_LT(maxNurbDeviation(q, q0, 0.0, 2.0), 1e-13 * pl.k);
-    EXPECT_LT(maxNurbDeviation(q, c, 2.0, 3.0, 500, 3.0), 1e-13 * pl.k);
+    EXPECT_LT(maxDeviation(q, q0, 0.0, 2.0), 1e-13 * pl.k);
+    EXPECT_LT(maxDeviation(q, c, 2.0, 3.0, 500, 3.0), 1e-13 * pl.k);
   }
 }
 
@@ -328,8 +331,8 @@ TEST(NurbJoin, RationalWithPolynomial) {
   EXPECT_TRUE(arc.isRational());
   EXPECT_EQ(arc.degree(), 2);
   EXPECT_EQ(arc.knots().multiplicityAt(1.0), 2);
-  EXPECT_LT(maxNurbDeviation(arc, arc0, 0.0, 1.0), 1e-14);
-  EXPECT_LT(maxNurbDeviation(arc, seg, 1.0, 2.0, 200, -1.0), 1e-14);
+  EXPECT_LT(maxDeviation(arc, arc0, 0.0, 1.0), 1e-14);
+  EXPECT_LT(maxDeviation(arc, seg, 1.0, 2.0, 200, -1.0), 1e-14);
 
   // And the other way round, with a weight at the joint that is not 1.
   ZyGeImpNurbCurve3d lead = curveOf(1, {0, 0, 1, 1}, {{2, 0, 0}, {1, 0, 0}});
@@ -338,7 +341,7 @@ TEST(NurbJoin, RationalWithPolynomial) {
   lead.joinWith(scaled, ZyGeContext::gTol);
   EXPECT_TRUE(lead.isRational());
   EXPECT_EQ(lead.numControlPoints(), 3 + 3 - 1);
-  EXPECT_LT(maxNurbDeviation(lead, scaled, 1.0, 2.0, 200, -1.0), 1e-14);
+  EXPECT_LT(maxDeviation(lead, scaled, 1.0, 2.0, 200, -1.0), 1e-14);
 }
 
 // Periodic curves do not join (either side), nor do curves without a
@@ -363,7 +366,7 @@ TEST(NurbJoin, WhatDoesNotJoin) {
   EXPECT_EQ(a.knots().multiplicityAt(1.0), 2);
   ZyArray<double> breaks;
   EXPECT_TRUE(a.getParamsOfC1Discontinuity(breaks, ZyGeContext::gTol));
-  EXPECT_TRUE(validNurbForm(a));
+  EXPECT_TRUE(validForm(a));
 }
 
 // Joining a curve to itself works on a copy of it.
@@ -372,8 +375,8 @@ TEST(NurbJoin, WithItself) {
   const ZyGeImpNurbCurve3d once = loop;
   loop.joinWith(loop, ZyGeContext::gTol);
   EXPECT_EQ(loop.numControlPoints(), 5);
-  EXPECT_LT(maxNurbDeviation(loop, once, 0.0, 1.0), 1e-15);
-  EXPECT_LT(maxNurbDeviation(loop, once, 1.0, 2.0, 100, -1.0), 1e-15);
+  EXPECT_LT(maxDeviation(loop, once, 0.0, 1.0), 1e-15);
+  EXPECT_LT(maxDeviation(loop, once, 1.0, 2.0, 100, -1.0), 1e-15);
 }
 
 // join: a NURBS partner gives one NURBS curve (neither input changes); a
@@ -400,6 +403,38 @@ TEST(NurbJoin, JoinMakesANewCurve) {
   ASSERT_NE(ring, nullptr);
   EXPECT_TRUE(ring->isKindOf(ZyGe::kCompositeCurve3d, false));
   EXPECT_EQ(q.join(nullptr, ZyGeContext::gTol), nullptr);
+}
+
+// Old rules, no fit data: makeClosed raises a quadratic to a cubic and joins
+// the connecting cubic from its end back to its start. The original part
+// is kept at its parameters, the curve closes, the connector leaves along
+// the end tangent and arrives along the start tangent (G1 at both).
+TEST(NurbJoin, OldRulesCloseWithAConnector) {
+  const unsigned char saved = gGeOldPeriodicBehavior;
+  gGeOldPeriodicBehavior = 1;
+  for (const TestPlacement& pl : testPlacements()) {
+    SCOPED_TRACE(pl.name);
+    ZyGeImpNurbCurve3d c =
+        curveOf(2, {0, 0, 0, 1, 2, 2, 2}, {{0, 0, 0}, {2, 0, 0}, {3, 2, 0}, {1, 3, 0}});
+    c.transformBy(pl.m);
+    const ZyGeImpNurbCurve3d original = c;
+    ASSERT_FALSE(c.fitData() != nullptr);
+    c.makeClosed();
+    EXPECT_EQ(c.degree(), 3);
+    EXPECT_FALSE(c.isPeriodic());
+    EXPECT_TRUE(c.isClosed(testScaledTol(pl.k)));
+    EXPECT_TRUE(validForm(c));
+    EXPECT_LT(maxDeviation(c, original, 0.0, 2.0), 1e-12 * pl.k);
+    EXPECT_EQ(c.knots().multiplicityAt(2.0), 3);  // the joint: met, one knot removed
+    ZyArray<ZyGeVector3d> endOrig, startOrig, left, right;
+    original.evalPoint(2.0, 1, endOrig);
+    original.evalPoint(0.0, 1, startOrig);
+    c.evalPointOnRight(2.0, 1, right);
+    c.evalPoint(c.endParam(), 1, left);
+    EXPECT_TRUE(right[0].isCodirectionalTo(endOrig[0])) << "leaves along the end tangent";
+    EXPECT_TRUE(left[0].isCodirectionalTo(startOrig[0])) << "arrives along the start tangent";
+  }
+  gGeOldPeriodicBehavior = saved;
 }
 
 }  // namespace
