@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "support/geom_compare.h"
+#include "support/int_record_checks.h"
 #include "support/nurb_form_checks.h"
+#include "support/similarity_frames.h"
 #include "support/test_data.h"
 #include "support/test_nurb_curves.h"
 #include "support/test_placements.h"
+#include "zyge_curve_int_data.h"
 #include "zyge_imp_composite.h"
+#include "zyge_imp_curve_curve_int.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_interval.h"
@@ -435,6 +439,96 @@ TEST(NurbJoin, OldRulesCloseWithAConnector) {
     EXPECT_TRUE(left[0].isCodirectionalTo(startOrig[0])) << "arrives along the start tangent";
   }
   gGeOldPeriodicBehavior = saved;
+}
+
+// ---------------------------------------------------------------------------
+// Kinks seen by the intersection (which cuts a curve at its C1 breaks)
+
+// The V of a quadratic with a kink at the origin (t = 1).
+ZyGeImpNurbCurve3d vee() {
+  return curveOf(2, {0, 0, 0, 1, 1, 2, 2, 2},
+                 {{-1, 1, 0}, {-0.5, 0.5, 0}, {0, 0, 0}, {0.5, 0.5, 0}, {1, 1, 0}});
+}
+
+// A line through the kink meets the curve once, there, at the kink's
+// parameter; a line across both branches twice. Both argument orders, every
+// similarity frame. Catches the kink reported twice (once per piece) or
+// lost at a piece end.
+TEST(NurbKinkIntersect, LinesThroughAndAcrossTheKink) {
+  for (const TestFrame& frame : similarityFrames()) {
+    SCOPED_TRACE(frame.name);
+    ZyGeImpNurbCurve3d c = vee();
+    c.transformBy(frame.m);
+    ZyGeTol tol;
+    tol.pointTol = 1e-10 * frame.k;
+    ZyGeTol loose;
+    loose.pointTol = 1e-8 * frame.k;
+    const ZyGeVector3d normal = frame.map(ZyGeVector3d(0, 0, 1)).normal();
+    ZyGeImpLinearEnt3d through(frame.map(P3(0, -1, 0)), frame.map(P3(0, 1, 0)), true, true);
+    ZyGeImpLinearEnt3d across(frame.map(P3(-2, 0.5, 0)), frame.map(P3(2, 0.5, 0)), true, true);
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(order);
+      const ZyGeImpCurve3d& u = order == 0 ? static_cast<const ZyGeImpCurve3d&>(c) : through;
+      const ZyGeImpCurve3d& v = order == 0 ? static_cast<const ZyGeImpCurve3d&>(through) : c;
+      ZyGeCurveIntData rec;
+      EXPECT_TRUE(u.intersectWith(v, normal, rec, tol));
+      EXPECT_EQ(rec.numIntPoints(), 1);
+      const int i = uniqueMeetingAt(rec, u, v, frame.map(P3(0, 0, 0)), loose);
+      if (i >= 0) {
+        double p1 = 0.0, p2 = 0.0;
+        rec.getIntParams(i, p1, p2);
+        EXPECT_NEAR(order == 0 ? p1 : p2, 1.0, 1e-7);
+      }
+      const ZyGeImpCurve3d& w = order == 0 ? static_cast<const ZyGeImpCurve3d&>(c) : across;
+      const ZyGeImpCurve3d& x = order == 0 ? static_cast<const ZyGeImpCurve3d&>(across) : c;
+      ZyGeCurveIntData two;
+      EXPECT_TRUE(w.intersectWith(x, normal, two, tol));
+      EXPECT_EQ(two.numIntPoints(), 2);
+      uniqueMeetingAt(two, w, x, frame.map(P3(-0.5, 0.5, 0)), loose);
+      uniqueMeetingAt(two, w, x, frame.map(P3(0.5, 0.5, 0)), loose);
+    }
+  }
+}
+
+// A degree-1 zigzag (0,0) (2,2) (2,0) (0,2), kinked at every vertex,
+// against itself: the crossing of its first and last legs at (1, 1), and
+// nothing at the corners where neighbouring legs meet; also through the
+// curve/curve entity. A closed kinked square finds nothing.
+TEST(NurbKinkIntersect, KinkedCurvesAgainstThemselves) {
+  for (const TestFrame& frame : similarityFrames()) {
+    SCOPED_TRACE(frame.name);
+    ZyGeImpNurbCurve3d z =
+        curveOf(1, {0, 0, 1, 2, 3, 3}, {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}});
+    z.transformBy(frame.m);
+    ZyArray<double> kinks;
+    ASSERT_TRUE(z.getParamsOfC1Discontinuity(kinks, ZyGeContext::gTol));
+    EXPECT_EQ(kinks.length(), 2);
+    ZyGeTol tol;
+    tol.pointTol = 1e-10 * frame.k;
+    ZyGeTol loose;
+    loose.pointTol = 1e-8 * frame.k;
+    const ZyGeVector3d normal = frame.map(ZyGeVector3d(0, 0, 1)).normal();
+    ZyGeCurveIntData rec;
+    EXPECT_TRUE(z.intersectWith(z, normal, rec, tol));
+    ASSERT_EQ(rec.numIntPoints(), 1);
+    EXPECT_EQ(rec.numOverlap(), 0);
+    EXPECT_TRUE(rec.intPnt(0).isEqualTo(frame.map(P3(1, 1, 0)), loose));
+    double p1 = 0.0, p2 = 0.0;
+    rec.getIntParams(0, p1, p2);
+    EXPECT_NEAR(std::min(p1, p2), 0.5, 1e-8);
+    EXPECT_NEAR(std::max(p1, p2), 2.5, 1e-8);
+    ZyGeImpCurveCurveInt3d both(z, z, normal, tol);
+    ASSERT_EQ(both.numberOfIntPnts(), 1);
+    EXPECT_TRUE(both.intPnt(0).isEqualTo(frame.map(P3(1, 1, 0)), loose));
+
+    ZyGeImpNurbCurve3d square =
+        curveOf(1, {0, 0, 1, 2, 3, 4, 4}, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
+    square.transformBy(frame.m);
+    ZyGeCurveIntData none;
+    static_cast<void>(square.intersectWith(square, normal, none, tol));
+    EXPECT_EQ(none.numIntPoints(), 0);
+    EXPECT_EQ(none.numOverlap(), 0);
+  }
 }
 
 }  // namespace
