@@ -280,8 +280,8 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // differs from the interval) at the ascending parameters inside it; the
   // pieces (new curves, owned by the caller) go to pieces. true when at least
   // one cut was made; false with pieces empty otherwise.
-  bool explodeAtParams(const ZyArray<double>& params, ZyArray<void*>& pieces,
-                       const ZyGeImpInterval* range) const;
+  [[nodiscard]] bool explodeAtParams(const ZyArray<double>& params, ZyArray<void*>& pieces,
+                                     const ZyGeImpInterval* range) const;
   // explodeAtParams at the G1 discontinuities (gTol), flag 1 for every
   // piece. false, both lists untouched, when there is none or no cut.
   bool explode(ZyArray<void*>& pieces, ZyArray<int>& newFlags,

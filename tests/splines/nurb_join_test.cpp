@@ -275,6 +275,26 @@ TEST(NurbExplode, AtTheCorners) {
   }
 }
 
+// A periodic polygon (degree 1, a kink at every knot) explodes in its
+// clamped form: the pieces cover the whole period, seam stretches included.
+TEST(NurbExplode, PeriodicPolygon) {
+  Lcg g{23};
+  const ZyGeImpNurbCurve3d c = randomNurbCurve(g, 1, 5, true, false, 0.0, 5.0);
+  ASSERT_TRUE(c.isPeriodic());
+  ZyArray<void*> pieces;
+  ZyArray<int> flags;
+  ASSERT_TRUE(c.explode(pieces, flags, nullptr));
+  ASSERT_EQ(pieces.length(), 5);  // cut at the inner knots 1 .. 4
+  double covered = 0.0;
+  for (int i = 0; i < pieces.length(); ++i) {
+    const auto* p = static_cast<const ZyGeImpNurbCurve3d*>(pieces[i]);
+    EXPECT_LT(maxDeviation(*p, c, p->startParam(), p->endParam()), 1e-14);
+    covered += p->endParam() - p->startParam();
+  }
+  EXPECT_NEAR(covered, 5.0, 1e-12);
+  release(pieces);
+}
+
 // Without a G1 break explode answers false and leaves both lists alone;
 // a break outside the range gives no piece either.
 TEST(NurbExplode, NothingToCut) {
