@@ -163,12 +163,12 @@ bool ZyGeImpNurbCurve3d::getParamsOfC1Discontinuity(ZyArray<double>& params,
     ZyArray<ZyGeVector3d> dl, dr;
     const ZyGePoint3d pl = evalPointOnLeft(t, 1, dl);
     const ZyGePoint3d pr = evalPointOnRight(t, 1, dr);
-    // The derivatives are compared relative to their size: they scale with
-    // the curve, and an absolute test would find a jump of rounding size at
-    // every knot of a large smooth curve (a scaled circle).
-    const bool smooth = dl.length() > 0 && dr.length() > 0 && pl.isEqualTo(pr, tol) &&
-                        (dl[0] - dr[0]).length() <=
-                            tol.vectorTol * std::max({1.0, dl[0].length(), dr[0].length()});
+    // The derivatives are compared relative to their size: their rounding
+    // grows with the coordinates (a scaled or far-off curve), and an
+    // absolute vectorTol would call every joint of a large circle a break.
+    const bool smooth =
+        dl.length() > 0 && dr.length() > 0 && pl.isEqualTo(pr, tol) &&
+        (dl[0] - dr[0]).length() <= tol.vectorTol * std::max({1.0, dl[0].length(), dr[0].length()});
     if (!smooth) params.append(t);
   });
   return params.length() > 0;

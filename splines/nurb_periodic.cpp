@@ -13,20 +13,19 @@ namespace {
 bool oldRules() { return gGeOldPeriodicBehavior != 0; }
 
 // Old rules without fit data: a cubic from the end back to the start, with
-// the end derivatives as directions, joined on (over a parameter length of
-// the gap). A quadratic is raised to a cubic first; a connector below this
-// curve's degree is raised to it (the join would raise it anyway).
+// the end derivatives as directions, joined on (a quadratic is raised to a
+// cubic first, a connector below the curve's degree is raised to it).
 void closeWithConnector(ZyGeImpNurbCurve3d& curve) {
-  ZyArray<ZyGeVector3d> ds;
-  ZyArray<ZyGeVector3d> de;
-  const ZyGePoint3d ps = curve.evalPoint(curve.startDomain(), 1, ds);
-  const ZyGePoint3d pe = curve.evalPoint(curve.endDomain(), 1, de);
-  if (ds.length() < 1 || de.length() < 1) return;
-  const double gap = pe.distanceTo(ps);
-  if (!(gap > 0.0) || !std::isfinite(gap)) return;
+  const double s = curve.startDomain(), e = curve.endDomain();
+  ZyArray<ZyGeVector3d> ds, de;
+  const ZyGePoint3d ps = curve.evalPoint(s, 1, ds);
+  const ZyGePoint3d pe = curve.evalPoint(e, 1, de);
+  const double l = pe.distanceTo(ps);
+  if (ds.length() < 1 || de.length() < 1 || !(l > 0.0) || !std::isfinite(l)) return;
   if (curve.degree() == 2) curve.elevateDegree(1);
-  ZyGeImpNurbCurve3d connector(pe, de[0], ps, ds[0], 0.0, gap);
-  if (curve.degree() >= 4) connector.elevateDegree(curve.degree() - 3);
+  ZyGeImpNurbCurve3d connector(pe, de[0], ps, ds[0], 0.0, l);
+  if (connector.numControlPoints() == 0) return;
+  if (curve.degree() > 3) connector.elevateDegree(curve.degree() - 3);
   curve.joinWith(connector, ZyGeContext::gTol);
 }
 

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "support/geom_compare.h"
+#include "support/int_record_checks.h"
 #include "support/nurb_form_checks.h"
+#include "support/similarity_frames.h"
 #include "support/test_data.h"
 #include "support/test_nurb_curves.h"
 #include "support/test_placements.h"
+#include "zyge_curve_int_data.h"
 #include "zyge_imp_composite.h"
+#include "zyge_imp_curve_curve_int.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_interval.h"
@@ -176,9 +180,9 @@ TEST(NurbBreaks, KindsOfJoints) {
                    curveOf(3, {0, 0, 0, 0, 1, 1, 2, 2, 2, 2},
                            {{0, 0, 0}, {1, 2, 0}, {2, -1, 0}, {3, 3, 0}, {4, 0, 0}, {5, 1, 0}}),
                    false, false});
-  // Large derivatives (radius 2, scaled) differ by rounding at every knot:
-  // catches derivatives compared absolutely.
-  cases.push_back({"rational circle (C1 at its double knots)", makeNurbCircle(2.0), false, false});
+  // Catches derivatives compared absolutely: their rounding grows with
+  // the coordinates of the scaled placement.
+  cases.push_back({"circle joints (C1)", makeNurbCircle(40.0, P3(300, -200, 50)), false, false});
   cases.push_back({"degree 1 corner",
                    curveOf(1, {0, 0, 1, 2, 2}, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), true, true});
   for (const TestPlacement& pl : testPlacements()) {
@@ -269,6 +273,26 @@ TEST(NurbExplode, AtTheCorners) {
     zyge_test::expectNear(z->evalPoint(z->endParam()), c.evalPoint(2.5), 1e-14, "range end");
     release(pieces);
   }
+}
+
+// A periodic polygon (degree 1, a kink at every knot) explodes in its
+// clamped form: the pieces cover the whole period, seam stretches included.
+TEST(NurbExplode, PeriodicPolygon) {
+  Lcg g{23};
+  const ZyGeImpNurbCurve3d c = randomNurbCurve(g, 1, 5, true, false, 0.0, 5.0);
+  ASSERT_TRUE(c.isPeriodic());
+  ZyArray<void*> pieces;
+  ZyArray<int> flags;
+  ASSERT_TRUE(c.explode(pieces, flags, nullptr));
+  ASSERT_EQ(pieces.length(), 5);  // cut at the inner knots 1 .. 4
+  double covered = 0.0;
+  for (int i = 0; i < pieces.length(); ++i) {
+    const auto* p = static_cast<const ZyGeImpNurbCurve3d*>(pieces[i]);
+    EXPECT_LT(maxDeviation(*p, c, p->startParam(), p->endParam()), 1e-14);
+    covered += p->endParam() - p->startParam();
+  }
+  EXPECT_NEAR(covered, 5.0, 1e-12);
+  release(pieces);
 }
 
 // Without a G1 break explode answers false and leaves both lists alone;
@@ -403,6 +427,128 @@ TEST(NurbJoin, JoinMakesANewCurve) {
   ASSERT_NE(ring, nullptr);
   EXPECT_TRUE(ring->isKindOf(ZyGe::kCompositeCurve3d, false));
   EXPECT_EQ(q.join(nullptr, ZyGeContext::gTol), nullptr);
+}
+
+// Old rules, no fit data: makeClosed raises a quadratic to a cubic and joins
+// the connecting cubic from its end back to its start. The original part
+// is kept at its parameters, the curve closes, the connector leaves along
+// the end tangent and arrives along the start tangent (G1 at both).
+TEST(NurbJoin, OldRulesCloseWithAConnector) {
+  const unsigned char saved = gGeOldPeriodicBehavior;
+  gGeOldPeriodicBehavior = 1;
+  for (const TestPlacement& pl : testPlacements()) {
+    SCOPED_TRACE(pl.name);
+    ZyGeImpNurbCurve3d c =
+        curveOf(2, {0, 0, 0, 1, 2, 2, 2}, {{0, 0, 0}, {2, 0, 0}, {3, 2, 0}, {1, 3, 0}});
+    c.transformBy(pl.m);
+    const ZyGeImpNurbCurve3d original = c;
+    ASSERT_FALSE(c.fitData() != nullptr);
+    c.makeClosed();
+    EXPECT_EQ(c.degree(), 3);
+    EXPECT_FALSE(c.isPeriodic());
+    EXPECT_TRUE(c.isClosed(testScaledTol(pl.k)));
+    EXPECT_TRUE(validForm(c));
+    EXPECT_LT(maxDeviation(c, original, 0.0, 2.0), 1e-12 * pl.k);
+    EXPECT_EQ(c.knots().multiplicityAt(2.0), 3);  // the joint: met, one knot removed
+    ZyArray<ZyGeVector3d> endOrig, startOrig, left, right;
+    original.evalPoint(2.0, 1, endOrig);
+    original.evalPoint(0.0, 1, startOrig);
+    c.evalPointOnRight(2.0, 1, right);
+    c.evalPoint(c.endParam(), 1, left);
+    EXPECT_TRUE(right[0].isCodirectionalTo(endOrig[0])) << "leaves along the end tangent";
+    EXPECT_TRUE(left[0].isCodirectionalTo(startOrig[0])) << "arrives along the start tangent";
+  }
+  gGeOldPeriodicBehavior = saved;
+}
+
+// ---------------------------------------------------------------------------
+// Kinks seen by the intersection (which cuts a curve at its C1 breaks)
+
+// The V of a quadratic with a kink at the origin (t = 1).
+ZyGeImpNurbCurve3d vee() {
+  return curveOf(2, {0, 0, 0, 1, 1, 2, 2, 2},
+                 {{-1, 1, 0}, {-0.5, 0.5, 0}, {0, 0, 0}, {0.5, 0.5, 0}, {1, 1, 0}});
+}
+
+// A line through the kink meets the curve once, there, at the kink's
+// parameter; a line across both branches twice. Both argument orders, every
+// similarity frame. Catches the kink reported twice (once per piece) or
+// lost at a piece end.
+TEST(NurbKinkIntersect, LinesThroughAndAcrossTheKink) {
+  for (const TestFrame& frame : similarityFrames()) {
+    SCOPED_TRACE(frame.name);
+    ZyGeImpNurbCurve3d c = vee();
+    c.transformBy(frame.m);
+    ZyGeTol tol;
+    tol.pointTol = 1e-10 * frame.k;
+    ZyGeTol loose;
+    loose.pointTol = 1e-8 * frame.k;
+    const ZyGeVector3d normal = frame.map(ZyGeVector3d(0, 0, 1)).normal();
+    ZyGeImpLinearEnt3d through(frame.map(P3(0, -1, 0)), frame.map(P3(0, 1, 0)), true, true);
+    ZyGeImpLinearEnt3d across(frame.map(P3(-2, 0.5, 0)), frame.map(P3(2, 0.5, 0)), true, true);
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(order);
+      const ZyGeImpCurve3d& u = order == 0 ? static_cast<const ZyGeImpCurve3d&>(c) : through;
+      const ZyGeImpCurve3d& v = order == 0 ? static_cast<const ZyGeImpCurve3d&>(through) : c;
+      ZyGeCurveIntData rec;
+      EXPECT_TRUE(u.intersectWith(v, normal, rec, tol));
+      EXPECT_EQ(rec.numIntPoints(), 1);
+      const int i = uniqueMeetingAt(rec, u, v, frame.map(P3(0, 0, 0)), loose);
+      if (i >= 0) {
+        double p1 = 0.0, p2 = 0.0;
+        rec.getIntParams(i, p1, p2);
+        EXPECT_NEAR(order == 0 ? p1 : p2, 1.0, 1e-7);
+      }
+      const ZyGeImpCurve3d& w = order == 0 ? static_cast<const ZyGeImpCurve3d&>(c) : across;
+      const ZyGeImpCurve3d& x = order == 0 ? static_cast<const ZyGeImpCurve3d&>(across) : c;
+      ZyGeCurveIntData two;
+      EXPECT_TRUE(w.intersectWith(x, normal, two, tol));
+      EXPECT_EQ(two.numIntPoints(), 2);
+      uniqueMeetingAt(two, w, x, frame.map(P3(-0.5, 0.5, 0)), loose);
+      uniqueMeetingAt(two, w, x, frame.map(P3(0.5, 0.5, 0)), loose);
+    }
+  }
+}
+
+// A degree-1 zigzag (0,0) (2,2) (2,0) (0,2), kinked at every vertex,
+// against itself: the crossing of its first and last legs at (1, 1), and
+// nothing at the corners where neighbouring legs meet; also through the
+// curve/curve entity. A closed kinked square finds nothing.
+TEST(NurbKinkIntersect, KinkedCurvesAgainstThemselves) {
+  for (const TestFrame& frame : similarityFrames()) {
+    SCOPED_TRACE(frame.name);
+    ZyGeImpNurbCurve3d z =
+        curveOf(1, {0, 0, 1, 2, 3, 3}, {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}});
+    z.transformBy(frame.m);
+    ZyArray<double> kinks;
+    ASSERT_TRUE(z.getParamsOfC1Discontinuity(kinks, ZyGeContext::gTol));
+    EXPECT_EQ(kinks.length(), 2);
+    ZyGeTol tol;
+    tol.pointTol = 1e-10 * frame.k;
+    ZyGeTol loose;
+    loose.pointTol = 1e-8 * frame.k;
+    const ZyGeVector3d normal = frame.map(ZyGeVector3d(0, 0, 1)).normal();
+    ZyGeCurveIntData rec;
+    EXPECT_TRUE(z.intersectWith(z, normal, rec, tol));
+    ASSERT_EQ(rec.numIntPoints(), 1);
+    EXPECT_EQ(rec.numOverlap(), 0);
+    EXPECT_TRUE(rec.intPnt(0).isEqualTo(frame.map(P3(1, 1, 0)), loose));
+    double p1 = 0.0, p2 = 0.0;
+    rec.getIntParams(0, p1, p2);
+    EXPECT_NEAR(std::min(p1, p2), 0.5, 1e-8);
+    EXPECT_NEAR(std::max(p1, p2), 2.5, 1e-8);
+    ZyGeImpCurveCurveInt3d both(z, z, normal, tol);
+    ASSERT_EQ(both.numberOfIntPnts(), 1);
+    EXPECT_TRUE(both.intPnt(0).isEqualTo(frame.map(P3(1, 1, 0)), loose));
+
+    ZyGeImpNurbCurve3d square =
+        curveOf(1, {0, 0, 1, 2, 3, 4, 4}, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
+    square.transformBy(frame.m);
+    ZyGeCurveIntData none;
+    static_cast<void>(square.intersectWith(square, normal, none, tol));
+    EXPECT_EQ(none.numIntPoints(), 0);
+    EXPECT_EQ(none.numOverlap(), 0);
+  }
 }
 
 }  // namespace

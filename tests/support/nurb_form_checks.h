@@ -15,7 +15,8 @@
 
 namespace zyge_test {
 
-// The largest distance between x(t) and y(t + shift) for t over [a, b].
+// The largest distance between x(t) and y(t + shift) for t over [a, b]
+// (equal parameters by default).
 inline double maxDeviation(const ZyGeImpCurve3d& x, const ZyGeImpCurve3d& y, double a, double b,
                            int samples = 500, double shift = 0.0) {
   double worst = 0.0;
