@@ -128,11 +128,18 @@ class ZYGE_API ZyGeNurbCurve3d : public ZyGeSplineEnt3d {
   // by the evaluation itself).
   bool evalMode() const;
   ZyGeNurbCurve3d& setEvalMode(bool mode);
-  // Periodic storage: only a closed curve whose first degree control points
-  // repeat at its end becomes periodic; another curve stays as it is.
+  // The periodic storage form: an open curve is closed first (makeClosed);
+  // a closed curve whose control polygon does not wrap around stays closed
+  // and clamped (under the old periodic rules, gGeOldPeriodicBehavior, the
+  // curve is only closed). A degenerate curve is left alone.
   // makeNonPeriodic gives the clamped form of the same curve.
   ZyGeNurbCurve3d& makePeriodic();
   ZyGeNurbCurve3d& makeNonPeriodic();
+  // An open curve closed (through its fit data when it has any); a closed
+  // one opened (cut to its interval, then its last fit point, closing
+  // segment or control point dropped).
+  ZyGeNurbCurve3d& makeClosed();
+  ZyGeNurbCurve3d& makeOpen();
   // Drops the fit data; false when there was none.
   bool purgeFitData();
   // New fit data from a cubic (points at its distinct knots, end tangents
@@ -170,6 +177,49 @@ class ZYGE_API ZyGeNurbCurve3d : public ZyGeSplineEnt3d {
   // Removes the control point and a knot (the shape changes); false,
   // unchanged, for an index outside or fewer than 3 control points.
   bool deleteControlPointAt(int index);
+
+  // ---- Fit data (false, outputs untouched, for a curve without it) ------------------
+  // Each edit regenerates the curve from its fit data.
+  int numFitPoints() const;
+  bool getFitPointAt(int index, ZyGePoint3d& point) const;
+  bool setFitPointAt(int index, const ZyGePoint3d& point);
+  bool addFitPointAt(int index, const ZyGePoint3d& point);
+  bool deleteFitPointAt(int index);
+  bool getFitTolerance(ZyGeTol& fitTolerance) const;
+  bool setFitTolerance(const ZyGeTol& fitTolerance = ZyGeContext::gTol);
+  // Each end tangent is written only when present.
+  bool getFitTangents(ZyGeVector3d& startTangent, ZyGeVector3d& endTangent) const;
+  bool getFitTangents(ZyGeVector3d& startTangent, ZyGeVector3d& endTangent,
+                      bool& startTangentDefined, bool& endTangentDefined) const;
+  // A zero vector drops that end's tangent.
+  bool setFitTangents(const ZyGeVector3d& startTangent, const ZyGeVector3d& endTangent);
+  bool setFitTangents(const ZyGeVector3d& startTangent, const ZyGeVector3d& endTangent,
+                      bool startTangentDefined, bool endTangentDefined);
+  bool getFitKnotParameterization(ZyGe::KnotParameterization& knotParam) const;
+  bool setFitKnotParameterization(ZyGe::KnotParameterization knotParam);
+  // The fit points, tolerance, tangentsExist = true, the end tangents (zero
+  // when missing) and the parameterization.
+  bool getFitData(ZyArray<ZyGePoint3d>& fitPoints, ZyGeTol& fitTolerance, bool& tangentsExist,
+                  ZyGeVector3d& startTangent, ZyGeVector3d& endTangent) const;
+  bool getFitData(ZyArray<ZyGePoint3d>& fitPoints, ZyGeTol& fitTolerance, bool& tangentsExist,
+                  ZyGeVector3d& startTangent, ZyGeVector3d& endTangent,
+                  ZyGe::KnotParameterization& knotParam) const;
+  // New fit data (or the present one replaced) and the curve regenerated
+  // from it: chord-length knots, the given parameterization, custom fit
+  // knots (one per point), or the degree with chord knots and no tangents.
+  ZyGeNurbCurve3d& setFitData(const ZyArray<ZyGePoint3d>& fitPoints,
+                              const ZyGeVector3d& startTangent, const ZyGeVector3d& endTangent,
+                              const ZyGeTol& fitTolerance = ZyGeContext::gTol);
+  ZyGeNurbCurve3d& setFitData(const ZyArray<ZyGePoint3d>& fitPoints,
+                              const ZyGeVector3d& startTangent, const ZyGeVector3d& endTangent,
+                              ZyGe::KnotParameterization knotParam,
+                              const ZyGeTol& fitTolerance = ZyGeContext::gTol);
+  ZyGeNurbCurve3d& setFitData(const ZyGeKnotVector& fitKnots, const ZyArray<ZyGePoint3d>& fitPoints,
+                              const ZyGeVector3d& startTangent, const ZyGeVector3d& endTangent,
+                              const ZyGeTol& fitTolerance = ZyGeContext::gTol,
+                              bool isPeriodic = false);
+  ZyGeNurbCurve3d& setFitData(int degree, const ZyArray<ZyGePoint3d>& fitPoints,
+                              const ZyGeTol& fitTolerance = ZyGeContext::gTol);
 };
 
 // An interpolating cubic spline: a NURBS curve kept in evaluation mode.
@@ -195,6 +245,13 @@ class ZYGE_API ZyGeCubicSplineCurve3d : public ZyGeSplineEnt3d {
   ZyGeCubicSplineCurve3d(ZyGeCubicSplineCurve3d&&) noexcept = default;
   ZyGeCubicSplineCurve3d& operator=(const ZyGeCubicSplineCurve3d&) = default;
   ZyGeCubicSplineCurve3d& operator=(ZyGeCubicSplineCurve3d&&) noexcept = default;
+  // The fit points and the first derivatives at them (the origin / zero
+  // vector for an index outside or a curve without fit data).
+  int numFitPoints() const;
+  ZyGePoint3d fitPointAt(int index) const;
+  ZyGeCubicSplineCurve3d& setFitPointAt(int index, const ZyGePoint3d& point);
+  ZyGeVector3d firstDerivAt(int index) const;
+  ZyGeCubicSplineCurve3d& setFirstDerivAt(int index, const ZyGeVector3d& deriv);
 };
 
 // ---- 2D ------------------------------------------------------------------------
@@ -263,6 +320,8 @@ class ZYGE_API ZyGeNurbCurve2d : public ZyGeSplineEnt2d {
   ZyGeNurbCurve2d& setEvalMode(bool mode);
   ZyGeNurbCurve2d& makePeriodic();
   ZyGeNurbCurve2d& makeNonPeriodic();
+  ZyGeNurbCurve2d& makeClosed();
+  ZyGeNurbCurve2d& makeOpen();
   bool purgeFitData();
   bool buildFitData();
   bool buildFitData(ZyGe::KnotParameterization knotParam);
@@ -275,6 +334,45 @@ class ZYGE_API ZyGeNurbCurve2d : public ZyGeSplineEnt2d {
   ZyGeNurbCurve2d& hardTrimByParams(double newStart, double newEnd);
   bool addControlPointAt(double newKnot, const ZyGePoint2d& point, double weight = 1.0);
   bool deleteControlPointAt(int index);
+
+  // ---- Fit data (false, outputs untouched, for a curve without it) ------------------
+  // Each edit regenerates the curve from its fit data.
+  int numFitPoints() const;
+  bool getFitPointAt(int index, ZyGePoint2d& point) const;
+  bool setFitPointAt(int index, const ZyGePoint2d& point);
+  bool addFitPointAt(int index, const ZyGePoint2d& point);
+  bool deleteFitPointAt(int index);
+  bool getFitTolerance(ZyGeTol& fitTolerance) const;
+  bool setFitTolerance(const ZyGeTol& fitTolerance = ZyGeContext::gTol);
+  // Both start as zero vectors; each is written only when present.
+  bool getFitTangents(ZyGeVector2d& startTangent, ZyGeVector2d& endTangent) const;
+  // A zero vector drops that end's tangent.
+  bool setFitTangents(const ZyGeVector2d& startTangent, const ZyGeVector2d& endTangent);
+  bool getFitKnotParameterization(ZyGe::KnotParameterization& knotParam) const;
+  bool setFitKnotParameterization(ZyGe::KnotParameterization knotParam);
+  // The fit points, tolerance, tangentsExist = true, the end tangents (zero
+  // when missing) and the parameterization.
+  bool getFitData(ZyArray<ZyGePoint2d>& fitPoints, ZyGeTol& fitTolerance, bool& tangentsExist,
+                  ZyGeVector2d& startTangent, ZyGeVector2d& endTangent) const;
+  bool getFitData(ZyArray<ZyGePoint2d>& fitPoints, ZyGeTol& fitTolerance, bool& tangentsExist,
+                  ZyGeVector2d& startTangent, ZyGeVector2d& endTangent,
+                  ZyGe::KnotParameterization& knotParam) const;
+  // New fit data (or the present one replaced) and the curve regenerated
+  // from it: chord-length knots, the given parameterization, custom fit
+  // knots (one per point), or the degree with chord knots and no tangents.
+  ZyGeNurbCurve2d& setFitData(const ZyArray<ZyGePoint2d>& fitPoints,
+                              const ZyGeVector2d& startTangent, const ZyGeVector2d& endTangent,
+                              const ZyGeTol& fitTolerance = ZyGeContext::gTol);
+  ZyGeNurbCurve2d& setFitData(const ZyArray<ZyGePoint2d>& fitPoints,
+                              const ZyGeVector2d& startTangent, const ZyGeVector2d& endTangent,
+                              ZyGe::KnotParameterization knotParam,
+                              const ZyGeTol& fitTolerance = ZyGeContext::gTol);
+  ZyGeNurbCurve2d& setFitData(const ZyGeKnotVector& fitKnots, const ZyArray<ZyGePoint2d>& fitPoints,
+                              const ZyGeVector2d& startTangent, const ZyGeVector2d& endTangent,
+                              const ZyGeTol& fitTolerance = ZyGeContext::gTol,
+                              bool isPeriodic = false);
+  ZyGeNurbCurve2d& setFitData(int degree, const ZyArray<ZyGePoint2d>& fitPoints,
+                              const ZyGeTol& fitTolerance = ZyGeContext::gTol);
 };
 
 class ZYGE_API ZyGeCubicSplineCurve2d : public ZyGeSplineEnt2d {
@@ -292,6 +390,13 @@ class ZYGE_API ZyGeCubicSplineCurve2d : public ZyGeSplineEnt2d {
   ZyGeCubicSplineCurve2d(ZyGeCubicSplineCurve2d&&) noexcept = default;
   ZyGeCubicSplineCurve2d& operator=(const ZyGeCubicSplineCurve2d&) = default;
   ZyGeCubicSplineCurve2d& operator=(ZyGeCubicSplineCurve2d&&) noexcept = default;
+  // The fit points and the first derivatives at them (the origin / zero
+  // vector for an index outside or a curve without fit data).
+  int numFitPoints() const;
+  ZyGePoint2d fitPointAt(int index) const;
+  ZyGeCubicSplineCurve2d& setFitPointAt(int index, const ZyGePoint2d& point);
+  ZyGeVector2d firstDerivAt(int index) const;
+  ZyGeCubicSplineCurve2d& setFirstDerivAt(int index, const ZyGeVector2d& deriv);
 };
 
 #endif
