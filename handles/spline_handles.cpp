@@ -489,7 +489,7 @@ int ZyGeNurbCurve2d::numFitPoints() const { return nurbOf(*this)->numFitPoints()
 bool ZyGeNurbCurve2d::getFitPointAt(int index, ZyGePoint2d& point) const {
   ZyGePoint3d p(0.0, 0.0, 0.0);
   const bool found = nurbOf(*this)->getFitPointAt(index, p);
-  if (found) point = to2d(p);
+  point = to2d(p);
   return found;
 }
 bool ZyGeNurbCurve2d::setFitPointAt(int index, const ZyGePoint2d& point) {
@@ -542,11 +542,9 @@ bool ZyGeNurbCurve2d::getFitData(ZyArray<ZyGePoint2d>& fitPoints, ZyGeTol& fitTo
   ZyGeVector3d start(0.0, 0.0, 0.0), end(0.0, 0.0, 0.0);
   const bool found =
       nurbOf(*this)->getFitData(points, fitTolerance, tangentsExist, start, end, knotParam);
-  if (found) {
-    zyge_handle_detail::to2d(points, fitPoints);
-    startTangent = to2d(start);
-    endTangent = to2d(end);
-  }
+  zyge_handle_detail::to2d(points, fitPoints);
+  startTangent = to2d(start);
+  endTangent = to2d(end);
   return found;
 }
 ZyGeNurbCurve2d& ZyGeNurbCurve2d::setFitData(const ZyArray<ZyGePoint2d>& fitPoints,

@@ -335,8 +335,10 @@ class ZYGE_API ZyGeNurbCurve2d : public ZyGeSplineEnt2d {
   bool addControlPointAt(double newKnot, const ZyGePoint2d& point, double weight = 1.0);
   bool deleteControlPointAt(int index);
 
-  // ---- Fit data (false, outputs untouched, for a curve without it) ------------------
-  // Each edit regenerates the curve from its fit data.
+  // ---- Fit data (false for a curve without it) ----------------------------------------
+  // As the 3D members, except that the 2D point, tangent and point-array
+  // outputs start at the origin / as zero vectors / empty and are always
+  // written back: what was not found reads (0,0).
   int numFitPoints() const;
   bool getFitPointAt(int index, ZyGePoint2d& point) const;
   bool setFitPointAt(int index, const ZyGePoint2d& point);
@@ -344,7 +346,6 @@ class ZYGE_API ZyGeNurbCurve2d : public ZyGeSplineEnt2d {
   bool deleteFitPointAt(int index);
   bool getFitTolerance(ZyGeTol& fitTolerance) const;
   bool setFitTolerance(const ZyGeTol& fitTolerance = ZyGeContext::gTol);
-  // Both start as zero vectors; each is written only when present.
   bool getFitTangents(ZyGeVector2d& startTangent, ZyGeVector2d& endTangent) const;
   // A zero vector drops that end's tangent.
   bool setFitTangents(const ZyGeVector2d& startTangent, const ZyGeVector2d& endTangent);

@@ -126,6 +126,8 @@ TEST(NurbFitHandles, FitData2d) {
   ZyGePoint2d p;
   ASSERT_TRUE(c.getFitPointAt(1, p));
   EXPECT_EQ(p.distanceTo(ZyGePoint2d(1, 2)), 0.0);
+  EXPECT_FALSE(c.getFitPointAt(9, p));
+  EXPECT_EQ(p.distanceTo(ZyGePoint2d(0, 0)), 0.0);
   ASSERT_TRUE(c.setFitPointAt(1, ZyGePoint2d(1, 3)));
   double t = 0;
   EXPECT_TRUE(c.isOn(ZyGePoint2d(1, 3), t));
