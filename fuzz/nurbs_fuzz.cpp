@@ -11,6 +11,7 @@
 
 #include "fuzz_curves.h"
 #include "fuzz_input.h"
+#include "nurbs_cuts.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_imp_offset_curve.h"
 
@@ -135,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   fuzzcurves::exerciseCurve(in, curve);
+  exerciseCutsAndGrid(in, curve);
   if (!in.empty()) reshape(in, curve);
   return 0;
 }

@@ -451,6 +451,21 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // direction: exact, since a NURBS curve maps through its control points.
   ZyGeImpEntity3d* project(const ZyGeImpPlanarEnt& plane, const ZyGeVector3d& direction,
                            const ZyGeTol& tol) const override;
+  // Curve/curve intersection, the curve cut first at its breaks (the
+  // parameters getParamsOfC1Discontinuity reports) and at its cusps (knots
+  // where the first derivative from either side vanishes under tol); a
+  // curve with neither is the generic intersection. Each piece goes to the
+  // generic intersection, a piece ending at a cusp stopping 1e-5 of its
+  // length short; the cusp points themselves are tested on the other
+  // curve. Intersections found twice (at a break) are kept once; the
+  // pieces' overlaps are kept. Against itself (the same object) the result
+  // is the self-intersection: each piece's own and those of every two
+  // pieces, without the meeting of neighbours at their shared break (or of
+  // the ends of a closed curve). Parameters are this curve's. True when any
+  // piece gave a candidate or a cusp lay on the other curve.
+  bool intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVector3d& normal,
+                     ZyGeCurveIntData& record, const ZyGeTol& tol) const override;
+  using ZyGeImpCurve3d::intersectWith;
   // The generic adaptive sampling, with the evaluation mode switched to the
   // power basis for good (the spline base's degree-1 shortcut would hand out
   // the weighted points of a rational curve).
