@@ -305,8 +305,8 @@ struct SpanEntry {
   double b = 0.0;
   double lo[3] = {0.0, 0.0, 0.0};
   double hi[3] = {0.0, 0.0, 0.0};
-  double eps = 0.0;
-  int first = -1;  // -1 until sampled
+  double eps = 0.0;  // set when sampled
+  int first = -1;    // -1 until sampled
   int count = 0;
   bool single = false;  // one knot span (no knots within it closer than the grouping)
   // The tube of this radius about the segment from the span's first to its
@@ -452,11 +452,6 @@ void buildSpans(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, int first, int last
       }
       e.pointFirst = i - p;
       e.pointLast = j - 1;
-      // The size of the span's hull: a geometric tolerance, whatever the
-      // parametrisation.
-      double diag2 = 0.0;
-      for (int d = 0; d < 3; ++d) diag2 += (e.hi[d] - e.lo[d]) * (e.hi[d] - e.lo[d]);
-      e.eps = std::max(std::sqrt(diag2) / kSampleFraction, s);
       e.single = j == i + 1;
     }
     i = j;
@@ -532,7 +527,17 @@ double secondDerivativeBound(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, double
   return std::isfinite(bound) ? bound : -1.0;
 }
 
+// From this many uniform samples of a span on, its power basis pays: the
+// conversion costs about as much as four de Boor points, a Horner point a
+// fraction of one.
+constexpr int kHornerSamples = 6;
+
 void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
+  // The chord tolerance from the size of the span's hull: geometric,
+  // whatever the parametrisation.
+  double diag2 = 0.0;
+  for (int d = 0; d < 3; ++d) diag2 += (e.hi[d] - e.lo[d]) * (e.hi[d] - e.lo[d]);
+  e.eps = std::max(std::sqrt(diag2) / kSampleFraction, idx.spanTol);
   e.first = idx.params.length();
   // Equal steps where |C''| has a bound M: a chord of parameter length h
   // stays within h^2 M / 8 of the curve, so ceil((b - a) sqrt(M / 8 eps))
@@ -541,13 +546,21 @@ void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
   if (m2 >= 0.0) {
     const double chords = std::ceil((e.b - e.a) * std::sqrt(m2 / (8.0 * e.eps)));
     if (chords <= kMaxUniformChords) {
-      // de Boor on the span the bound loaded: a handful of points do not
-      // pay for a power basis.
+      // On the span the bound loaded: de Boor for a handful of points, the
+      // span's power basis (about its midpoint, one conversion) and Horner
+      // for more.
       const int n = std::max(static_cast<int>(chords), 1);
+      ZyGeEvalDataNurbCrv& ev = *idx.eval;
+      const bool horner = n >= kHornerSamples && ev.isPowerBasisExact();
+      if (horner) ev.evalPowerBasis(0.5 * (e.a + e.b));
       for (int q = 0; q <= n; ++q) {
         const double t = q == n ? e.b : e.a + (e.b - e.a) * q / n;
         double xyz[3];
-        idx.eval->evalPntDerivByDeBoor(t, 0, xyz, nullptr, nullptr);
+        if (horner) {
+          ev.evalPntDerivInPowerBasis(t, 0, xyz, nullptr, false, nullptr);
+        } else {
+          ev.evalPntDerivByDeBoor(t, 0, xyz, nullptr, nullptr);
+        }
         pushSample(idx, t, ZyGePoint3d(xyz[0], xyz[1], xyz[2]));
       }
       e.count = idx.params.length() - e.first;
@@ -699,6 +712,39 @@ SpanIndex* findIndex(const ZyGeImpNurbCurve3d& c) {
   return nullptr;
 }
 
+// The curve's index for the trim interval and the point tolerance s,
+// (re)built when either differs; kept on the curve's link, or, when it
+// cannot be linked, held by unlinked for one query. Null without memory.
+// The caller holds the curve's cache lock.
+SpanIndex* indexFor(const ZyGeImpNurbCurve3d& c, int first, int last, double s, double trimLo,
+                    double trimHi, std::unique_ptr<SpanIndex>& unlinked) {
+  SpanIndex* idx = findIndex(c);
+  if (idx == nullptr) {
+    auto* made = new (std::nothrow) SpanIndex();
+    if (made != nullptr) {
+      if (c.createLink(*made, kLinkIntervalBoundBlock)) {
+        // The link keeps it: it lives until the curve changes or dies.
+        static_cast<void>(made->deleteIfNotUsed());
+        idx = findIndex(c);
+      } else {
+        delete made;
+      }
+    }
+    if (idx == nullptr) {
+      unlinked.reset(new (std::nothrow) SpanIndex());
+      idx = unlinked.get();
+      if (idx == nullptr) return nullptr;
+    }
+  }
+  if (!idx->built || !(idx->trimLo == trimLo) || !(idx->trimHi == trimHi) || !(idx->spanTol == s)) {
+    idx->trimLo = trimLo;
+    idx->trimHi = trimHi;
+    idx->spanTol = s;
+    buildSpans(c, *idx, first, last, s);
+  }
+  return idx;
+}
+
 }  // namespace
 
 void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
@@ -732,34 +778,11 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
   trimOf(*this, trimLo, trimHi);
 
   const std::lock_guard<std::recursive_mutex> lock(cacheMutex());
-  SpanIndex* idx = findIndex(*this);
   std::unique_ptr<SpanIndex> unlinked;
+  SpanIndex* idx = indexFor(*this, first, last, s, trimLo, trimHi, unlinked);
   if (idx == nullptr) {
-    auto* made = new (std::nothrow) SpanIndex();
-    if (made != nullptr) {
-      if (createLink(*made, kLinkIntervalBoundBlock)) {
-        // The link keeps it: it lives until this curve changes or dies.
-        static_cast<void>(made->deleteIfNotUsed());
-        idx = findIndex(*this);
-      } else {
-        delete made;
-      }
-    }
-    if (idx == nullptr) {
-      // Not cached: an index for this query alone.
-      unlinked.reset(new (std::nothrow) SpanIndex());
-      idx = unlinked.get();
-      if (idx == nullptr) {
-        cursor.setParameter(std::min(std::max(k[first], trimLo), trimHi));
-        return;
-      }
-    }
-  }
-  if (!idx->built || !(idx->trimLo == trimLo) || !(idx->trimHi == trimHi) || !(idx->spanTol == s)) {
-    idx->trimLo = trimLo;
-    idx->trimHi = trimHi;
-    idx->spanTol = s;
-    buildSpans(*this, *idx, first, last, s);
+    cursor.setParameter(std::min(std::max(k[first], trimLo), trimHi));
+    return;
   }
 
   double bestParam = std::min(std::max(k[first], trimLo), trimHi);
