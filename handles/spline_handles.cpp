@@ -3,10 +3,14 @@
 #include "zyge_spline_handles.h"
 
 #include "handles/handle_detail.h"
+#include "zyge_arc_handles.h"
+#include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_fit_data.h"
+#include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_imp_polyline.h"
 #include "zyge_imp_spline.h"
+#include "zyge_linear_handles.h"
 #include "zyge_polyline_handles.h"
 
 using zyge_handle_detail::install;
@@ -350,6 +354,28 @@ ZyGeNurbCurve3d& ZyGeNurbCurve3d::setFitData(int degree, const ZyArray<ZyGePoint
   return *this;
 }
 
+ZyGeNurbCurve3d::ZyGeNurbCurve3d(const ZyGeEllipArc3d& ellipse) {
+  install(*this, newHeap<ZyGeImpNurbCurve3d>(*objectOf<ZyGeImpEllipArc3d>(ellipse)),
+          ZyGe::kNurbCurve3d);
+}
+ZyGeNurbCurve3d::ZyGeNurbCurve3d(const ZyGeLineSeg3d& linSeg) {
+  install(*this, newHeap<ZyGeImpNurbCurve3d>(*objectOf<ZyGeImpLinearEnt3d>(linSeg)),
+          ZyGe::kNurbCurve3d);
+}
+ZyGeNurbCurve3d& ZyGeNurbCurve3d::joinWith(const ZyGeNurbCurve3d& curve) {
+  settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve3d)
+      ->joinWith(*nurbOf(curve), ZyGeContext::gTol);
+  return *this;
+}
+bool ZyGeNurbCurve3d::getParamsOfC1Discontinuity(ZyArray<double>& params,
+                                                 const ZyGeTol& tol) const {
+  return nurbOf(*this)->getParamsOfC1Discontinuity(params, tol);
+}
+bool ZyGeNurbCurve3d::getParamsOfG1Discontinuity(ZyArray<double>& params,
+                                                 const ZyGeTol& tol) const {
+  return nurbOf(*this)->getParamsOfG1Discontinuity(params, tol);
+}
+
 // ---------------------------------------------------------------------------
 // ZyGeNurbCurve2d
 
@@ -578,6 +604,28 @@ ZyGeNurbCurve2d& ZyGeNurbCurve2d::setFitData(int degree, const ZyArray<ZyGePoint
   settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve2d)
       ->setFitData(degree, points3d(fitPoints), fitTolerance);
   return *this;
+}
+
+ZyGeNurbCurve2d::ZyGeNurbCurve2d(const ZyGeEllipArc2d& ellipse) {
+  install(*this, newHeap<ZyGeImpNurbCurve3d>(*objectOf<ZyGeImpEllipArc3d>(ellipse)),
+          ZyGe::kNurbCurve2d);
+}
+ZyGeNurbCurve2d::ZyGeNurbCurve2d(const ZyGeLineSeg2d& linSeg) {
+  install(*this, newHeap<ZyGeImpNurbCurve3d>(*objectOf<ZyGeImpLinearEnt3d>(linSeg)),
+          ZyGe::kNurbCurve2d);
+}
+ZyGeNurbCurve2d& ZyGeNurbCurve2d::joinWith(const ZyGeNurbCurve2d& curve) {
+  settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve2d)
+      ->joinWith(*nurbOf(curve), ZyGeContext::gTol);
+  return *this;
+}
+bool ZyGeNurbCurve2d::getParamsOfC1Discontinuity(ZyArray<double>& params,
+                                                 const ZyGeTol& tol) const {
+  return nurbOf(*this)->getParamsOfC1Discontinuity(params, tol);
+}
+bool ZyGeNurbCurve2d::getParamsOfG1Discontinuity(ZyArray<double>& params,
+                                                 const ZyGeTol& tol) const {
+  return nurbOf(*this)->getParamsOfG1Discontinuity(params, tol);
 }
 
 // ---------------------------------------------------------------------------

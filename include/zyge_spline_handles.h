@@ -28,6 +28,10 @@ enum KnotParameterization : std::int32_t;
 
 class ZyGePolyline3d;
 class ZyGePolyline2d;
+class ZyGeEllipArc3d;
+class ZyGeEllipArc2d;
+class ZyGeLineSeg3d;
+class ZyGeLineSeg2d;
 
 // ---- 3D ------------------------------------------------------------------------
 
@@ -90,6 +94,10 @@ class ZYGE_API ZyGeNurbCurve3d : public ZyGeSplineEnt3d {
   // curve closed through the first point). Coincident knots give the
   // polyline itself (degree 1); fewer than 2 points the empty curve.
   ZyGeNurbCurve3d(int degree, const ZyGePolyline3d& fitPolyline, bool isPeriodic = false);
+  // The exact rational quadratic of the (elliptical or circular) arc, the
+  // parameter its angle; the degree-1 curve of the segment over [0, length].
+  explicit ZyGeNurbCurve3d(const ZyGeEllipArc3d& ellipse);
+  explicit ZyGeNurbCurve3d(const ZyGeLineSeg3d& linSeg);
   // Interpolating cubics through fit points, kept as the curve's fit data:
   // C2 with the end tangents where defined (a free end has no curvature),
   // the knots spaced by chord length or the given parameterization. A fit
@@ -158,6 +166,17 @@ class ZYGE_API ZyGeNurbCurve3d : public ZyGeSplineEnt3d {
   // nothing.
   // A knot at param once (nothing when it is a knot already, or the curve
   // is periodic).
+  // The other curve appended (both cut to their intervals at the joint,
+  // the lower degree raised; a gap is kept as a jump); nothing when either
+  // is periodic. The fit data goes.
+  ZyGeNurbCurve3d& joinWith(const ZyGeNurbCurve3d& curve);
+  // The interior knots where the curve is not C1 (points or first
+  // derivatives differ under tol) or not G1 (directions differ); true when
+  // there is any.
+  bool getParamsOfC1Discontinuity(ZyArray<double>& params,
+                                  const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool getParamsOfG1Discontinuity(ZyArray<double>& params,
+                                  const ZyGeTol& tol = ZyGeContext::gTol) const;
   ZyGeNurbCurve3d& addKnot(double param);
   // Weight index of a rational curve; the control point keeps its position.
   ZyGeNurbCurve3d& setWeightAt(int index, double weight);
@@ -295,6 +314,8 @@ class ZYGE_API ZyGeNurbCurve2d : public ZyGeSplineEnt2d {
                   const ZyArray<ZyGePoint2d>& controlPoints, const ZyArray<double>& weights,
                   bool isPeriodic = false);
   ZyGeNurbCurve2d(int degree, const ZyGePolyline2d& fitPolyline, bool isPeriodic = false);
+  explicit ZyGeNurbCurve2d(const ZyGeEllipArc2d& ellipse);
+  explicit ZyGeNurbCurve2d(const ZyGeLineSeg2d& linSeg);
   ZyGeNurbCurve2d(const ZyArray<ZyGePoint2d>& fitPoints, const ZyGeVector2d& startTangent,
                   const ZyGeVector2d& endTangent, bool startTangentDefined = true,
                   bool endTangentDefined = true, const ZyGeTol& fitTolerance = ZyGeContext::gTol);
@@ -327,6 +348,11 @@ class ZYGE_API ZyGeNurbCurve2d : public ZyGeSplineEnt2d {
   bool buildFitData(ZyGe::KnotParameterization knotParam);
   void getDefinitionData(int& degree, bool& rational, bool& periodic, ZyGeKnotVector& knots,
                          ZyArray<ZyGePoint2d>& controlPoints, ZyArray<double>& weights) const;
+  ZyGeNurbCurve2d& joinWith(const ZyGeNurbCurve2d& curve);
+  bool getParamsOfC1Discontinuity(ZyArray<double>& params,
+                                  const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool getParamsOfG1Discontinuity(ZyArray<double>& params,
+                                  const ZyGeTol& tol = ZyGeContext::gTol) const;
   ZyGeNurbCurve2d& addKnot(double param);
   ZyGeNurbCurve2d& setWeightAt(int index, double weight);
   ZyGeNurbCurve2d& makeRational(double weight = 1.0);

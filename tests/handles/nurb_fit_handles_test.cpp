@@ -1,14 +1,17 @@
-// NURBS and cubic spline handle members over fit data, closing and
-// opening. Fitted curves are checked by the data they must pass (fit
-// points, end tangents, derivatives at the fit knots).
+// NURBS and cubic spline handle members over fit data, closing, joining and
+// conversion from arcs and segments. Fitted curves are checked by the data
+// they must pass (fit points, end tangents, derivatives at the fit knots),
+// conversions against the source curve's own points.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "zyge_arc_handles.h"
 #include "zyge_array.h"
 #include "zyge_imp_fit_data.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_knot_vector.h"
+#include "zyge_linear_handles.h"
 #include "zyge_spline_handles.h"
 
 namespace {
@@ -174,6 +177,53 @@ TEST(NurbFitHandles, CloseAndOpen) {
   EXPECT_TRUE(c.isClosed());
   c.makeOpen();
   EXPECT_FALSE(c.isClosed());
+}
+
+// Segments and arcs convert exactly; two segments join into one curve with
+// a G1 break at the joint.
+TEST(NurbFitHandles, FromSegmentsAndArcsAndJoin) {
+  const ZyGeLineSeg2d unit;  // lazy (0,0)-(1,0)
+  const ZyGeNurbCurve2d u(unit);
+  EXPECT_NEAR(u.startPoint().distanceTo(ZyGePoint2d(0, 0)), 0.0, 1e-15);
+  EXPECT_NEAR(u.endPoint().distanceTo(ZyGePoint2d(1, 0)), 0.0, 1e-15);
+
+  const ZyGeEllipArc3d arc(ZyGePoint3d(1, 2, 3), ZyGeVector3d(1, 0, 0), ZyGeVector3d(0, 1, 0), 3.0,
+                           1.0, 0.2, 2.5);
+  const ZyGeNurbCurve3d n(arc);
+  EXPECT_TRUE(n.isRational());
+  // On the ellipse ((x-1)/3)² + (y-2)² = 1 in z = 3, from the arc's start to
+  // its end over the arc's angles (the rational form is not parameterized
+  // by angle inside).
+  EXPECT_NEAR(n.startParam(), 0.2, 1e-15);
+  EXPECT_NEAR(n.endParam(), 2.5, 1e-15);
+  EXPECT_NEAR(n.startPoint().distanceTo(arc.startPoint()), 0.0, 1e-12);
+  EXPECT_NEAR(n.endPoint().distanceTo(arc.endPoint()), 0.0, 1e-12);
+  for (double t = 0.2; t <= 2.5; t += 0.1) {
+    const ZyGePoint3d p = n.evalPoint(t);
+    EXPECT_NEAR(std::pow((p.x - 1) / 3, 2) + std::pow(p.y - 2, 2), 1.0, 1e-12) << t;
+    EXPECT_NEAR(p.z, 3.0, 1e-12);
+  }
+
+  ZyGeNurbCurve3d a(ZyGeLineSeg3d(ZyGePoint3d(0, 0, 0), ZyGePoint3d(1, 0, 0)));
+  const ZyGeNurbCurve3d b(ZyGeLineSeg3d(ZyGePoint3d(1, 0, 0), ZyGePoint3d(1, 1, 0)));
+  a.joinWith(b);
+  EXPECT_NEAR(a.startPoint().distanceTo(ZyGePoint3d(0, 0, 0)), 0.0, 1e-12);
+  EXPECT_NEAR(a.endPoint().distanceTo(ZyGePoint3d(1, 1, 0)), 0.0, 1e-12);
+  ZyArray<double> breaks;
+  ASSERT_TRUE(a.getParamsOfG1Discontinuity(breaks));
+  ASSERT_EQ(breaks.length(), 1);
+  EXPECT_NEAR(a.evalPoint(breaks[0]).distanceTo(ZyGePoint3d(1, 0, 0)), 0.0, 1e-12);
+  ASSERT_TRUE(a.getParamsOfC1Discontinuity(breaks));
+  EXPECT_EQ(breaks.length(), 1);
+
+  // (curve, epsilon) of a segment: degree 3, evaluation mode on.
+  const ZyGeLineSeg3d seg(ZyGePoint3d(0, 0, 0), ZyGePoint3d(2, 1, 0));
+  const ZyGeNurbCurve3d fromSeg(seg, 1e-9);
+  EXPECT_EQ(fromSeg.degree(), 3);
+  EXPECT_TRUE(fromSeg.evalMode());
+  EXPECT_NEAR(fromSeg.endPoint().distanceTo(ZyGePoint3d(2, 1, 0)), 0.0, 1e-12);
+  const ZyGeCubicSplineCurve2d fromSeg2(unit, 1e-9);
+  EXPECT_EQ(fromSeg2.degree(), 3);
 }
 
 }  // namespace
