@@ -308,13 +308,18 @@ bool ZyGeImpNurbCurve3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVe
       if (boxed && outside(p, otherLo, otherHi, tol.pointTol)) continue;
       double s = 0.0;
       if (!curve.isOn(p, s, tol)) continue;
-      // The pieces next to the cusp may have met the other curve at their
-      // cut ends, which lie within tolerance of it: the cusp replaces them.
+      // The pieces next to the cusp may have met the other curve near their
+      // cut ends, which lie within tolerance of it (a curve tangent to the
+      // other at the cusp stays within it for a while): the cusp replaces
+      // every meeting of those two pieces that close to it.
+      const auto after = std::upper_bound(ends.begin(), ends.end(), z);
+      const double from = after == ends.begin() ? lo : *std::prev(after);
+      const double to = after == ends.end() ? hi : *after;
+      const double before = from < z ? from : (after - ends.begin() >= 2 ? *(after - 2) : lo);
       for (int i = record.numIntPoints() - 1; i >= 0; --i) {
         double q1 = 0.0, q2 = 0.0;
         record.getIntParams(i, q1, q2);
-        if (std::fabs(q1 - z) <= kSharedEndShare * (hi - lo) &&
-            record.intPnt(i).distanceTo(p) <= nearBreak) {
+        if (q1 >= before && q1 <= to && record.intPnt(i).distanceTo(p) <= nearBreak) {
           record.removeIntPoint(i);
         }
       }
