@@ -3,10 +3,14 @@
 #include "zyge_spline_handles.h"
 
 #include "handles/handle_detail.h"
+#include "zyge_arc_handles.h"
+#include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_fit_data.h"
+#include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_imp_polyline.h"
 #include "zyge_imp_spline.h"
+#include "zyge_linear_handles.h"
 #include "zyge_polyline_handles.h"
 
 using zyge_handle_detail::install;
@@ -39,12 +43,10 @@ void setKnot(ZyGeImpSplineEnt3d& s, int index, double value) {
   }
 }
 
-// The spline base's periodic flag alone does not give a NURBS curve its
-// periodic storage; the conversion does, and refuses a curve that is not
-// closed in the required way.
-void makePeriodicForm(ZyGeImpNurbCurve3d& c) {
-  static_cast<void>(c.setPeriodicity(ZyGeImpNurbCurve3d::kPeriodicFormat));
-}
+// The NURBS curve's own periodic conversion (closing an open curve first),
+// not the spline base's flag setter, which would claim a periodic form the
+// knots and points do not have.
+void makePeriodicForm(ZyGeImpNurbCurve3d& c) { static_cast<void>(c.makePeriodic()); }
 
 // The NURBS form of another curve, built for a handle: degree raised to at
 // least 3 (a conversion may give a lower degree, for lines and polylines)
@@ -177,6 +179,14 @@ ZyGeNurbCurve3d& ZyGeNurbCurve3d::makeNonPeriodic() {
   settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve3d)->makeNonPeriodic();
   return *this;
 }
+ZyGeNurbCurve3d& ZyGeNurbCurve3d::makeClosed() {
+  settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve3d)->makeClosed();
+  return *this;
+}
+ZyGeNurbCurve3d& ZyGeNurbCurve3d::makeOpen() {
+  settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve3d)->makeOpen();
+  return *this;
+}
 bool ZyGeNurbCurve3d::purgeFitData() { return nurbOf(*this)->purgeFitData(); }
 void ZyGeNurbCurve3d::getDefinitionData(int& degree, bool& rational, bool& periodic,
                                         ZyGeKnotVector& knots, ZyArray<ZyGePoint3d>& controlPoints,
@@ -255,6 +265,117 @@ bool ZyGeNurbCurve3d::deleteControlPointAt(int index) {
   return settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve3d)->deleteControlPointAt(index);
 }
 
+int ZyGeNurbCurve3d::numFitPoints() const { return nurbOf(*this)->numFitPoints(); }
+bool ZyGeNurbCurve3d::getFitPointAt(int index, ZyGePoint3d& point) const {
+  return nurbOf(*this)->getFitPointAt(index, point);
+}
+bool ZyGeNurbCurve3d::setFitPointAt(int index, const ZyGePoint3d& point) {
+  return settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve3d)->setFitPointAt(index, point);
+}
+bool ZyGeNurbCurve3d::addFitPointAt(int index, const ZyGePoint3d& point) {
+  return settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve3d)->addFitPointAt(index, point);
+}
+bool ZyGeNurbCurve3d::deleteFitPointAt(int index) {
+  return settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve3d)->deleteFitPointAt(index);
+}
+bool ZyGeNurbCurve3d::getFitTolerance(ZyGeTol& fitTolerance) const {
+  return nurbOf(*this)->getFitTolerance(fitTolerance);
+}
+bool ZyGeNurbCurve3d::setFitTolerance(const ZyGeTol& fitTolerance) {
+  return settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve3d)->setFitTolerance(fitTolerance);
+}
+bool ZyGeNurbCurve3d::getFitTangents(ZyGeVector3d& startTangent, ZyGeVector3d& endTangent) const {
+  return nurbOf(*this)->getFitTangents(startTangent, endTangent);
+}
+bool ZyGeNurbCurve3d::getFitTangents(ZyGeVector3d& startTangent, ZyGeVector3d& endTangent,
+                                     bool& startTangentDefined, bool& endTangentDefined) const {
+  return nurbOf(*this)->getFitTangents(startTangent, endTangent, startTangentDefined,
+                                       endTangentDefined);
+}
+bool ZyGeNurbCurve3d::setFitTangents(const ZyGeVector3d& startTangent,
+                                     const ZyGeVector3d& endTangent) {
+  return settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve3d)
+      ->setFitTangents(startTangent, endTangent);
+}
+bool ZyGeNurbCurve3d::setFitTangents(const ZyGeVector3d& startTangent,
+                                     const ZyGeVector3d& endTangent, bool startTangentDefined,
+                                     bool endTangentDefined) {
+  return settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve3d)
+      ->setFitTangents(startTangent, endTangent, startTangentDefined, endTangentDefined);
+}
+bool ZyGeNurbCurve3d::getFitKnotParameterization(ZyGe::KnotParameterization& knotParam) const {
+  return nurbOf(*this)->getFitKnotParameterization(knotParam);
+}
+bool ZyGeNurbCurve3d::setFitKnotParameterization(ZyGe::KnotParameterization knotParam) {
+  return settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve3d)
+      ->setFitKnotParameterization(knotParam);
+}
+bool ZyGeNurbCurve3d::getFitData(ZyArray<ZyGePoint3d>& fitPoints, ZyGeTol& fitTolerance,
+                                 bool& tangentsExist, ZyGeVector3d& startTangent,
+                                 ZyGeVector3d& endTangent) const {
+  ZyGe::KnotParameterization dropped = ZyGe::kChordKnots;
+  return getFitData(fitPoints, fitTolerance, tangentsExist, startTangent, endTangent, dropped);
+}
+bool ZyGeNurbCurve3d::getFitData(ZyArray<ZyGePoint3d>& fitPoints, ZyGeTol& fitTolerance,
+                                 bool& tangentsExist, ZyGeVector3d& startTangent,
+                                 ZyGeVector3d& endTangent,
+                                 ZyGe::KnotParameterization& knotParam) const {
+  return nurbOf(*this)->getFitData(fitPoints, fitTolerance, tangentsExist, startTangent, endTangent,
+                                   knotParam);
+}
+ZyGeNurbCurve3d& ZyGeNurbCurve3d::setFitData(const ZyArray<ZyGePoint3d>& fitPoints,
+                                             const ZyGeVector3d& startTangent,
+                                             const ZyGeVector3d& endTangent,
+                                             const ZyGeTol& fitTolerance) {
+  return setFitData(fitPoints, startTangent, endTangent, ZyGe::kChordKnots, fitTolerance);
+}
+ZyGeNurbCurve3d& ZyGeNurbCurve3d::setFitData(const ZyArray<ZyGePoint3d>& fitPoints,
+                                             const ZyGeVector3d& startTangent,
+                                             const ZyGeVector3d& endTangent,
+                                             ZyGe::KnotParameterization knotParam,
+                                             const ZyGeTol& fitTolerance) {
+  settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve3d)
+      ->setFitData(fitPoints, startTangent, endTangent, knotParam, fitTolerance);
+  return *this;
+}
+ZyGeNurbCurve3d& ZyGeNurbCurve3d::setFitData(const ZyGeKnotVector& fitKnots,
+                                             const ZyArray<ZyGePoint3d>& fitPoints,
+                                             const ZyGeVector3d& startTangent,
+                                             const ZyGeVector3d& endTangent,
+                                             const ZyGeTol& fitTolerance, bool isPeriodic) {
+  settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve3d)
+      ->setFitData(fitKnots, fitPoints, startTangent, endTangent, fitTolerance, isPeriodic);
+  return *this;
+}
+ZyGeNurbCurve3d& ZyGeNurbCurve3d::setFitData(int degree, const ZyArray<ZyGePoint3d>& fitPoints,
+                                             const ZyGeTol& fitTolerance) {
+  settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve3d)
+      ->setFitData(degree, fitPoints, fitTolerance);
+  return *this;
+}
+
+ZyGeNurbCurve3d::ZyGeNurbCurve3d(const ZyGeEllipArc3d& ellipse) {
+  install(*this, newHeap<ZyGeImpNurbCurve3d>(*objectOf<ZyGeImpEllipArc3d>(ellipse)),
+          ZyGe::kNurbCurve3d);
+}
+ZyGeNurbCurve3d::ZyGeNurbCurve3d(const ZyGeLineSeg3d& linSeg) {
+  install(*this, newHeap<ZyGeImpNurbCurve3d>(*objectOf<ZyGeImpLinearEnt3d>(linSeg)),
+          ZyGe::kNurbCurve3d);
+}
+ZyGeNurbCurve3d& ZyGeNurbCurve3d::joinWith(const ZyGeNurbCurve3d& curve) {
+  settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve3d)
+      ->joinWith(*nurbOf(curve), ZyGeContext::gTol);
+  return *this;
+}
+bool ZyGeNurbCurve3d::getParamsOfC1Discontinuity(ZyArray<double>& params,
+                                                 const ZyGeTol& tol) const {
+  return nurbOf(*this)->getParamsOfC1Discontinuity(params, tol);
+}
+bool ZyGeNurbCurve3d::getParamsOfG1Discontinuity(ZyArray<double>& params,
+                                                 const ZyGeTol& tol) const {
+  return nurbOf(*this)->getParamsOfG1Discontinuity(params, tol);
+}
+
 // ---------------------------------------------------------------------------
 // ZyGeNurbCurve2d
 
@@ -296,6 +417,14 @@ ZyGeNurbCurve2d& ZyGeNurbCurve2d::makePeriodic() {
 }
 ZyGeNurbCurve2d& ZyGeNurbCurve2d::makeNonPeriodic() {
   settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve2d)->makeNonPeriodic();
+  return *this;
+}
+ZyGeNurbCurve2d& ZyGeNurbCurve2d::makeClosed() {
+  settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve2d)->makeClosed();
+  return *this;
+}
+ZyGeNurbCurve2d& ZyGeNurbCurve2d::makeOpen() {
+  settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve2d)->makeOpen();
   return *this;
 }
 bool ZyGeNurbCurve2d::purgeFitData() { return nurbOf(*this)->purgeFitData(); }
@@ -382,6 +511,123 @@ bool ZyGeNurbCurve2d::deleteControlPointAt(int index) {
   return settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve2d)->deleteControlPointAt(index);
 }
 
+int ZyGeNurbCurve2d::numFitPoints() const { return nurbOf(*this)->numFitPoints(); }
+bool ZyGeNurbCurve2d::getFitPointAt(int index, ZyGePoint2d& point) const {
+  ZyGePoint3d p(0.0, 0.0, 0.0);
+  const bool found = nurbOf(*this)->getFitPointAt(index, p);
+  point = to2d(p);
+  return found;
+}
+bool ZyGeNurbCurve2d::setFitPointAt(int index, const ZyGePoint2d& point) {
+  return settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve2d)
+      ->setFitPointAt(index, to3d(point));
+}
+bool ZyGeNurbCurve2d::addFitPointAt(int index, const ZyGePoint2d& point) {
+  return settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve2d)
+      ->addFitPointAt(index, to3d(point));
+}
+bool ZyGeNurbCurve2d::deleteFitPointAt(int index) {
+  return settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve2d)->deleteFitPointAt(index);
+}
+bool ZyGeNurbCurve2d::getFitTolerance(ZyGeTol& fitTolerance) const {
+  return nurbOf(*this)->getFitTolerance(fitTolerance);
+}
+bool ZyGeNurbCurve2d::setFitTolerance(const ZyGeTol& fitTolerance) {
+  return settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve2d)->setFitTolerance(fitTolerance);
+}
+bool ZyGeNurbCurve2d::getFitTangents(ZyGeVector2d& startTangent, ZyGeVector2d& endTangent) const {
+  ZyGeVector3d start(0.0, 0.0, 0.0), end(0.0, 0.0, 0.0);
+  const bool found = nurbOf(*this)->getFitTangents(start, end);
+  startTangent = to2d(start);
+  endTangent = to2d(end);
+  return found;
+}
+bool ZyGeNurbCurve2d::setFitTangents(const ZyGeVector2d& startTangent,
+                                     const ZyGeVector2d& endTangent) {
+  return settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve2d)
+      ->setFitTangents(to3d(startTangent), to3d(endTangent));
+}
+bool ZyGeNurbCurve2d::getFitKnotParameterization(ZyGe::KnotParameterization& knotParam) const {
+  return nurbOf(*this)->getFitKnotParameterization(knotParam);
+}
+bool ZyGeNurbCurve2d::setFitKnotParameterization(ZyGe::KnotParameterization knotParam) {
+  return settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve2d)
+      ->setFitKnotParameterization(knotParam);
+}
+bool ZyGeNurbCurve2d::getFitData(ZyArray<ZyGePoint2d>& fitPoints, ZyGeTol& fitTolerance,
+                                 bool& tangentsExist, ZyGeVector2d& startTangent,
+                                 ZyGeVector2d& endTangent) const {
+  ZyGe::KnotParameterization dropped = ZyGe::kChordKnots;
+  return getFitData(fitPoints, fitTolerance, tangentsExist, startTangent, endTangent, dropped);
+}
+bool ZyGeNurbCurve2d::getFitData(ZyArray<ZyGePoint2d>& fitPoints, ZyGeTol& fitTolerance,
+                                 bool& tangentsExist, ZyGeVector2d& startTangent,
+                                 ZyGeVector2d& endTangent,
+                                 ZyGe::KnotParameterization& knotParam) const {
+  ZyArray<ZyGePoint3d> points;
+  ZyGeVector3d start(0.0, 0.0, 0.0), end(0.0, 0.0, 0.0);
+  const bool found =
+      nurbOf(*this)->getFitData(points, fitTolerance, tangentsExist, start, end, knotParam);
+  zyge_handle_detail::to2d(points, fitPoints);
+  startTangent = to2d(start);
+  endTangent = to2d(end);
+  return found;
+}
+ZyGeNurbCurve2d& ZyGeNurbCurve2d::setFitData(const ZyArray<ZyGePoint2d>& fitPoints,
+                                             const ZyGeVector2d& startTangent,
+                                             const ZyGeVector2d& endTangent,
+                                             const ZyGeTol& fitTolerance) {
+  return setFitData(fitPoints, startTangent, endTangent, ZyGe::kChordKnots, fitTolerance);
+}
+ZyGeNurbCurve2d& ZyGeNurbCurve2d::setFitData(const ZyArray<ZyGePoint2d>& fitPoints,
+                                             const ZyGeVector2d& startTangent,
+                                             const ZyGeVector2d& endTangent,
+                                             ZyGe::KnotParameterization knotParam,
+                                             const ZyGeTol& fitTolerance) {
+  settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve2d)
+      ->setFitData(points3d(fitPoints), to3d(startTangent), to3d(endTangent), knotParam,
+                   fitTolerance);
+  return *this;
+}
+ZyGeNurbCurve2d& ZyGeNurbCurve2d::setFitData(const ZyGeKnotVector& fitKnots,
+                                             const ZyArray<ZyGePoint2d>& fitPoints,
+                                             const ZyGeVector2d& startTangent,
+                                             const ZyGeVector2d& endTangent,
+                                             const ZyGeTol& fitTolerance, bool isPeriodic) {
+  settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve2d)
+      ->setFitData(fitKnots, points3d(fitPoints), to3d(startTangent), to3d(endTangent),
+                   fitTolerance, isPeriodic);
+  return *this;
+}
+ZyGeNurbCurve2d& ZyGeNurbCurve2d::setFitData(int degree, const ZyArray<ZyGePoint2d>& fitPoints,
+                                             const ZyGeTol& fitTolerance) {
+  settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve2d)
+      ->setFitData(degree, points3d(fitPoints), fitTolerance);
+  return *this;
+}
+
+ZyGeNurbCurve2d::ZyGeNurbCurve2d(const ZyGeEllipArc2d& ellipse) {
+  install(*this, newHeap<ZyGeImpNurbCurve3d>(*objectOf<ZyGeImpEllipArc3d>(ellipse)),
+          ZyGe::kNurbCurve2d);
+}
+ZyGeNurbCurve2d::ZyGeNurbCurve2d(const ZyGeLineSeg2d& linSeg) {
+  install(*this, newHeap<ZyGeImpNurbCurve3d>(*objectOf<ZyGeImpLinearEnt3d>(linSeg)),
+          ZyGe::kNurbCurve2d);
+}
+ZyGeNurbCurve2d& ZyGeNurbCurve2d::joinWith(const ZyGeNurbCurve2d& curve) {
+  settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kNurbCurve2d)
+      ->joinWith(*nurbOf(curve), ZyGeContext::gTol);
+  return *this;
+}
+bool ZyGeNurbCurve2d::getParamsOfC1Discontinuity(ZyArray<double>& params,
+                                                 const ZyGeTol& tol) const {
+  return nurbOf(*this)->getParamsOfC1Discontinuity(params, tol);
+}
+bool ZyGeNurbCurve2d::getParamsOfG1Discontinuity(ZyArray<double>& params,
+                                                 const ZyGeTol& tol) const {
+  return nurbOf(*this)->getParamsOfG1Discontinuity(params, tol);
+}
+
 // ---------------------------------------------------------------------------
 // Cubic splines: the object is tagged first, then put in evaluation mode.
 
@@ -446,4 +692,50 @@ ZyGeCubicSplineCurve2d::ZyGeCubicSplineCurve2d(const ZyGeKnotVector& fitKnots,
 }
 ZyGeCubicSplineCurve2d::ZyGeCubicSplineCurve2d(const ZyGeCurve2d& curve, double epsilon) {
   installConverted(*this, curve, epsilon, ZyGe::kCubicSplineCurve2d);
+}
+
+int ZyGeCubicSplineCurve3d::numFitPoints() const { return nurbOf(*this)->numFitPoints(); }
+ZyGePoint3d ZyGeCubicSplineCurve3d::fitPointAt(int index) const {
+  ZyGePoint3d p(0.0, 0.0, 0.0);
+  static_cast<void>(nurbOf(*this)->getFitPointAt(index, p));
+  return p;
+}
+ZyGeCubicSplineCurve3d& ZyGeCubicSplineCurve3d::setFitPointAt(int index, const ZyGePoint3d& point) {
+  static_cast<void>(settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kCubicSplineCurve3d)
+                        ->setFitPointAt(index, point));
+  return *this;
+}
+ZyGeVector3d ZyGeCubicSplineCurve3d::firstDerivAt(int index) const {
+  ZyGeVector3d d(0.0, 0.0, 0.0);
+  static_cast<void>(nurbOf(*this)->getFitTangentAt(index, d));
+  return d;
+}
+ZyGeCubicSplineCurve3d& ZyGeCubicSplineCurve3d::setFirstDerivAt(int index,
+                                                                const ZyGeVector3d& deriv) {
+  static_cast<void>(settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kCubicSplineCurve3d)
+                        ->setFitTangentAt(index, deriv));
+  return *this;
+}
+
+int ZyGeCubicSplineCurve2d::numFitPoints() const { return nurbOf(*this)->numFitPoints(); }
+ZyGePoint2d ZyGeCubicSplineCurve2d::fitPointAt(int index) const {
+  ZyGePoint3d p(0.0, 0.0, 0.0);
+  static_cast<void>(nurbOf(*this)->getFitPointAt(index, p));
+  return to2d(p);
+}
+ZyGeCubicSplineCurve2d& ZyGeCubicSplineCurve2d::setFitPointAt(int index, const ZyGePoint2d& point) {
+  static_cast<void>(settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kCubicSplineCurve2d)
+                        ->setFitPointAt(index, to3d(point)));
+  return *this;
+}
+ZyGeVector2d ZyGeCubicSplineCurve2d::firstDerivAt(int index) const {
+  ZyGeVector3d d(0.0, 0.0, 0.0);
+  static_cast<void>(nurbOf(*this)->getFitTangentAt(index, d));
+  return to2d(d);
+}
+ZyGeCubicSplineCurve2d& ZyGeCubicSplineCurve2d::setFirstDerivAt(int index,
+                                                                const ZyGeVector2d& deriv) {
+  static_cast<void>(settableOf<ZyGeImpNurbCurve3d>(*this, ZyGe::kCubicSplineCurve2d)
+                        ->setFitTangentAt(index, to3d(deriv)));
+  return *this;
 }

@@ -28,6 +28,10 @@ enum KnotParameterization : std::int32_t;
 
 class ZyGePolyline3d;
 class ZyGePolyline2d;
+class ZyGeEllipArc3d;
+class ZyGeEllipArc2d;
+class ZyGeLineSeg3d;
+class ZyGeLineSeg2d;
 
 // ---- 3D ------------------------------------------------------------------------
 
@@ -90,6 +94,10 @@ class ZYGE_API ZyGeNurbCurve3d : public ZyGeSplineEnt3d {
   // curve closed through the first point). Coincident knots give the
   // polyline itself (degree 1); fewer than 2 points the empty curve.
   ZyGeNurbCurve3d(int degree, const ZyGePolyline3d& fitPolyline, bool isPeriodic = false);
+  // The exact rational quadratic of the (elliptical or circular) arc, the
+  // parameter its angle; the degree-1 curve of the segment over [0, length].
+  explicit ZyGeNurbCurve3d(const ZyGeEllipArc3d& ellipse);
+  explicit ZyGeNurbCurve3d(const ZyGeLineSeg3d& linSeg);
   // Interpolating cubics through fit points, kept as the curve's fit data:
   // C2 with the end tangents where defined (a free end has no curvature),
   // the knots spaced by chord length or the given parameterization. A fit
@@ -128,11 +136,18 @@ class ZYGE_API ZyGeNurbCurve3d : public ZyGeSplineEnt3d {
   // by the evaluation itself).
   bool evalMode() const;
   ZyGeNurbCurve3d& setEvalMode(bool mode);
-  // Periodic storage: only a closed curve whose first degree control points
-  // repeat at its end becomes periodic; another curve stays as it is.
+  // The periodic storage form: an open curve is closed first (makeClosed);
+  // a closed curve whose control polygon does not wrap around stays closed
+  // and clamped (under the old periodic rules, gGeOldPeriodicBehavior, the
+  // curve is only closed). A degenerate curve is left alone.
   // makeNonPeriodic gives the clamped form of the same curve.
   ZyGeNurbCurve3d& makePeriodic();
   ZyGeNurbCurve3d& makeNonPeriodic();
+  // An open curve closed (through its fit data when it has any); a closed
+  // one opened (cut to its interval, then its last fit point, closing
+  // segment or control point dropped).
+  ZyGeNurbCurve3d& makeClosed();
+  ZyGeNurbCurve3d& makeOpen();
   // Drops the fit data; false when there was none.
   bool purgeFitData();
   // New fit data from a cubic (points at its distinct knots, end tangents
@@ -151,6 +166,17 @@ class ZYGE_API ZyGeNurbCurve3d : public ZyGeSplineEnt3d {
   // nothing.
   // A knot at param once (nothing when it is a knot already, or the curve
   // is periodic).
+  // The other curve appended (both cut to their intervals at the joint,
+  // the lower degree raised; a gap is kept as a jump); nothing when either
+  // is periodic. The fit data goes.
+  ZyGeNurbCurve3d& joinWith(const ZyGeNurbCurve3d& curve);
+  // The interior knots where the curve is not C1 (points or first
+  // derivatives differ under tol) or not G1 (directions differ); true when
+  // there is any.
+  bool getParamsOfC1Discontinuity(ZyArray<double>& params,
+                                  const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool getParamsOfG1Discontinuity(ZyArray<double>& params,
+                                  const ZyGeTol& tol = ZyGeContext::gTol) const;
   ZyGeNurbCurve3d& addKnot(double param);
   // Weight index of a rational curve; the control point keeps its position.
   ZyGeNurbCurve3d& setWeightAt(int index, double weight);
@@ -170,6 +196,49 @@ class ZYGE_API ZyGeNurbCurve3d : public ZyGeSplineEnt3d {
   // Removes the control point and a knot (the shape changes); false,
   // unchanged, for an index outside or fewer than 3 control points.
   bool deleteControlPointAt(int index);
+
+  // ---- Fit data (false, outputs untouched, for a curve without it) ------------------
+  // Each edit regenerates the curve from its fit data.
+  int numFitPoints() const;
+  bool getFitPointAt(int index, ZyGePoint3d& point) const;
+  bool setFitPointAt(int index, const ZyGePoint3d& point);
+  bool addFitPointAt(int index, const ZyGePoint3d& point);
+  bool deleteFitPointAt(int index);
+  bool getFitTolerance(ZyGeTol& fitTolerance) const;
+  bool setFitTolerance(const ZyGeTol& fitTolerance = ZyGeContext::gTol);
+  // Each end tangent is written only when present.
+  bool getFitTangents(ZyGeVector3d& startTangent, ZyGeVector3d& endTangent) const;
+  bool getFitTangents(ZyGeVector3d& startTangent, ZyGeVector3d& endTangent,
+                      bool& startTangentDefined, bool& endTangentDefined) const;
+  // A zero vector drops that end's tangent.
+  bool setFitTangents(const ZyGeVector3d& startTangent, const ZyGeVector3d& endTangent);
+  bool setFitTangents(const ZyGeVector3d& startTangent, const ZyGeVector3d& endTangent,
+                      bool startTangentDefined, bool endTangentDefined);
+  bool getFitKnotParameterization(ZyGe::KnotParameterization& knotParam) const;
+  bool setFitKnotParameterization(ZyGe::KnotParameterization knotParam);
+  // The fit points, tolerance, tangentsExist = true, the end tangents (zero
+  // when missing) and the parameterization.
+  bool getFitData(ZyArray<ZyGePoint3d>& fitPoints, ZyGeTol& fitTolerance, bool& tangentsExist,
+                  ZyGeVector3d& startTangent, ZyGeVector3d& endTangent) const;
+  bool getFitData(ZyArray<ZyGePoint3d>& fitPoints, ZyGeTol& fitTolerance, bool& tangentsExist,
+                  ZyGeVector3d& startTangent, ZyGeVector3d& endTangent,
+                  ZyGe::KnotParameterization& knotParam) const;
+  // New fit data (or the present one replaced) and the curve regenerated
+  // from it: chord-length knots, the given parameterization, custom fit
+  // knots (one per point), or the degree with chord knots and no tangents.
+  ZyGeNurbCurve3d& setFitData(const ZyArray<ZyGePoint3d>& fitPoints,
+                              const ZyGeVector3d& startTangent, const ZyGeVector3d& endTangent,
+                              const ZyGeTol& fitTolerance = ZyGeContext::gTol);
+  ZyGeNurbCurve3d& setFitData(const ZyArray<ZyGePoint3d>& fitPoints,
+                              const ZyGeVector3d& startTangent, const ZyGeVector3d& endTangent,
+                              ZyGe::KnotParameterization knotParam,
+                              const ZyGeTol& fitTolerance = ZyGeContext::gTol);
+  ZyGeNurbCurve3d& setFitData(const ZyGeKnotVector& fitKnots, const ZyArray<ZyGePoint3d>& fitPoints,
+                              const ZyGeVector3d& startTangent, const ZyGeVector3d& endTangent,
+                              const ZyGeTol& fitTolerance = ZyGeContext::gTol,
+                              bool isPeriodic = false);
+  ZyGeNurbCurve3d& setFitData(int degree, const ZyArray<ZyGePoint3d>& fitPoints,
+                              const ZyGeTol& fitTolerance = ZyGeContext::gTol);
 };
 
 // An interpolating cubic spline: a NURBS curve kept in evaluation mode.
@@ -195,6 +264,13 @@ class ZYGE_API ZyGeCubicSplineCurve3d : public ZyGeSplineEnt3d {
   ZyGeCubicSplineCurve3d(ZyGeCubicSplineCurve3d&&) noexcept = default;
   ZyGeCubicSplineCurve3d& operator=(const ZyGeCubicSplineCurve3d&) = default;
   ZyGeCubicSplineCurve3d& operator=(ZyGeCubicSplineCurve3d&&) noexcept = default;
+  // The fit points and the first derivatives at them (the origin / zero
+  // vector for an index outside or a curve without fit data).
+  int numFitPoints() const;
+  ZyGePoint3d fitPointAt(int index) const;
+  ZyGeCubicSplineCurve3d& setFitPointAt(int index, const ZyGePoint3d& point);
+  ZyGeVector3d firstDerivAt(int index) const;
+  ZyGeCubicSplineCurve3d& setFirstDerivAt(int index, const ZyGeVector3d& deriv);
 };
 
 // ---- 2D ------------------------------------------------------------------------
@@ -238,6 +314,8 @@ class ZYGE_API ZyGeNurbCurve2d : public ZyGeSplineEnt2d {
                   const ZyArray<ZyGePoint2d>& controlPoints, const ZyArray<double>& weights,
                   bool isPeriodic = false);
   ZyGeNurbCurve2d(int degree, const ZyGePolyline2d& fitPolyline, bool isPeriodic = false);
+  explicit ZyGeNurbCurve2d(const ZyGeEllipArc2d& ellipse);
+  explicit ZyGeNurbCurve2d(const ZyGeLineSeg2d& linSeg);
   ZyGeNurbCurve2d(const ZyArray<ZyGePoint2d>& fitPoints, const ZyGeVector2d& startTangent,
                   const ZyGeVector2d& endTangent, bool startTangentDefined = true,
                   bool endTangentDefined = true, const ZyGeTol& fitTolerance = ZyGeContext::gTol);
@@ -263,11 +341,18 @@ class ZYGE_API ZyGeNurbCurve2d : public ZyGeSplineEnt2d {
   ZyGeNurbCurve2d& setEvalMode(bool mode);
   ZyGeNurbCurve2d& makePeriodic();
   ZyGeNurbCurve2d& makeNonPeriodic();
+  ZyGeNurbCurve2d& makeClosed();
+  ZyGeNurbCurve2d& makeOpen();
   bool purgeFitData();
   bool buildFitData();
   bool buildFitData(ZyGe::KnotParameterization knotParam);
   void getDefinitionData(int& degree, bool& rational, bool& periodic, ZyGeKnotVector& knots,
                          ZyArray<ZyGePoint2d>& controlPoints, ZyArray<double>& weights) const;
+  ZyGeNurbCurve2d& joinWith(const ZyGeNurbCurve2d& curve);
+  bool getParamsOfC1Discontinuity(ZyArray<double>& params,
+                                  const ZyGeTol& tol = ZyGeContext::gTol) const;
+  bool getParamsOfG1Discontinuity(ZyArray<double>& params,
+                                  const ZyGeTol& tol = ZyGeContext::gTol) const;
   ZyGeNurbCurve2d& addKnot(double param);
   ZyGeNurbCurve2d& setWeightAt(int index, double weight);
   ZyGeNurbCurve2d& makeRational(double weight = 1.0);
@@ -275,6 +360,46 @@ class ZYGE_API ZyGeNurbCurve2d : public ZyGeSplineEnt2d {
   ZyGeNurbCurve2d& hardTrimByParams(double newStart, double newEnd);
   bool addControlPointAt(double newKnot, const ZyGePoint2d& point, double weight = 1.0);
   bool deleteControlPointAt(int index);
+
+  // ---- Fit data (false for a curve without it) ----------------------------------------
+  // As the 3D members, except that the 2D point, tangent and point-array
+  // outputs start at the origin / as zero vectors / empty and are always
+  // written back: what was not found reads (0,0).
+  int numFitPoints() const;
+  bool getFitPointAt(int index, ZyGePoint2d& point) const;
+  bool setFitPointAt(int index, const ZyGePoint2d& point);
+  bool addFitPointAt(int index, const ZyGePoint2d& point);
+  bool deleteFitPointAt(int index);
+  bool getFitTolerance(ZyGeTol& fitTolerance) const;
+  bool setFitTolerance(const ZyGeTol& fitTolerance = ZyGeContext::gTol);
+  bool getFitTangents(ZyGeVector2d& startTangent, ZyGeVector2d& endTangent) const;
+  // A zero vector drops that end's tangent.
+  bool setFitTangents(const ZyGeVector2d& startTangent, const ZyGeVector2d& endTangent);
+  bool getFitKnotParameterization(ZyGe::KnotParameterization& knotParam) const;
+  bool setFitKnotParameterization(ZyGe::KnotParameterization knotParam);
+  // The fit points, tolerance, tangentsExist = true, the end tangents (zero
+  // when missing) and the parameterization.
+  bool getFitData(ZyArray<ZyGePoint2d>& fitPoints, ZyGeTol& fitTolerance, bool& tangentsExist,
+                  ZyGeVector2d& startTangent, ZyGeVector2d& endTangent) const;
+  bool getFitData(ZyArray<ZyGePoint2d>& fitPoints, ZyGeTol& fitTolerance, bool& tangentsExist,
+                  ZyGeVector2d& startTangent, ZyGeVector2d& endTangent,
+                  ZyGe::KnotParameterization& knotParam) const;
+  // New fit data (or the present one replaced) and the curve regenerated
+  // from it: chord-length knots, the given parameterization, custom fit
+  // knots (one per point), or the degree with chord knots and no tangents.
+  ZyGeNurbCurve2d& setFitData(const ZyArray<ZyGePoint2d>& fitPoints,
+                              const ZyGeVector2d& startTangent, const ZyGeVector2d& endTangent,
+                              const ZyGeTol& fitTolerance = ZyGeContext::gTol);
+  ZyGeNurbCurve2d& setFitData(const ZyArray<ZyGePoint2d>& fitPoints,
+                              const ZyGeVector2d& startTangent, const ZyGeVector2d& endTangent,
+                              ZyGe::KnotParameterization knotParam,
+                              const ZyGeTol& fitTolerance = ZyGeContext::gTol);
+  ZyGeNurbCurve2d& setFitData(const ZyGeKnotVector& fitKnots, const ZyArray<ZyGePoint2d>& fitPoints,
+                              const ZyGeVector2d& startTangent, const ZyGeVector2d& endTangent,
+                              const ZyGeTol& fitTolerance = ZyGeContext::gTol,
+                              bool isPeriodic = false);
+  ZyGeNurbCurve2d& setFitData(int degree, const ZyArray<ZyGePoint2d>& fitPoints,
+                              const ZyGeTol& fitTolerance = ZyGeContext::gTol);
 };
 
 class ZYGE_API ZyGeCubicSplineCurve2d : public ZyGeSplineEnt2d {
@@ -292,6 +417,13 @@ class ZYGE_API ZyGeCubicSplineCurve2d : public ZyGeSplineEnt2d {
   ZyGeCubicSplineCurve2d(ZyGeCubicSplineCurve2d&&) noexcept = default;
   ZyGeCubicSplineCurve2d& operator=(const ZyGeCubicSplineCurve2d&) = default;
   ZyGeCubicSplineCurve2d& operator=(ZyGeCubicSplineCurve2d&&) noexcept = default;
+  // The fit points and the first derivatives at them (the origin / zero
+  // vector for an index outside or a curve without fit data).
+  int numFitPoints() const;
+  ZyGePoint2d fitPointAt(int index) const;
+  ZyGeCubicSplineCurve2d& setFitPointAt(int index, const ZyGePoint2d& point);
+  ZyGeVector2d firstDerivAt(int index) const;
+  ZyGeCubicSplineCurve2d& setFirstDerivAt(int index, const ZyGeVector2d& deriv);
 };
 
 #endif

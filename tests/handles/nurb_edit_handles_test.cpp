@@ -159,6 +159,12 @@ TEST(NurbEditHandles, FitConstructors) {
       EXPECT_TRUE(c->isOn(pts[i], t)) << i;
     }
   }
+  // The tangent form without a parameterization takes chord lengths.
+  ZyGe::KnotParameterization kp = ZyGe::kUndefinedKnots;
+  ASSERT_TRUE(tangents.getFitKnotParameterization(kp));
+  EXPECT_EQ(kp, ZyGe::kChordKnots);
+  ASSERT_TRUE(uniform.getFitKnotParameterization(kp));
+  EXPECT_EQ(kp, ZyGe::kUniformKnots);
   ZyArray<ZyGeVector3d> d;
   tangents.evalPoint(tangents.startParam(), 1, d);
   EXPECT_TRUE(d[0].isCodirectionalTo(ZyGeVector3d(0, 1, 0)));

@@ -259,26 +259,33 @@ TEST(NurbCurveHandles, DefaultCubicSplines) {
 
 // Catches a periodic flag set without the periodic storage: an open curve
 // cannot be periodic and must keep its form and shape.
-TEST(NurbCurveHandles, OpenCurveStaysNonPeriodic) {
+// makePeriodic closes an open curve first and gives it the periodic form
+// (the spline base's flag alone would claim a form the knots and points do
+// not have: the definition would read periodic with clamped counts).
+// makeNonPeriodic then keeps the shape.
+TEST(NurbCurveHandles, MakePeriodicClosesAndConverts) {
   ZyGeNurbCurve3d c(3, knotsOf(kCubicKnots), arrayOf(kCubicPoints));
+  ASSERT_FALSE(c.isClosed());
   c.makePeriodic();
+  EXPECT_TRUE(c.isClosed());
   int degree = 0;
-  bool rational = true, periodic = true;
+  bool rational = true, periodic = false;
   ZyGeKnotVector knots(1e-9);
   ZyArray<ZyGePoint3d> points;
   ZyArray<double> weights;
   c.getDefinitionData(degree, rational, periodic, knots, points, weights);
-  EXPECT_FALSE(periodic);
+  EXPECT_TRUE(periodic);
   EXPECT_FALSE(rational);
-  EXPECT_EQ(knots.length(), 9);
-  EXPECT_EQ(points.length(), 5);
-  for (int i = 0; i <= 8; ++i) {
-    const double t = i / 4.0;
-    EXPECT_TRUE(near(c.evalPoint(t), deBoor(3, kCubicKnots, kCubicPoints, kUnitWeights, t), 1e-12));
-  }
+  EXPECT_EQ(knots.length(), points.length() + 1);  // the periodic storage form
+  const ZyGeNurbCurve3d periodicCopy(c);
   c.makeNonPeriodic();
-  EXPECT_TRUE(
-      near(c.evalPoint(1.5), deBoor(3, kCubicKnots, kCubicPoints, kUnitWeights, 1.5), 1e-12));
+  c.getDefinitionData(degree, rational, periodic, knots, points, weights);
+  EXPECT_FALSE(periodic);
+  EXPECT_EQ(knots.length(), points.length() + degree + 1);
+  for (int i = 0; i <= 20; ++i) {
+    const double t = c.startParam() + (c.endParam() - c.startParam()) * i / 20.0;
+    EXPECT_TRUE(near(c.evalPoint(t), periodicCopy.evalPoint(t), 1e-12)) << t;
+  }
 }
 
 // Counts that fit no form give the empty curve, not a read past the arrays.
