@@ -38,9 +38,11 @@ void hatch(FuzzInput& in, const ZyGeImpCurve3d& curve) {
   double space = in.real();
   // At most some thousand lines across the curve: the hatch's own cap (a
   // million crossings) is seconds of work under the sanitizers.
-  const double extent = sampledExtent(curve);
-  if (extent > 0.0 && !(std::fabs(space) >= extent / 1000.0)) {
-    space = std::copysign(extent / 1000.0, std::isfinite(space) ? space : 1.0);
+  // The line index runs over (p - origin).F / space, so the front's length
+  // counts as much as the curve's size.
+  const double reach = sampledExtent(curve) * front.length();
+  if (reach > 0.0 && std::isfinite(reach) && !(std::fabs(space) >= reach / 1000.0)) {
+    space = std::copysign(reach / 1000.0, std::isfinite(space) ? space : 1.0);
   }
   ZyGeImpHatch h(origin, direction, front, space);
   ZyArray<void*> curves;
