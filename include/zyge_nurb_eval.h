@@ -150,6 +150,7 @@ class ZYGE_API ZyGeEvalDataNurbCrv : public ZyGeEvaluatorDataCurve {
   // spans. The table goes with the evaluator and is cleared by insertKnot
   // and removeKnot (span indices shift).
   static constexpr int kMaxTableSpans = 1 << 15;
+  static constexpr int kTableChunk = 64;
   // Coefficients of span index `span` (order doubles per coordinate, a_0 ..
   // a_p of coordinate c from c x order) and their origin, or null.
   const double* tabledSpan(int span, double& origin) const noexcept;
@@ -237,7 +238,9 @@ class ZYGE_API ZyGeEvalDataNurbCrv : public ZyGeEvaluatorDataCurve {
   int m_hornerCount;
   const double* m_spanKnots;  // the window below
   double* m_knotWindow;       // 2 x order - 1 unwrapped knots
-  double* m_spanTable;        // m_tableSpans x (1 + 3 x order): origin (NaN: none), coefficients
+  // Chunks of kTableChunk spans, each allocated at its first store: per
+  // span 1 + 3 x order doubles, the origin (NaN: none) and the coefficients.
+  double** m_spanTable;
   int m_tableSpans;
 };
 

@@ -262,7 +262,7 @@ ZyGeEvalDataNurbCrv::ZyGeEvalDataNurbCrv(int dimension, int order, bool periodic
 
 ZyGeEvalDataNurbCrv::~ZyGeEvalDataNurbCrv() {
   delete[] m_triangle;
-  delete[] m_spanTable;
+  clearSpanTable();
 }
 
 // ---- State -------------------------------------------------------------------------------
@@ -754,7 +754,9 @@ void ZyGeEvalDataNurbCrv::evalPntDerivInPowerBasis(double t, int n, double* poin
 
 const double* ZyGeEvalDataNurbCrv::tabledSpan(int span, double& origin) const noexcept {
   if (m_spanTable == nullptr || span < 0 || span >= m_tableSpans) return nullptr;
-  const double* entry = m_spanTable + static_cast<size_t>(span) * (1 + 3 * m_order);
+  const double* chunk = m_spanTable[span / kTableChunk];
+  if (chunk == nullptr) return nullptr;
+  const double* entry = chunk + static_cast<size_t>(span % kTableChunk) * (1 + 3 * m_order);
   if (std::isnan(entry[0])) return nullptr;
   origin = entry[0];
   return entry + 1;
@@ -765,26 +767,34 @@ const double* ZyGeEvalDataNurbCrv::tableLoadedSpan(int spanCount, double& origin
       m_spanIndex >= spanCount || spanCount > kMaxTableSpans) {
     return nullptr;
   }
-  const size_t stride = 1 + 3 * static_cast<size_t>(m_order);
   if (m_spanTable == nullptr || m_tableSpans != spanCount) {
-    delete[] m_spanTable;
-    m_tableSpans = 0;
-    m_spanTable = new (std::nothrow) double[stride * static_cast<size_t>(spanCount)];
+    clearSpanTable();
+    const int chunks = (spanCount + kTableChunk - 1) / kTableChunk;
+    m_spanTable = new (std::nothrow) double*[static_cast<size_t>(chunks)]();
     if (m_spanTable == nullptr) return nullptr;
     m_tableSpans = spanCount;
-    for (int i = 0; i < spanCount; ++i) m_spanTable[stride * i] = std::nan("");
+  }
+  // A chunk is allocated at its first store: a long curve evaluated at a
+  // few parameters does not pay for a table of all its spans.
+  const size_t stride = 1 + 3 * static_cast<size_t>(m_order);
+  double*& chunk = m_spanTable[m_spanIndex / kTableChunk];
+  if (chunk == nullptr) {
+    chunk = new (std::nothrow) double[stride * kTableChunk];
+    if (chunk == nullptr) return nullptr;
+    for (int i = 0; i < kTableChunk; ++i) chunk[stride * i] = std::nan("");
   }
   // About the midpoint the powers of s stay below (h / 2)^p over the span,
   // the best conditioned origin; any parameter of the span gets the same
   // coefficients whichever visited it first.
   const double mid = 0.5 * m_spanInterval.lowerBound() + 0.5 * m_spanInterval.upperBound();
   evalPowerBasis(mid);
-  double* entry = m_spanTable + stride * static_cast<size_t>(m_spanIndex);
+  double* entry = chunk + stride * static_cast<size_t>(m_spanIndex % kTableChunk);
   const int p = m_order - 1;
   const int square = m_order * m_order;
   for (int c = 0; c < 3; ++c) {
-    for (int j = 0; j <= p; ++j)
+    for (int j = 0; j <= p; ++j) {
       entry[1 + c * m_order + j] = m_triangle[c * square + p * m_order + j];
+    }
   }
   entry[0] = mid;
   origin = mid;
@@ -792,7 +802,11 @@ const double* ZyGeEvalDataNurbCrv::tableLoadedSpan(int spanCount, double& origin
 }
 
 void ZyGeEvalDataNurbCrv::clearSpanTable() noexcept {
-  delete[] m_spanTable;
+  if (m_spanTable != nullptr) {
+    const int chunks = (m_tableSpans + kTableChunk - 1) / kTableChunk;
+    for (int i = 0; i < chunks; ++i) delete[] m_spanTable[i];
+    delete[] m_spanTable;
+  }
   m_spanTable = nullptr;
   m_tableSpans = 0;
 }

@@ -492,6 +492,7 @@ void Ours_Intersect2dFirst(benchmark::State& state) {
   const double k = waveFrequency(static_cast<int>(state.range(0)));
   const ZyGeImpInterval r(0.0, kIntSpans, 1e-12);
   int roots = 0;
+  const long before = allocationCount();
   for (auto _ : state) {
     ZyGeImpNurbCurve3d a = ourPlanar([k](int i) { return wavePoint(i, k); });
     ZyGeImpNurbCurve3d b = ourPlanar(tiltPoint);
@@ -502,12 +503,14 @@ void Ours_Intersect2dFirst(benchmark::State& state) {
         ZyGeCurveIntersection::intersect3d(a, b, r, r, ZyGeVector3d::kZAxis, data, ZyGeTol()));
     roots = data.numIntPoints();
   }
+  countAllocations(state, before, 1);
   state.counters["roots"] = roots;
 }
 
 void Peer_Intersect2dFirst(benchmark::State& state) {
   const double k = waveFrequency(static_cast<int>(state.range(0)));
   int roots = 0;
+  const long before = allocationCount();
   for (auto _ : state) {
     const Handle(Geom2d_BSplineCurve) a = peerPlanar([k](int i) { return wavePoint(i, k); });
     const Handle(Geom2d_BSplineCurve) b = peerPlanar(tiltPoint);
@@ -515,6 +518,7 @@ void Peer_Intersect2dFirst(benchmark::State& state) {
     roots = inter.NbPoints();
     benchmark::DoNotOptimize(roots);
   }
+  countAllocations(state, before, 1);
   state.counters["roots"] = roots;
 }
 

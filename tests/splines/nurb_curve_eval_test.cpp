@@ -573,7 +573,9 @@ TEST(NurbEval, EvaluationModeKeepsThePoints) {
 // span indices shift while the shape stays, so stale entries answer for
 // the wrong span), across a moved control point, a new weight or a
 // transformation. Also catches answers that depend on which parameter of a
-// span came first: two copies visited in opposite orders agree bit for bit.
+// span came first: two copies visited in opposite orders agree bit for bit
+// (and with the reference, on a curve whose spans fill several chunks of
+// the table).
 TEST(NurbEval, SpanTableFollowsEdits) {
   Lcg g{91};
   Ref ref = randomClamped(g, 3, 14, 0.0, 4.0, false);
@@ -618,7 +620,9 @@ TEST(NurbEval, SpanTableFollowsEdits) {
   curve.setWeightAt(4, 2.5);
   check("weighted");
 
-  ZyGeImpNurbCurve3d forward = build(randomClamped(g, 3, 30, -2.0, 5.0, false));
+  // 200 control points: the table's spans fall into several chunks.
+  const Ref many = randomClamped(g, 3, 200, -2.0, 5.0, false);
+  ZyGeImpNurbCurve3d forward = build(many);
   ZyGeImpNurbCurve3d backward = forward;
   std::vector<double> order;
   for (int i = 0; i < 200; ++i) order.push_back(g.in(-2.0, 5.0));
@@ -638,6 +642,9 @@ TEST(NurbEval, SpanTableFollowsEdits) {
     EXPECT_EQ(a[i].x, b[i].x);
     EXPECT_EQ(a[i].y, b[i].y);
     EXPECT_EQ(da[i].z, db[i].z);
+    const std::vector<V3> truth = refDerivs(many, order[i], 1);
+    EXPECT_LT(dist(a[i], P3::kOrigin + truth[0]), 1e-11) << order[i];
+    EXPECT_LT(dist(da[i], truth[1]), 1e-9 * (1.0 + truth[1].length())) << order[i];
   }
 }
 
