@@ -51,6 +51,23 @@ bool userBreak() { return ZyGeUtil::gBreakFunc != nullptr && ZyGeUtil::gBreakFun
 
 bool sameCurve(const ZyGeImpCurve3d* a, const ZyGeImpCurve3d* b) { return a == b; }
 
+// Whether an intersection the engine reported is a meeting of two places:
+// both parameters lead to the point (a parameter that does not, for
+// instance one carried a period away at a joint, would put a junction on
+// an unrelated piece), and on one curve they are two places, not one
+// point reached twice across a joint. The point check is loose (1e-6 of
+// the point's size, at least a thousand point tolerances): it only catches
+// parameters that lead elsewhere.
+bool meetingHolds(const ZyGeImpCurve3d& c1, const ZyGeImpCurve3d& c2, bool same,
+                  const ZyGePoint3d& P, double t1, double t2, const ZyGeTol& tol) {
+  if (!std::isfinite(t1) || !std::isfinite(t2)) return false;
+  const double size = std::fmax(std::fabs(P.x), std::fmax(std::fabs(P.y), std::fabs(P.z)));
+  const double loose = std::fmax(1000.0 * tol.pointTol, 1e-6 * size);
+  if (c1.evalPoint(t1).distanceTo(P) > loose || c2.evalPoint(t2).distanceTo(P) > loose)
+    return false;
+  return !(same && t1 == t2);
+}
+
 }  // namespace
 
 ZyJuncSetUpJunctionsHelper::~ZyJuncSetUpJunctionsHelper() {
@@ -423,6 +440,7 @@ void ZyGeJunctionList::setUpJunctions(const ZyGeImpCurve3d& c1, const ZyGeImpCur
         inter.getIntParams(m, t1, t2);
         ZyGe::ZyGeXConfig c1x = ZyGe::kXUnresolved, c2x = ZyGe::kXUnresolved;
         inter.getConfig(m, c1x, c2x);
+        if (!meetingHolds(c1, c2, same, P, t1, t2, tol)) continue;
         if (same && i == 0 && j == lastPiece && P.isEqualTo(ownEnd, tol)) {
           ZyGeJunction* f1 = nullptr;
           ZyGeJunction* f2 = nullptr;
@@ -509,6 +527,7 @@ void ZyGeJunctionList::setUpJunctions(const ZyGeImpCurve3d& c1, const ZyGeImpCur
         inter.getIntParams(m, t1, t2);
         ZyGe::ZyGeXConfig c1x = ZyGe::kXUnresolved, c2x = ZyGe::kXUnresolved;
         inter.getConfig(m, c1x, c2x);
+        if (!meetingHolds(c1, c1, true, P, t1, t2, tol)) continue;
         ZyGeJunction* J1 = placeJunction(P, t1, c1, c, i1, 0, nullptr, false, tol);
         ZyGeJunction* J2 = placeJunction(P, t2, c1, d, i2, 0, J1, false, tol);
         J1->forwardOpen = J1->backwardOpen = false;

@@ -46,8 +46,15 @@ inline std::vector<ZyGePoint3d> samples(const ZyGeImpCurve3d& c, int n) {
   return out;
 }
 
-// Polygon length of the samples: converges to the arc length from below.
+// Polygon length of the samples, piece by piece on a composite (so that no
+// chord cuts a corner): converges to the arc length from below.
 inline double sampledLength(const ZyGeImpCurve3d& c, int n = 20000) {
+  if (c.isKindOf(ZyGe::kCompositeCurve3d, false)) {
+    const auto& comp = static_cast<const ZyGeImpCompositeCurve3d&>(c);
+    double sum = 0.0;
+    for (int i = 0; i < comp.numCurves(); ++i) sum += sampledLength(*comp.curve(i), n);
+    return sum;
+  }
   const std::vector<ZyGePoint3d> p = samples(c, n);
   double sum = 0.0;
   for (size_t i = 1; i < p.size(); ++i) sum += p[i].distanceTo(p[i - 1]);
