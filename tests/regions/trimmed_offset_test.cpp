@@ -248,6 +248,7 @@ TEST(TrimmedOffset, ExactOffsetSwitchProtocol) {
   EXPECT_TRUE(loop.curve(2)->evalPoint(0.0).isEqualTo(ZyGePoint3d(4, -1, 0), gTol) ||
               loop.evalPoint(4.0 + kPi).isEqualTo(ZyGePoint3d(4, -1, 0), ZyGeTol()));
 
+  r.clear();
   ZyGeUtil::exactOffset = 2;
   seg.ZyGeImpCurve3d::getTrimmedOffset(1.0, kZ, r.list, ZyGe::kOffsetJoinArc, gTol);
   EXPECT_EQ(ZyGeUtil::exactOffset, 0);
