@@ -1,14 +1,99 @@
 // NURBS curves from raw degree, knots, control points and weights (through
 // the constructor and setDefinitionData), then edited point by point and
 // knot by knot, with knots inserted, and queried: evaluation, closest
-// point, length, paramAtLength, sampling.
+// point, length, paramAtLength, sampling. Input left over then closes,
+// opens and makes the curve periodic under either rule set, repairs its
+// ends, edits it through fit data and offsets it, and queries it again.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fuzz_curves.h"
 #include "fuzz_input.h"
 #include "zyge_imp_nurb.h"
+#include "zyge_imp_offset_curve.h"
+
+namespace {
+
+ZyGe::KnotParameterization makeParameterization(FuzzInput& in) {
+  static const ZyGe::KnotParameterization kinds[] = {
+      ZyGe::kChordKnots,  ZyGe::kSqrtChordKnots, ZyGe::kUniformKnots,
+      ZyGe::kCustomKnots, ZyGe::kUndefinedKnots, static_cast<ZyGe::KnotParameterization>(7)};
+  return kinds[in.range(0, 5)];
+}
+
+void reshape(FuzzInput& in, ZyGeImpNurbCurve3d& curve) {
+  const ZyGeTol tol = fuzzcurves::makeTol(in);
+  const unsigned char rules = gGeOldPeriodicBehavior;
+  const int steps = in.range(1, 6);
+  for (int s = 0; s < steps && !in.empty(); ++s) {
+    gGeOldPeriodicBehavior = in.flag() ? 1 : 0;
+    switch (in.range(0, 9)) {
+      case 0:
+        curve.makeClosed();
+        break;
+      case 1:
+        curve.makeOpen();
+        break;
+      case 2:
+        static_cast<void>(curve.makePeriodic());
+        break;
+      case 3:
+        static_cast<void>(curve.removeDuplicateControlPoints(in.flag(), tol));
+        break;
+      case 4: {
+        std::unique_ptr<ZyGeImpNurbCurve3d> repaired(curve.removeDuplicateControlPoints(tol));
+        break;
+      }
+      case 5: {
+        const int n = in.range(0, 8);
+        ZyArray<ZyGePoint3d> points;
+        for (int i = 0; i < n; ++i) points.append(in.point());
+        const ZyGeVector3d start = in.vector();
+        const ZyGeVector3d end = in.vector();
+        const ZyGe::KnotParameterization param = makeParameterization(in);
+        const ZyGeTol fitTol = fuzzcurves::makeTol(in);
+        curve.setFitData(points, start, end, param, fitTol);
+        break;
+      }
+      case 6: {
+        const int i = in.range(-1, 10);
+        static_cast<void>(curve.addFitPointAt(i, in.point()));
+        break;
+      }
+      case 7:
+        static_cast<void>(curve.deleteFitPointAt(in.range(-1, 10)));
+        break;
+      case 8:
+        if (in.flag()) {
+          static_cast<void>(curve.setFitKnotParameterization(makeParameterization(in)));
+        } else {
+          const ZyGeVector3d start = in.vector();
+          const ZyGeVector3d end = in.vector();
+          const bool useStart = in.flag();
+          const bool useEnd = in.flag();
+          static_cast<void>(curve.setFitTangents(start, end, useStart, useEnd));
+        }
+        break;
+      default: {
+        const double d = in.bounded(1e3);
+        const ZyGeVector3d normal = in.flag() ? ZyGeVector3d(0, 0, 1) : in.vector();
+        std::unique_ptr<ZyGeImpNurbCurve3d> smoothed(curve.smoothForOffset(d, normal, tol));
+        ZyArray<double> lowers, uppers;
+        const bool ranges = in.flag();
+        std::unique_ptr<ZyGeImpEntity3d> offset(
+            curve.exactOffset(d, normal, ranges ? &lowers : nullptr, ranges ? &uppers : nullptr,
+                              ZyGe::kOffsetJoinArc, tol));
+        break;
+      }
+    }
+  }
+  gGeOldPeriodicBehavior = rules;
+  if (!in.empty()) fuzzcurves::exerciseCurve(in, curve);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
@@ -50,5 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   fuzzcurves::exerciseCurve(in, curve);
+  if (!in.empty()) reshape(in, curve);
   return 0;
 }

@@ -258,6 +258,127 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // Nothing for a >= b, non-finite ends or ends outside the domain.
   ZyGeImpNurbCurve3d& hardTrimByParams(double a, double b);
 
+  // ---- Periodicity, closing and opening -----------------------------------------------
+  // Two rule sets, chosen by gGeOldPeriodicBehavior at every call (0: the
+  // current rules, else the old ones).
+  // Closes the curve when needed, then makes it periodic (current rules;
+  // a closed curve whose long form does not close on itself stays closed
+  // and clamped) or only closes it (old rules). false, unchanged, for a
+  // degenerate curve; true at once for a periodic one.
+  bool makePeriodic();
+  // An open curve becomes closed (a closed one stays as it is):
+  // current rules: fit data is closed and regenerated; without fit data the
+  //   control points repeating the first point at either end go and the
+  //   rest is read as a uniform periodic polygon (the shape changes; fewer
+  //   than 3 points or than the degree left: nothing changes);
+  // old rules: fit data is closed and regenerated (a kinked curve gets its
+  //   closing span first); without fit data a cubic connector from the end
+  //   back to the start is joined on (a quadratic is raised to a cubic).
+  ZyGeImpNurbCurve3d& makeClosed();
+  // A closed curve becomes open (an open one stays as it is), after the
+  // definition is cut to the interval:
+  // current rules: fit data loses its last fit point (3 or more), a
+  //   periodic polygon of degree 1 loses its closing segment, any other
+  //   curve (a periodic one first in its clamped form) its last control
+  //   point;
+  // old rules: the last span is cut off (a one-span curve stays).
+  ZyGeImpNurbCurve3d& makeOpen();
+
+  // ---- Fit-data editing ----------------------------------------------------------------
+  // Without fit data every member below returns false and changes nothing,
+  // except setFitData (which creates it) and numFitPoints (0). Indices
+  // outside the fit data give false too. Every edit that changes the fit
+  // data drops the cache, regenerates the curve from it and notifies.
+  int numFitPoints() const;
+  bool getFitPointAt(int i, ZyGePoint3d& point) const;
+  bool getFitTangentAt(int i, ZyGeVector3d& tangent) const;
+  bool getFitTolerance(ZyGeTol& tol) const;
+  // Each end tangent is written only when present.
+  bool getFitTangents(ZyGeVector3d& start, ZyGeVector3d& end) const;
+  bool getFitTangents(ZyGeVector3d& start, ZyGeVector3d& end, bool& hasStart, bool& hasEnd) const;
+  bool getFitKnotParameterization(ZyGe::KnotParameterization& param) const;
+  // The fit points, tolerance, isTangentsExist = true, the end tangents
+  // (zero when missing) and the parameterization.
+  bool getFitData(ZyArray<ZyGePoint3d>& points, ZyGeTol& tol, bool& isTangentsExist,
+                  ZyGeVector3d& start, ZyGeVector3d& end, ZyGe::KnotParameterization& param) const;
+  // Every fit point on the curve at its fit knot (gTol), and at each end the
+  // first derivative equal to the end tangent, or a zero second derivative
+  // where there is none.
+  bool isInterpolating() const;
+  // Fit point i replaced (the fit knots are not recomputed).
+  bool setFitPointAt(int i, const ZyGePoint3d& point);
+  bool setFitTangentAt(int i, const ZyGeVector3d& tangent);
+  bool setFitTolerance(const ZyGeTol& tol);
+  // A zero vector drops that end's tangent.
+  bool setFitTangents(const ZyGeVector3d& start, const ZyGeVector3d& end);
+  // Each end: true sets the tangent, false removes it.
+  bool setFitTangents(const ZyGeVector3d& start, const ZyGeVector3d& end, bool useStart,
+                      bool useEnd);
+  // The same value again: true, nothing regenerated. Leaving custom knots
+  // with only end tangents drops them (they were derivatives for the old
+  // knots).
+  bool setFitKnotParameterization(ZyGe::KnotParameterization param);
+  // Inserts a fit point before index i (i = count appends). With spaced
+  // knots the fit knots are recomputed; with custom knots or kinks the new
+  // point gets a knot of its own halfway between its neighbours' (at an
+  // end: the end keeps its knot and the old end point moves halfway in),
+  // the end tangents are dropped and the fit tolerance stays. false, the
+  // curve unchanged, when that cannot be done.
+  bool addFitPointAt(int i, const ZyGePoint3d& point);
+  // Removes fit point i; with custom knots or kinks one distinct knot of
+  // the curve goes with it (never a domain end) and the end tangents are
+  // dropped.
+  bool deleteFitPointAt(int i);
+  // New fit data (or the existing one reset) from points, end tangents and
+  // a parameterization; the curve is made periodic when the points close,
+  // the tangents are equal and not zero and the points are not all in one
+  // place.
+  ZyGeImpNurbCurve3d& setFitData(const ZyArray<ZyGePoint3d>& points, const ZyGeVector3d& start,
+                                 const ZyGeVector3d& end, ZyGe::KnotParameterization param,
+                                 const ZyGeTol& fitTol);
+  // Custom fit knots (one per point); made periodic when asked.
+  ZyGeImpNurbCurve3d& setFitData(const ZyGeKnotVector& fitKnots, const ZyArray<ZyGePoint3d>& points,
+                                 const ZyGeVector3d& start, const ZyGeVector3d& end,
+                                 const ZyGeTol& fitTol, bool isPeriodic);
+  // Chord knots, no tangents; the degree is stored first (regeneration
+  // keeps it only for a kinked curve of degree 2 or more, else makes it 3).
+  ZyGeImpNurbCurve3d& setFitData(int degree, const ZyArray<ZyGePoint3d>& points,
+                                 const ZyGeTol& fitTol);
+  // The fit data's compression; the curve is not regenerated.
+  bool compressFitData();
+
+  // ---- Offset support --------------------------------------------------------------------
+  // Control points that repeat the start (true) or end point make the end
+  // derivative vanish. When the first derivative at the first (last) knot
+  // is zero under tol, the points after (before) the end point that equal
+  // it are pulled apart along the way to the first point that differs,
+  // V = that point - end point: the k-th repeat moves by k V / 1000.
+  // Positions are compared and moved (a rational curve keeps its weights).
+  // false, nothing moved, when the derivative is not zero, there is no
+  // repeat or every point coincides. Not notified: callers repair copies.
+  bool removeDuplicateControlPoints(bool atStart, const ZyGeTol& tol);
+  // For a degenerate curve only: a repaired copy (both ends), owned by the
+  // caller, when points moved and the copy is no longer degenerate; else null.
+  ZyGeImpNurbCurve3d* removeDuplicateControlPoints(const ZyGeTol& tol) const;
+  // The exact offset (a new entity owned by the caller, or null): a curve
+  // with tangent breaks is offset as the composite of its smooth pieces (gap
+  // filling by extType); a degenerate one has none; a closed one whose
+  // offset misses closing by a hair (above tol, at most 1e-6) is offset
+  // after smoothForOffset; any other is the generic offset curve. The
+  // arrays, when both given, receive the offset's backward runs.
+  ZyGeImpEntity3d* exactOffset(double distance, const ZyGeVector3d& normal, ZyArray<double>* lowers,
+                               ZyArray<double>* uppers, ZyGe::OffsetCrvExtType extType,
+                               const ZyGeTol& tol) const override;
+  // For a closed, non-periodic curve with at least 4 control points whose
+  // end points coincide, whose offset by distance leaves a seam gap above
+  // tol and at most 1e-6, and whose second-to-last point lies within 1e-6
+  // of the line through the first two: a copy (owned by the caller) with
+  // that point moved onto the line and the last point set to the first, so
+  // the seam tangents are collinear (positions, for a rational curve too).
+  // Null otherwise.
+  ZyGeImpNurbCurve3d* smoothForOffset(double distance, const ZyGeVector3d& normal,
+                                      const ZyGeTol& tol) const;
+
   // ---- Evaluation ---------------------------------------------------------------------------
   // The cache: delete and make a new one / rebuild / delete.
   void setCurrentStorage() const;
@@ -391,6 +512,11 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   void interpolate(int degree, ZyArray<ZyGePoint3d> q, ZyArray<double> u, bool periodic,
                    bool polylineKnots);
 
+  // Fit-data edits end here: cache dropped, regenerated, notified.
+  void finishFitEdit();
+  // Definition, flags, interval and fit data back to those of saved.
+  void restoreFrom(const ZyGeImpNurbCurve3d& saved);
+
   int m_degree;
   ZyArray<double> m_weights;
   ZyGeImpFitData3d* m_pFitData;
@@ -447,6 +573,9 @@ class ZYGE_API ZyGeEvalDataPolyline : public ZyGeEvaluatorDataCurve {
 // load); set through zygeiSetPeriodicSplineVersion: version 0 -> 1, else 0.
 ZYGE_API extern unsigned char gGeOldPeriodicBehavior;
 ZYGE_API void zygeiSetPeriodicSplineVersion(int version);
+// Makes the curve periodic (makePeriodic) when its first derivatives at the
+// start and end are equal and not zero (gTol). Nothing for a null curve.
+void makePeriodicWithSameTangents(ZyGeImpNurbCurve3d* curve);
 
 // out = the averages of degree consecutive knots, K[i] .. K[i + d - 1] for
 // i = 1 .. m - 1 - d (the Greville abscissae); out keeps its tolerance.
