@@ -93,6 +93,13 @@ void ZyGeImpCurve3d::getTrimmedOffset(double d, const ZyGeVector3d& normal, ZyAr
         }
         delete open;  // could not be opened: offset as it stands
       }
+    } else if (ZyGeImpNurbCurve3d* repaired = nurb->removeDuplicateControlPoints(tol)) {
+      // Repeated end control points leave the ends without a direction to
+      // offset along: the repaired copy is offset instead. Its own pass
+      // finds nothing more to repair (it is no longer degenerate).
+      repaired->getTrimmedOffset(d, normal, list, extType, tol);
+      static_cast<void>(repaired->deleteIfNotUsed());
+      return;
     }
   }
   // 2.
