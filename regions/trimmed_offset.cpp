@@ -329,7 +329,9 @@ void ZyGeImpCurve3d::getTrimmedOffset(double d, const ZyGeVector3d& normal, ZyAr
     if (keep) {
       list.append(c);
     } else {
-      delete c;
+      // A traced curve may be a piece of the loop itself, which the loop's
+      // link keeps (the loop must stay whole for entry values above 1).
+      static_cast<void>(c->deleteIfNotUsed());
     }
   }
 

@@ -221,6 +221,58 @@ TEST(TrimmedOffset, LoopsRemovedKeepTheDistance) {
   }
 }
 
+// A spiral of half circles (turns 1 apart, alternately about (0,0) and
+// (0.5,0)): offset towards its centre by more than half the gap, the
+// offset of each turn comes too close to the turn inside it and crosses
+// the other offsets; what is kept lies at the distance from the spiral and
+// no nearer. The distance to the input is measured exactly on each arc.
+TEST(TrimmedOffset, SpiralOfArcsKeepsTheDistance) {
+  struct Arc {
+    ZyGePoint3d c;
+    double r, a0, a1;
+  };
+  std::vector<Arc> arcs;
+  double r = 1.5;
+  for (int k = 0; k < 8; ++k) {
+    if (k % 2 == 0) {
+      arcs.push_back({ZyGePoint3d(0, 0, 0), r, 0.0, kPi});
+    } else {
+      arcs.push_back({ZyGePoint3d(0.5, 0, 0), r + 0.5, kPi, 2 * kPi});
+      r += 1.0;
+    }
+  }
+  ZyArray<void*> pieces;
+  for (const Arc& a : arcs) {
+    pieces.append(new ZyGeImpEllipArc3d(a.c, ZyGeVector3d(1, 0, 0), ZyGeVector3d(0, 1, 0), a.r, a.r,
+                                        a.a0, a.a1));
+  }
+  ZyGeImpCompositeCurve3d spiral(pieces, false);
+  for (int i = 0; i < pieces.length(); ++i)
+    static_cast<ZyGeImpCurve3d*>(pieces[i])->deleteIfNotUsed();
+  auto distance = [&](const ZyGePoint3d& p) {
+    double best = HUGE_VAL;
+    for (const Arc& a : arcs) {
+      const ZyGeVector3d v = p - a.c;
+      double ang = std::atan2(v.y, v.x);
+      if (ang < a.a0 - 1e-12) ang += 2 * kPi;
+      if (ang >= a.a0 && ang <= a.a1) best = std::fmin(best, std::fabs(v.length() - a.r));
+      for (double e : {a.a0, a.a1}) {
+        best = std::fmin(best, p.distanceTo(a.c + a.r * ZyGeVector3d(std::cos(e), std::sin(e), 0)));
+      }
+    }
+    return best;
+  };
+  for (double d : {0.7, -0.7, 0.3}) {
+    Results res;
+    trimmed(spiral, d, kZ, res);
+    ASSERT_GE(res.size(), 1) << d;
+    for (int i = 0; i < res.size(); ++i) {
+      for (const ZyGePoint3d& p : offsetshapes::samples(res[i], 400))
+        EXPECT_NEAR(distance(p), std::fabs(d), 1e-6) << d << " curve " << i;
+    }
+  }
+}
+
 // The switch protocol. Entry 1: the untrimmed loop round an open curve
 // (offset, cap, reversed opposite offset, cap), the switch left at 1.
 // Above 1: one curve (the loop, untouched), the switch 0 after. 0: the
@@ -427,7 +479,7 @@ TEST(TrimmedOffset, HandlesOwnTheirResults) {
   arc.getTrimmedOffset(0.5, kZ, list, ZyGe::kOffsetJoinArc);
   ASSERT_EQ(list.length(), 1);
   std::unique_ptr<ZyGeCurve3d> c3(static_cast<ZyGeCurve3d*>(list[0]));
-  EXPECT_TRUE(c3->isKindOf(ZyGe::kCurve3d));
+  EXPECT_EQ(c3->type(), ZyGe::kCircArc3d);
   EXPECT_NEAR(c3->evalPoint(0.0).distanceTo(ZyGePoint3d(0, 0, 0)), 1.5, 1e-9);
 
   ZyGeCircArc2d arc2(ZyGePoint2d(0, 0), 2.0);
@@ -435,7 +487,7 @@ TEST(TrimmedOffset, HandlesOwnTheirResults) {
   arc2.getTrimmedOffset(-0.5, list2, ZyGe::kOffsetJoinArc);
   ASSERT_EQ(list2.length(), 1);
   std::unique_ptr<ZyGeCurve2d> c2(static_cast<ZyGeCurve2d*>(list2[0]));
-  EXPECT_TRUE(c2->isKindOf(ZyGe::kCurve2d));
+  EXPECT_EQ(c2->type(), ZyGe::kCircArc2d);
   EXPECT_NEAR(c2->evalPoint(0.0).distanceTo(ZyGePoint2d(0, 0)), 2.5, 1e-9);
 }
 
