@@ -403,30 +403,37 @@ TEST(TrimmedOffset, UserBreakAtEachPoll) {
 // referring to it keeps alive (evaluating it after the call reads live
 // memory; ASan checks).
 TEST(TrimmedOffset, PeriodicNurbsThroughAClampedCopy) {
-  zyge_test::Lcg g{7};
-  ZyGeImpNurbCurve3d nurb = randomNurbCurve(g, 3, 7, true, false);
-  // Flatten it into the XY plane so that it is planar.
-  ZyGeMatrix3d flat;
-  flat.entry[2][0] = flat.entry[2][1] = flat.entry[2][2] = flat.entry[2][3] = 0.0;
-  nurb.transformBy(flat);
+  // A periodic uniform cubic on the hexagon of radius 3: smooth and convex.
+  ZyArray<ZyGePoint3d> cps;
+  for (int i = 0; i < 6; ++i) {
+    const double a = 2 * kPi * i / 6;
+    cps.append(ZyGePoint3d(3 * std::cos(a), 3 * std::sin(a), 0));
+  }
+  ZyGeImpNurbCurve3d nurb;
+  ASSERT_TRUE(nurb.setDefinitionData(3, zyge_test::kv({0, 1, 2, 3, 4, 5, 6}), cps, nullptr));
   ASSERT_TRUE(nurb.isPeriodic());
-  Results r;
-  trimmed(nurb, 0.01, kZ, r);
-  ASSERT_GE(r.size(), 1);
-  // The offset of the clamped copy: its base is a NURBS curve that is not
-  // the periodic one.
-  const ZyGeImpCurve3d* base = r[0].offsetBaseCurve();
-  if (r[0].isKindOf(ZyGe::kOffsetCurve3d, false))
-    base = static_cast<const ZyGeImpOffsetCurve3d&>(r[0]).curve();
-  ASSERT_NE(base, nullptr);
-  EXPECT_NE(base, &nurb);
-  ASSERT_TRUE(base->isKindOf(ZyGe::kNurbCurve3d, false));
-  EXPECT_FALSE(static_cast<const ZyGeImpNurbCurve3d*>(base)->isPeriodic());
-  for (int i = 0; i < r.size(); ++i) {
-    ZyGeImpInterval iv;
-    r[i].getInterval(iv, false, false);
-    const ZyGePoint3d p = r[i].evalPoint(0.5 * (iv.lowerBound() + iv.upperBound()));
-    EXPECT_NEAR(nurb.distanceTo(p, gTol), 0.01, 1e-6);
+  for (double d : {0.25, -0.25}) {
+    Results r;
+    trimmed(nurb, d, kZ, r);
+    ASSERT_EQ(r.size(), 1) << d;
+    EXPECT_TRUE(r[0].isClosed(gTol));
+    // What the result refers to, through a composite's first piece and
+    // zero-distance views: an offset of a clamped NURBS copy, not of the
+    // periodic curve.
+    const ZyGeImpCurve3d* c = &r[0];
+    if (c->isKindOf(ZyGe::kCompositeCurve3d, false))
+      c = static_cast<const ZyGeImpCompositeCurve3d*>(c)->curve(0);
+    ASSERT_NE(c, nullptr);
+    const ZyGeImpCurve3d* base = c->offsetBaseCurve();
+    if (c->isKindOf(ZyGe::kOffsetCurve3d, false))
+      base = static_cast<const ZyGeImpOffsetCurve3d*>(c)->curve();
+    ASSERT_NE(base, nullptr);
+    EXPECT_NE(base, &nurb);
+    ASSERT_TRUE(base->isKindOf(ZyGe::kNurbCurve3d, false));
+    EXPECT_FALSE(static_cast<const ZyGeImpNurbCurve3d*>(base)->isPeriodic());
+    // Alive after the call and at the distance all round.
+    for (const ZyGePoint3d& p : offsetshapes::samples(r[0], 200))
+      EXPECT_NEAR(nurb.distanceTo(p, gTol), 0.25, 1e-6) << d;
   }
 }
 
