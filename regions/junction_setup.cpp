@@ -47,6 +47,21 @@ struct Overlap {
   bool reversed;
 };
 
+// Intersection m of an intersector: point, parameters and configurations.
+struct Meeting {
+  ZyGePoint3d point;
+  double t1 = 0.0, t2 = 0.0;
+  ZyGe::ZyGeXConfig c1 = ZyGe::kXUnresolved, c2 = ZyGe::kXUnresolved;
+};
+
+Meeting meetingOf(const ZyGeImpCurveCurveInt3d& inter, int m) {
+  Meeting mt;
+  mt.point = inter.intPnt(m);
+  inter.getIntParams(m, mt.t1, mt.t2);
+  inter.getConfig(m, mt.c1, mt.c2);
+  return mt;
+}
+
 bool userBreak() { return ZyGeUtil::gBreakFunc != nullptr && ZyGeUtil::gBreakFunc(); }
 
 bool sameCurve(const ZyGeImpCurve3d* a, const ZyGeImpCurve3d* b) { return a == b; }
@@ -435,11 +450,10 @@ void ZyGeJunctionList::setUpJunctions(const ZyGeImpCurve3d& c1, const ZyGeImpCur
         break;
       }
       for (int m = 0; m < count; ++m) {
-        const ZyGePoint3d P = inter.intPnt(m);
-        double t1 = 0.0, t2 = 0.0;
-        inter.getIntParams(m, t1, t2);
-        ZyGe::ZyGeXConfig c1x = ZyGe::kXUnresolved, c2x = ZyGe::kXUnresolved;
-        inter.getConfig(m, c1x, c2x);
+        const Meeting mt = meetingOf(inter, m);
+        const ZyGePoint3d& P = mt.point;
+        const double t1 = mt.t1, t2 = mt.t2;
+        const ZyGe::ZyGeXConfig c1x = mt.c1, c2x = mt.c2;
         if (!meetingHolds(c1, c2, same, P, t1, t2, tol)) continue;
         if (same && i == 0 && j == lastPiece && P.isEqualTo(ownEnd, tol)) {
           ZyGeJunction* f1 = nullptr;
@@ -522,11 +536,10 @@ void ZyGeJunctionList::setUpJunctions(const ZyGeImpCurve3d& c1, const ZyGeImpCur
       const int count = inter.numberOfIntPnts();
       if (userBreak()) return false;
       for (int m = 0; m < count; ++m) {
-        const ZyGePoint3d P = inter.intPnt(m);
-        double t1 = 0.0, t2 = 0.0;
-        inter.getIntParams(m, t1, t2);
-        ZyGe::ZyGeXConfig c1x = ZyGe::kXUnresolved, c2x = ZyGe::kXUnresolved;
-        inter.getConfig(m, c1x, c2x);
+        const Meeting mt = meetingOf(inter, m);
+        const ZyGePoint3d& P = mt.point;
+        const double t1 = mt.t1, t2 = mt.t2;
+        const ZyGe::ZyGeXConfig c1x = mt.c1, c2x = mt.c2;
         if (!meetingHolds(c1, c1, true, P, t1, t2, tol)) continue;
         ZyGeJunction* J1 = placeJunction(P, t1, c1, c, i1, 0, nullptr, false, tol);
         ZyGeJunction* J2 = placeJunction(P, t2, c1, d, i2, 0, J1, false, tol);
