@@ -195,6 +195,9 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // projection onto it. False (result untouched) without pieces, for an end
   // outside the interval or a quadrature that fails.
   bool area(double from, double to, double& result, const ZyGeTol& tol) const override;
+  // The same about the given direction (area's is (0, 0, -1)).
+  bool area(double from, double to, const ZyGeVector3d& normal, double& result,
+            const ZyGeTol& tol) const;
   // Walks the pieces from `start`; p_n beyond the end, `start` before the
   // beginning or without pieces. A length that ends within the point
   // tolerance of gTol of a piece's end answers that end; a piece that fails
@@ -222,10 +225,13 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // a composite of a copy of other alone. Null for a null other. other is
   // not changed.
   ZyGeImpCurve3d* join(ZyGeImpCurve3d* other, const ZyGeTol& tol) const override;
-  // One new NURBS curve equal to the whole chain, or null: without pieces,
-  // for a piece that is no line, arc or NURBS curve, and wherever a piece
-  // cannot yet be turned into NURBS and joined on (lines and arcs, and
-  // joining two NURBS pieces). A single NURBS piece gives its copy. tol is
+  // One new NURBS curve equal to the whole chain: lines and arcs in their
+  // exact forms, NURBS pieces cut to their intervals, joined in order
+  // (joinWith under gTol; the degree is the highest piece degree, the
+  // parameter runs on from piece to piece). Null without pieces, for a
+  // piece that is no line, arc or NURBS curve or has no definition, and
+  // when a join cannot take (a periodic piece in a chain of several): never
+  // a curve covering part of the chain. Tag -36 for a 2D composite. tol is
   // not used.
   ZyGeImpNurbCurve3d* convertToSpline(const ZyGeTol& tol) const;
   // Links (kind kLinkG1Continuity, owner piece i, member its successor)

@@ -11,7 +11,10 @@
 // overlaps.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "zyge_curve_int_data.h"
@@ -135,6 +138,73 @@ bool boxesDisjoint(const Covered& p, const Covered& q) {
          p.lo.z > q.hi.z || q.lo.z > p.hi.z;
 }
 
+bool finiteBox(const Covered& c) {
+  return std::isfinite(c.lo.x) && std::isfinite(c.hi.x) && !std::isnan(c.lo.y) &&
+         !std::isnan(c.hi.y) && !std::isnan(c.lo.z) && !std::isnan(c.hi.z);
+}
+
+// The pairs (i, j) of pieces whose boxes meet, in ascending order (j >= i
+// for a self-intersection, whose pairs include every (i, i)). Boxes are
+// swept along x: each box, as it opens, meets the boxes of the other side
+// still open, so that chains of many short pieces cost about n log n
+// rather than n^2 box tests. Boxes that are not finite in x go through the
+// plain double loop.
+std::vector<std::pair<int, int>> candidatePairs(const std::vector<Covered>& pieces1,
+                                                const std::vector<Covered>& pieces2, bool isSelf) {
+  const int n1 = static_cast<int>(pieces1.size());
+  const int n2 = static_cast<int>(pieces2.size());
+  std::vector<std::pair<int, int>> pairs;
+  bool finite = true;
+  for (const Covered& c : pieces1) finite = finite && finiteBox(c);
+  for (const Covered& c : pieces2) finite = finite && finiteBox(c);
+  if (!finite) {
+    for (int i = 0; i < n1; ++i)
+      for (int j = isSelf ? i : 0; j < n2; ++j)
+        if (!boxesDisjoint(pieces1[i], pieces2[j])) pairs.emplace_back(i, j);
+    return pairs;
+  }
+  struct Event {
+    double x;
+    int side;
+    int index;
+  };
+  std::vector<Event> events;
+  events.reserve(static_cast<std::size_t>(n1) + (isSelf ? 0 : n2));
+  for (int i = 0; i < n1; ++i) events.push_back(Event{pieces1[i].lo.x, 0, i});
+  if (!isSelf)
+    for (int j = 0; j < n2; ++j) events.push_back(Event{pieces2[j].lo.x, 1, j});
+  std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+    return a.x < b.x ||
+           (a.x == b.x && (a.side < b.side || (a.side == b.side && a.index < b.index)));
+  });
+  std::vector<int> open[2];
+  for (const Event& e : events) {
+    const Covered& box = e.side == 0 ? pieces1[e.index] : pieces2[e.index];
+    std::vector<int>& others = open[isSelf ? 0 : 1 - e.side];
+    const std::vector<Covered>& otherPieces = (isSelf || e.side == 1) ? pieces1 : pieces2;
+    for (std::size_t k = 0; k < others.size();) {
+      const Covered& o = otherPieces[others[k]];
+      if (o.hi.x < e.x) {
+        others[k] = others.back();
+        others.pop_back();
+        continue;
+      }
+      if (!boxesDisjoint(box, o)) {
+        int i = e.side == 0 ? e.index : others[k];
+        int j = e.side == 0 ? others[k] : e.index;
+        if (isSelf && i > j) std::swap(i, j);
+        pairs.emplace_back(i, j);
+      }
+      ++k;
+    }
+    open[e.side].push_back(e.index);
+  }
+  if (isSelf)
+    for (int i = 0; i < n1; ++i) pairs.emplace_back(i, i);
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
+}
+
 // Whether pieces j follows piece i in a chain of n covered pieces.
 bool neighbours(int i, int j, int n) {
   return j == i + 1 || (i == 0 && j == n - 1) || (i == n - 1 && j == 0);
@@ -215,7 +285,9 @@ bool ZyGeImpCompositeCurve3d::intersectWith(const ZyGeImpCurve3d& other,
         ZyGeImpBoundBlock3d box = boundBlock(3, range1, true);
         box.swell(kLineBoxGrowth);
         if (!box.trimLine(*line, segment, tol.pointTol)) return false;
-        segment.entityTag = line->entityTag;
+        // A segment of the line's dimension (a 2D line's pieces stay 2D).
+        segment.entityTag =
+            static_cast<std::int16_t>(line->entityTag < 0 ? -ZyGe::kLineSeg2d : ZyGe::kLineSeg3d);
         stand = &segment;
       }
       ZyArray<void*> one(1);
@@ -243,17 +315,19 @@ bool ZyGeImpCompositeCurve3d::intersectWith(const ZyGeImpCurve3d& other,
     Gathered g;
     IntervalRestorer restorer;
     const int n1 = static_cast<int>(pieces1.size());
-    const int n2 = static_cast<int>(pieces2.size());
-    for (int i = 0; i < n1; ++i) {
+    const std::vector<std::pair<int, int>> pairs = candidatePairs(pieces1, pieces2, isSelf);
+    std::size_t at = 0;
+    while (at < pairs.size()) {
+      const int i = pairs[at].first;
       const Covered& P = pieces1[i];
-      if (P.skip) continue;
       std::size_t pSlot = static_cast<std::size_t>(-1);
       bool pNarrowed = false;
-      for (int j = isSelf ? i : 0; j < n2; ++j) {
+      for (; at < pairs.size() && pairs[at].first == i; ++at) {
+        const int j = pairs[at].second;
         const Covered& Q = pieces2[j];
         ZyGeImpCurve3d* p = P.curve;
         ZyGeImpCurve3d* q = Q.curve;
-        if (Q.skip || boxesDisjoint(P, Q)) continue;
+        if (P.skip || Q.skip) continue;
         if (p == q && isLineOrArc(*p)) continue;
         if (isSelf && neighbours(i, j, n1) && isLineOrArc(*p) && isLineOrArc(*q) &&
             (p->linked(*q, kLinkG1Continuity) || q->linked(*p, kLinkG1Continuity))) {
@@ -661,6 +735,16 @@ void ZyGeImpCompositeCurve3d::findOverlapFromIntersections(
   };
   const ZyGeTol& g = ZyGeContext::gTol;
   ZyArray<int> removals;  // descending, without repeats
+  // The points whose lower piece (on either curve) is a given piece, found
+  // by a sorted index rather than a scan of every point for every point.
+  std::vector<std::pair<void*, int>> byLower;
+  byLower.reserve(2 * static_cast<std::size_t>(n));
+  for (int j = 0; j < n; ++j) {
+    byLower.emplace_back(lower[j], j);
+    if (otherLower[j] != lower[j]) byLower.emplace_back(otherLower[j], j);
+  }
+  std::sort(byLower.begin(), byLower.end());
+  std::vector<int> candidates;
   for (int i = 0; i < n; ++i) {
     ZyGe::ZyGeXConfig ci1, ci2;
     data.getIntConfigs(i, ci1, ci2);
@@ -673,8 +757,15 @@ void ZyGeImpCompositeCurve3d::findOverlapFromIntersections(
     const ZyGePoint3d pi = data.intPnt(i);
     double si = 0.0, ti = 0.0;
     data.getIntParams(i, si, ti);
-    for (int j = 0; j < n; ++j) {
-      if (j == i || !(lower[j] == c1 || otherLower[j] == c1)) continue;
+    candidates.clear();
+    const auto range =
+        std::equal_range(byLower.begin(), byLower.end(), std::make_pair(c1, -1),
+                         [](const std::pair<void*, int>& a, const std::pair<void*, int>& b) {
+                           return std::less<void*>()(a.first, b.first);
+                         });
+    for (auto it = range.first; it != range.second; ++it) candidates.push_back(it->second);
+    for (const int j : candidates) {
+      if (j == i) continue;
       const ZyGePoint3d pj = data.intPnt(j);
       if (pj.isEqualTo(pi, g)) continue;
       double sj = 0.0, tj = 0.0;

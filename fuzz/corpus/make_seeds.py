@@ -148,7 +148,7 @@ curve_int_pair('composites_lifted',
                ops=((0, False), (1, True), (2, False)), lift=(0.5, (1, 0, 0), (0, 0, 0)))
 
 
-def nurbs_seed(name, body, edits=(), ops=()):
+def nurbs_seed(name, body, edits=(), ops=(), tail=None):
     e = Enc()
     body(e)
     e.rng(len(edits), 0, 4)
@@ -158,7 +158,28 @@ def nurbs_seed(name, body, edits=(), ops=()):
     e.rng(max(len(ops), 1), 1, 6)
     for op in ops:
         op(e)
+    if tail:
+        tail(e)
     seeds[('nurbs', name)] = e.b
+
+
+def nurbs_tail(segment=None, deviation=None, reset=None, span_range=(0, 0)):
+    """Intersection with a segment (two points) or, for segment 'self', with
+    the curve itself; then a discrete spline of the deviation."""
+    def write(e):
+        e.flag(segment is not None)
+        if segment is not None:
+            e.rng(0, 0, 3)  # default tolerance
+            e.flag(segment != 'self')
+            if segment != 'self':
+                e.point(segment[0]).point(segment[1])
+        e.flag(deviation is not None)
+        if deviation is not None:
+            e.real(deviation).flag(reset is not None)
+            if reset is not None:
+                e.real(reset)
+            e.rng(span_range[0], -2, 14).rng(span_range[1], -2, 14)
+    return write
 
 
 def raw_param(t):
@@ -210,6 +231,22 @@ nurbs_seed('knot_insertion',
            edits=[lambda e: e.rng(2, 0, 3).flag(True).real(0.5).rng(3, -1, 8),
                   lambda e: e.rng(2, 0, 3).flag(True).real(0.25).rng(8, -1, 8)],
            ops=[op_length(0, 1), op_closest((1, 1, 1))])
+
+# (t^2, t^3) over [-1, 1] with a knot at its cusp t = 0, crossed at the cusp.
+nurbs_seed('cusp_crossed_at_the_cusp',
+           lambda e: nurb_body(e, 3, 0, [-1, -1, -1, -1, 1, 1, 1, 1],
+                               [(1, -1, 0), (-1 / 3, 1, 0), (-1 / 3, -1, 0), (1, 1, 0)]),
+           edits=[lambda e: e.rng(2, 0, 3).flag(True).real(0.0).rng(1, -1, 8)],
+           ops=[op_closest((0, 0, 0))],
+           tail=nurbs_tail(segment=((-1, 0, 0), (2, 0, 0)), deviation=1e-3, reset=0.1,
+                           span_range=(1, 0)))
+# A doubled control point of a degree-1 curve: a standing span, cusps at its
+# knots; the curve against itself, then gridded.
+nurbs_seed('standing_span_against_itself',
+           lambda e: nurb_body(e, 1, 0, [0, 0, 1, 2, 3, 4, 4],
+                               [(0, 0, 0), (2, 2, 0), (2, 2, 0), (2, 0, 0), (0, 2, 0)]),
+           ops=[op_closest((1, 1, 0))],
+           tail=nurbs_tail(segment='self', deviation=1e-6, span_range=(-2, 14)))
 
 
 
@@ -352,6 +389,36 @@ composite_seed('polyline_vertex_at_inf',
                [lambda e: polyline(e, [(0, 0, 0), (1, 0, 0)]),
                 lambda e: polyline(e, [(1, 0, 0), (math.inf, 0, 0)])],
                [op_length(0, 2), op_closest((0, 1, 0))])
+
+
+def composite_int_seed(name, pieces, other, int_ops):
+    e = Enc()
+    e.rng(len(pieces), 0, 4)
+    for p in pieces:
+        p(e)
+    e.flag(False)
+    e.rng(0, 0, 3)
+    e.rng(1, 1, 6)
+    op_length(0, 1)(e)
+    other(e)
+    e.rng(0, 0, 3)  # default tolerance
+    e.flag(False)  # normal +z
+    e.rng(len(int_ops), 1, 4)
+    for op in int_ops:
+        op(e)
+    seeds[('composite', name)] = e.b
+
+
+# Two chains crossing where both have a joint, intersected both ways, over
+# their intervals and against themselves.
+composite_int_seed('crossing_at_joints',
+                   [lambda e: line(e, (-1, -0.2, 0), (1, 0.2, 0), 2),
+                    lambda e: line(e, (0, 0, 0), (1, -0.3, 0), 2)],
+                   lambda e: (line(composite(e, 2), (-0.2, -1, 0), (0.2, 1, 0), 2),
+                              line(e, (0, 0, 0), (0.3, 1, 0), 2), e.flag(False)),
+                   [lambda e: e.rng(0, 0, 3), lambda e: e.rng(1, 0, 3),
+                    lambda e: e.rng(2, 0, 3).flag(True).flag(True),
+                    lambda e: e.rng(3, 0, 3).flag(True).flag(True)])
 
 
 def numerics_seed(name, coeffs, tol, tail):

@@ -292,6 +292,29 @@ TEST(CompositeIntersect, VTouchingAPlainLineAtItsVertex) {
   }
 }
 
+// Two half circles joined tangentially at the top, touched there by the
+// line y = r: one tangent meeting, the circle below the line and the line
+// outside the circle (both on the other's right).
+TEST(CompositeIntersect, TangentJointTouchingALine) {
+  for (const Frame& f : kFrames) {
+    const ZyGeTol tol = tolFor(f);
+    Arc right(f.at(0, 0), f.k, -kPi / 2, kPi / 2);
+    Arc left(f.at(0, 0), f.k, kPi / 2, 3 * kPi / 2);
+    ZyGeImpCompositeCurve3d circle(listOf({&right, &left}), false);
+    ZyGeImpLinearEnt3d line(f.at(-3, 1), f.at(3, 1), false, false);
+    ZyGeCurveIntData rec;
+    ASSERT_TRUE(circle.intersectWith(line, kZ, rec, tol));
+    ASSERT_EQ(rec.numIntPoints(), 1);
+    EXPECT_TRUE(rec.intPnt(0).isEqualTo(f.at(0, 1), tol));
+    expectOnBoth(rec, circle, line, tol);
+    int c1 = 0, c2 = 0;
+    rec.getIntConfigs(0, c1, c2);
+    EXPECT_EQ(c1, ZyGe::kXInRightOutRight);
+    EXPECT_EQ(c2, ZyGe::kXInRightOutRight);
+    expectMirrored(circle, line, rec, tol);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Overlaps
 
@@ -492,7 +515,62 @@ TEST(CompositeIntersect, RandomZigzagsMatchBruteForce) {
     expectOnBoth(rec, *A.comp, *B.comp, tol);
     expectSamePoints(meetingPoints(rec, tol), bruteMeetings(*A.comp, *B.comp, tol), tol);
     EXPECT_EQ(static_cast<size_t>(rec.numIntPoints()), meetingPoints(rec, tol).size());
+    for (int i = 0; i < rec.numIntPoints(); ++i) {
+      double s = 0, t = 0;
+      int c1 = 0, c2 = 0;
+      rec.getIntParams(i, s, t);
+      rec.getIntConfigs(i, c1, c2);
+      const double h = 1e-6 * f.k;
+      EXPECT_EQ(c1, sideConfig(*A.comp, s, *B.comp, t, h, rec.intPnt(i)));
+      EXPECT_EQ(c2, sideConfig(*B.comp, t, *A.comp, s, h, rec.intPnt(i)));
+    }
     expectMirrored(*A.comp, *B.comp, rec, tol);
+  }
+}
+
+// A circle of two half arcs crossed by a line through both joints, one of
+// them where the closed chain ends and begins again: two crossings, each
+// once, classified for the whole circle.
+TEST(CompositeIntersect, ArcChainCrossedAtItsJoints) {
+  for (const Frame& f : kFrames) {
+    for (int rev = 0; rev < 2; ++rev) {
+      const ZyGeTol tol = tolFor(f);
+      // Reversed: the minor axis -y makes the circle run clockwise.
+      Arc upper(f.at(0, 0), f.k, 0.0, kPi, ZyGeVector3d::kXAxis,
+                rev ? -ZyGeVector3d::kYAxis : ZyGeVector3d::kYAxis);
+      Arc lower(f.at(0, 0), f.k, kPi, 2 * kPi, ZyGeVector3d::kXAxis,
+                rev ? -ZyGeVector3d::kYAxis : ZyGeVector3d::kYAxis);
+      ZyGeImpCompositeCurve3d circle(listOf({&upper, &lower}), false);
+      ZyGeImpLinearEnt3d line(f.at(-3, 0), f.at(3, 0), false, false);
+      ZyGeCurveIntData rec;
+      ASSERT_TRUE(circle.intersectWith(line, kZ, rec, tol));
+      ASSERT_EQ(rec.numIntPoints(), 2);
+      expectOnBoth(rec, circle, line, tol);
+      for (const XY& x : {XY{1, 0}, XY{-1, 0}}) {
+        const int i = uniqueMeetingAt(rec, circle, line, f.at(x.x, x.y), tol);
+        ASSERT_GE(i, 0);
+        double s = 0, t = 0;
+        int c1 = 0, c2 = 0;
+        rec.getIntParams(i, s, t);
+        rec.getIntConfigs(i, c1, c2);
+        EXPECT_TRUE(isTransversal(c1));
+        EXPECT_TRUE(isTransversal(c2));
+        // The circle's side of the line just before and after the joint,
+        // taken along its own pieces (the chain's ends wrap round).
+        const ZyGeImpCurve3d& before = x.x > 0 ? lower : upper;
+        const ZyGeImpCurve3d& after = x.x > 0 ? upper : lower;
+        ZyGeImpInterval ib, ia;
+        before.getInterval(ib, false, false);
+        after.getInterval(ia, false, false);
+        const ZyGePoint3d pin = before.evalPoint(ib.upperBound() - 1e-3);
+        const ZyGePoint3d pout = after.evalPoint(ia.lowerBound() + 1e-3);
+        const bool inLeft = (pin - line.pointOnLine()).y > 0;
+        const bool outLeft = (pout - line.pointOnLine()).y > 0;
+        ASSERT_NE(inLeft, outLeft);
+        EXPECT_EQ(c1, inLeft ? ZyGe::kXInLeftOutRight : ZyGe::kXInRightOutLeft);
+      }
+      expectMirrored(circle, line, rec, tol);
+    }
   }
 }
 

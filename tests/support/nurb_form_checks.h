@@ -15,13 +15,13 @@
 
 namespace zyge_test {
 
-// The largest distance between the curves over [a, b] at equal parameters.
-inline double maxDeviation(const ZyGeImpNurbCurve3d& x, const ZyGeImpNurbCurve3d& y, double a,
-                           double b, int samples = 500) {
+// The largest distance between x(t) and y(t + shift) for t over [a, b].
+inline double maxDeviation(const ZyGeImpCurve3d& x, const ZyGeImpCurve3d& y, double a, double b,
+                           int samples = 500, double shift = 0.0) {
   double worst = 0.0;
   for (int i = 0; i <= samples; ++i) {
     const double t = a + (b - a) * i / samples;
-    worst = std::max(worst, x.evalPoint(t).distanceTo(y.evalPoint(t)));
+    worst = std::max(worst, x.evalPoint(t).distanceTo(y.evalPoint(t + shift)));
   }
   return worst;
 }
