@@ -221,6 +221,39 @@ TEST(TrimmedOffset, LoopsRemovedKeepTheDistance) {
   }
 }
 
+// Two squares joined by a corridor of width 1: inwards by 0.75 the corridor
+// closes and the offset falls apart into two loops that do not meet, each
+// at the distance from the outline and mirror images of each other. An
+// offset that kept the corridor's crossed pieces joins them; one that stops
+// tracing after the first loop gives one.
+TEST(TrimmedOffset, DumbbellSplitsIntoTwoLoops) {
+  const std::vector<ZyGePoint3d> outline = {{0, 0, 0},   {4, 0, 0},   {4, 1.5, 0}, {6, 1.5, 0},
+                                            {6, 0, 0},   {10, 0, 0},  {10, 4, 0},  {6, 4, 0},
+                                            {6, 2.5, 0}, {4, 2.5, 0}, {4, 4, 0},   {0, 4, 0}};
+  std::unique_ptr<ZyGeImpCompositeCurve3d> c(chain(outline, true));
+  std::vector<ZyGePoint3d> ref(outline);
+  ref.push_back(outline[0]);
+  Results r;
+  trimmed(*c, 0.75, kZ, r);
+  ASSERT_EQ(r.size(), 2);
+  std::vector<ZyGePoint3d> s[2];
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(r[i].isClosed(gTol));
+    s[i] = offsetshapes::samples(r[i], 800);
+    for (const ZyGePoint3d& p : s[i])
+      EXPECT_NEAR(offsetshapes::distanceToPolyline(p, ref), 0.75, 1e-6) << i;
+  }
+  EXPECT_NEAR(sampledLength(r[0]), sampledLength(r[1]), 1e-6);
+  EXPECT_NEAR(sampledArea(r[0]), sampledArea(r[1]), 1e-4);
+  // Apart: each loop turns round the corridor's corners at 0.75, reaching
+  // x = 4 - sqrt(0.3125) (and its mirror image); samples 1/800 of a loop
+  // apart resolve that to some 1e-2.
+  double gap = HUGE_VAL;
+  for (const ZyGePoint3d& p : s[0])
+    for (const ZyGePoint3d& q : s[1]) gap = std::fmin(gap, p.distanceTo(q));
+  EXPECT_NEAR(gap, 2.0 * (1.0 + std::sqrt(0.3125)), 1e-2);
+}
+
 // A spiral of half circles (turns 1 apart, alternately about (0,0) and
 // (0.5,0)): offset towards its centre by more than half the gap, the
 // offset of each turn comes too close to the turn inside it and crosses
