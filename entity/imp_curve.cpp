@@ -241,17 +241,8 @@ ZyGeImpEntity3d* ZyGeImpCurve3d::project(const ZyGeImpPlanarEnt& plane,
   return nullptr;
 }
 
-void ZyGeImpCurve3d::getTrimmedOffset(double distance, const ZyGeVector3d& normal,
-                                      ZyArray<void*>& curves, ZyGe::OffsetCrvExtType extType,
-                                      const ZyGeTol& tol) const {
-  // TODO(offsets): the trimmed offset pieces. An empty list says that nothing
-  // of the offset survives.
-  static_cast<void>(distance);
-  static_cast<void>(normal);
-  static_cast<void>(extType);
-  static_cast<void>(tol);
-  curves.setLogicalLength(0);
-}
+// The trimmed offset (slot 40) is in regions/trimmed_offset.cpp, next to the
+// junction tracing it runs on.
 
 // The exact offset (slot 39) is in regions/curve_exact_offset.cpp, next to
 // the offset curve it builds.

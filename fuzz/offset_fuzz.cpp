@@ -1,7 +1,7 @@
 // Curves of every kind the harnesses build (lines, arcs, NURBS, polylines,
 // composites), then what is derived from them: exact offsets with each
-// kind of gap filling, the self-intersection test and hatch lines across
-// the curve.
+// kind of gap filling, trimmed offsets (results released), the
+// self-intersection test and hatch lines across the curve.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int ops = in.range(1, 4);
   for (int op = 0; op < ops && !in.empty(); ++op) {
     const ZyGeTol tol = fuzzcurves::makeTol(in);
-    switch (in.range(0, 2)) {
+    switch (in.range(0, 3)) {
       case 0: {
         const double distance = in.real();
         const ZyGeVector3d normal = in.vector();
@@ -80,9 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 1:
         static_cast<void>(curve->isSelfIntersecting(tol));
         break;
-      default:
+      case 2:
         hatch(in, *curve);
         break;
+      default: {
+        const double distance = in.real();
+        const ZyGeVector3d normal = in.vector();
+        const auto join = static_cast<ZyGe::OffsetCrvExtType>(in.range(0, 2));
+        ZyArray<void*> results;
+        curve->getTrimmedOffset(distance, normal, results, join, tol);
+        for (int i = 0; i < results.length(); ++i) delete static_cast<ZyGeImpCurve3d*>(results[i]);
+        break;
+      }
     }
   }
   return 0;

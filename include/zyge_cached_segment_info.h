@@ -16,6 +16,11 @@ class ZYGE_API ZyGeCachedSegmentInfo {
   // Zeroes the three points and writes nothing else: the parameters and
   // the curve pointer stay unset until the record is assigned.
   ZyGeCachedSegmentInfo() : start(), end(), mid() {}
+  // The piece of curve from startParam to endParam between the two points;
+  // mid is the curve's point at the middle parameter (the origin without a
+  // curve).
+  ZyGeCachedSegmentInfo(ZyGePoint3d start, ZyGePoint3d end, double startParam, double endParam,
+                        ZyGeImpCurve3d* curve);
 
   // The same piece: mid points equal under ZyGeContext::gTol and the ends
   // equal in the same order or crosswise (a piece traced backwards).

@@ -31,6 +31,7 @@ class ZyGeImpAugPolyline3d;
 class ZyGeCurveIntData;
 class ZyGeKnotVector;
 class ZyGeImpOffsetCurve3d;
+class ZyGeInterval;
 
 namespace ZyGe {
 // How the gap between two offset pieces is closed: 0 kOffsetJoinArc,
@@ -291,6 +292,15 @@ class ZYGE_API ZyGeImpCurve3d : public ZyGeImpEntity3d {
   // result's parameters. Null, the offset deleted, after a user break.
   ZyGeImpCurve3d* closeOffset(ZyGeImpOffsetCurve3d* offset, ZyArray<double>* lowers,
                               ZyArray<double>* uppers, const ZyGeTol& tol) const;
+
+  // The outer boundary of a planar self-intersecting curve: appends the
+  // parameter intervals of the pieces that bound its region from outside,
+  // with flag 1 where the boundary runs against the curve's direction and 0
+  // where it runs with it. A curve that is not planar leaves both arrays
+  // untouched.
+  void getOutBoundaryFromSelfIntersectingCurve(
+      ZyArray<ZyGeInterval, ZyArrayObjectCopyReallocator<ZyGeInterval>>& intervals,
+      ZyArray<int>& flags);
 
   // project() onto the plane along its normal: a new entity owned by the
   // caller, or null.

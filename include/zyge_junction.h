@@ -13,6 +13,8 @@
 
 class ZyGeImpCurve3d;
 class ZyGeImpInterval;
+class ZyGeImpPointOnCurve3d;
+class ZyGeJunctionRegion;
 
 namespace ZyGe {
 // How a traced curve's flag follows from the curveFlag of the junctions at
@@ -50,6 +52,11 @@ class ZYGE_API ZyGeJunction {
   void linkJunctions(ZyGeJunction* other);
   // The configuration recorded with j; kXUnresolved when none is.
   ZyGe::ZyGeXConfig overlapConfig(ZyGeJunction* j) const;
+  // The member of this junction's coincident ring from which a walk goes on
+  // forward (or backward): the first with that path open, or its overlap
+  // partner when the stretch is to be traced along the partner; null when
+  // no member has the path open.
+  ZyGeJunction* nextTraceJunction(bool forward) const;
 
   double param;
   ZyGePoint3d point;
@@ -83,9 +90,92 @@ class ZYGE_API ZyGeJunctionList {
  public:
   // An empty list: no curves, no invalid ranges, no trimming interval.
   ZyGeJunctionList();
+  // The junctions of one self-intersecting curve (a trimmed offset's working
+  // curve): its start pair, every crossing and overlap end with itself
+  // classified by the side flag (offset distance > 0), the parameter ranges
+  // [lowers[k], uppers[k]] made untraceable, and, with a trimming interval
+  // (not owned; it must outlive the list), only pieces outside it left open.
+  // The pass that closes unreachable pieces ends the construction. A user
+  // break leaves the junctions placed so far.
+  ZyGeJunctionList(const ZyGeImpCurve3d& curve, const ZyGeVector3d& normal, bool side,
+                   const ZyArray<double>& lowers, const ZyArray<double>& uppers,
+                   ZyGeImpInterval* trimInterval, const ZyGeTol& tol);
+  // The junctions of every curve of r1 with every curve of r2. Missing
+  // orientation or flag entries (arrays shorter than curves) count as 0;
+  // null curves are skipped.
+  ZyGeJunctionList(const ZyGeJunctionRegion& r1, const ZyGeJunctionRegion& r2, const ZyGeTol& tol);
   ~ZyGeJunctionList();
   ZyGeJunctionList(const ZyGeJunctionList&) = delete;
   ZyGeJunctionList& operator=(const ZyGeJunctionList&) = delete;
+
+  // ---- Set-up ------------------------------------------------------------------
+  // The junction at that place (found by findJunction) or a new one linked
+  // into the curve's ring in parameter order.
+  ZyGeJunction* placeJunction(const ZyGePoint3d& point, double param, const ZyGeImpCurve3d& curve,
+                              bool curveFlag, const ZyGeImpInterval& interval, int operand,
+                              ZyGeJunction* skip, bool exact, const ZyGeTol& tol);
+  // Whether the curve has a junction at the point within a thousandth of the
+  // interval's length of param (exactly param when exact and no skip is
+  // given) other than skip; nearest receives the junction nearest to param
+  // (null when the curve has none), also on failure.
+  bool findJunction(const ZyGePoint3d& point, double param, const ZyGeImpCurve3d& curve,
+                    const ZyGeImpInterval& interval, ZyGeJunction* skip, ZyGeJunction*& nearest,
+                    bool exact, const ZyGeTol& tol);
+  // The seam pair of a curve: a junction at each end of the interval, both
+  // at the start point, forming one coincident ring; the lower one is open
+  // forward only, the upper one backward only. Returns the lower one.
+  ZyGeJunction* placeJunctionAtStart(ZyGeImpCurve3d* curve, bool curveFlag,
+                                     const ZyGeImpInterval& interval, const ZyGePoint3d& start,
+                                     const ZyGePoint3d& end, const ZyGeTol& tol);
+  // Intersects c1 with c2 (with itself when both are one object) and places
+  // and classifies the junctions; a and b are the side flags of c1 and c2,
+  // c and d their curve flags.
+  void setUpJunctions(const ZyGeImpCurve3d& c1, const ZyGeImpCurve3d& c2,
+                      const ZyGeVector3d& normal, bool a, bool b, bool c, bool d,
+                      const ZyGeImpInterval& i1, const ZyGeImpInterval& i2, const ZyGeTol& tol);
+  // Closes every path inside [lower, upper] of the cursor's curve and at
+  // its ends.
+  void placeInvalidJunctions(double lower, double upper, ZyGeImpPointOnCurve3d& cursor,
+                             const ZyGeImpInterval& interval, const ZyGeTol& tol);
+  // Junctions where a composite's neighbouring pieces pass through the ends
+  // of a zero-length invalid arc.
+  void setUpJunctionsNearInvalid(const ZyGeImpCurve3d& curve, const ZyGeImpInterval& interval,
+                                 const ZyGeTol& tol);
+  // The base's radius of curvature at the middle of [lower, upper] of the
+  // offset piece there, and |offset distance|; false when that piece is no
+  // offset curve or the curvature cannot be had.
+  bool getCurveRadius(const ZyGeImpCurve3d& curve, double lower, double upper, double& radius,
+                      double& distance) const;
+  // Whether the configurations before and after an invalid range describe
+  // a loop the side flag keeps out.
+  bool goodConfig(bool side, ZyGe::ZyGeXConfig after, ZyGe::ZyGeXConfig before) const;
+
+  // ---- Pruning and tracing -------------------------------------------------------
+  // Closes the pieces that cannot be traced: a chain between two crossings
+  // is taken whole or not at all; with a trimming interval, what lies inside
+  // it.
+  void setBadPaths() const;
+  // Closes pieces below the highest winding level (when the side changes
+  // of the whole list add up to zero).
+  void setInvalidPaths() const;
+  // Where the next walk starts; null when nothing is left open.
+  ZyGeJunction* startTraceJunction() const;
+  // Traces every open piece into the region's curves (new curves the caller
+  // owns) and flags; the start curves never passed go to untraced. True
+  // when the list holds junctions on at least one curve.
+  bool traceJunctions(ZyGeJunctionRegion& region, ZyGe::BooleanType type, ZyArray<void*>& untraced);
+  // One walk from start; F and T receive the from and to junctions of each
+  // step, closed loops leave as curves.
+  void traceDirection(ZyGeJunction* start, bool forward, ZyGeJunctionRegion& region,
+                      ZyGe::BooleanType type, ZyArray<void*>& from, ZyArray<void*>& to);
+  // The curve of the steps from index k on (pieces of the curves passed, as
+  // zero-distance views, joined into a composite when there are several);
+  // null when there are none. flag follows the type's rule.
+  ZyGeImpCurve3d* tracedCurve(const ZyArray<void*>& from, const ZyArray<void*>& to, int k,
+                              ZyGe::BooleanType type, bool& flag);
+  // Consistency check and debugging print: nothing.
+  void verifyJunctions(const ZyGeTol& tol) const;
+  void dumpJunctions(bool all) const;
 
   ZyArray<void*> curves;
   ZyArray<void*> firstJunctions;
@@ -98,6 +188,19 @@ class ZYGE_API ZyGeJunctionList {
   const ZyGeImpCurve3d* cacheCurve;
   ZyGeJunction* cacheJunction;
   int cacheIndex;
+};
+
+// Releases every non-null element of a list of plain blocks (operator
+// delete) when it goes; the array itself stays.
+class ZYGE_API ZyJuncSetUpJunctionsHelper {
+ public:
+  explicit ZyJuncSetUpJunctionsHelper(ZyArray<void*>* list) : m_list(list) {}
+  ~ZyJuncSetUpJunctionsHelper();
+  ZyJuncSetUpJunctionsHelper(const ZyJuncSetUpJunctionsHelper&) = delete;
+  ZyJuncSetUpJunctionsHelper& operator=(const ZyJuncSetUpJunctionsHelper&) = delete;
+
+ private:
+  ZyArray<void*>* m_list;
 };
 
 // Curves into a region-pair set-up and traced curves out of tracing.
