@@ -43,17 +43,17 @@ constexpr int kAcceptAllSamples = 1000;
 // The work budget of one search, after which it stops with what it found
 // and reports itself unresolved. A genuine search visits some 40 piece
 // pairs per crossing (one per halving down to the tolerance) and a few
-// hundred more where boxes overlap without meeting, so 20,000 visits cover
-// some hundreds of crossings; a visit fits at most two boxes and two cones
-// and runs at most a few solvers of 66 steps, some 10 microseconds, so a
-// search ends within about a fifth of a second. Samples: every refinement adds
+// hundred more where boxes overlap without meeting, so 10,000 visits cover
+// a couple of hundred crossings; a visit fits at most two boxes and two
+// cones and runs at most a few solvers of 66 steps, some 10 to 20
+// microseconds, so a search ends within about a fifth of a second. Samples: every refinement adds
 // to the lists of the curves' sample data (2 x dim doubles and the list's
 // links, about 80 bytes each). A sample costs one evaluation with its first
 // derivative, microseconds for a curve built on others (an offset of a
 // composite): 100,000 new samples, some 8 MB, keep such a search within
 // that fifth of a second too; a genuine search needs some hundred samples
 // per crossing.
-constexpr long kMaxSearchVisits = 20000;
+constexpr long kMaxSearchVisits = 10000;
 constexpr int kMaxSearchSamples = 100000;
 
 // An open side of a line is searched out to this distance from the line's

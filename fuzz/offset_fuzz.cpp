@@ -31,6 +31,17 @@ double sampledExtent(const ZyGeImpCurve3d& curve) {
   return std::isfinite(d) ? d : 0.0;
 }
 
+// The larger of the sampled extent and the diagonal of the curve's box (a
+// curve whose samples coincide can still span its box); 0 when neither is
+// finite and positive.
+double curveExtent(const ZyGeImpCurve3d& curve) {
+  ZyGePoint3d lo, hi;
+  curve.boundBlock(3, false).getMinMaxPoints(lo, hi);
+  const double box = lo.distanceTo(hi);
+  const double sampled = sampledExtent(curve);
+  return std::isfinite(box) && box > sampled ? box : sampled;
+}
+
 void hatch(FuzzInput& in, const ZyGeImpCurve3d& curve) {
   const ZyGePoint3d origin = in.point();
   const ZyGeVector3d direction = in.vector();
@@ -40,8 +51,10 @@ void hatch(FuzzInput& in, const ZyGeImpCurve3d& curve) {
   // vector): an arc of many turns crosses each line hundreds of times, and
   // the hatch's own cap (a million crossings) is seconds of work under the
   // sanitizers.
-  const double extent = sampledExtent(curve);
-  if (extent > 0.0 && !(std::fabs(space) >= extent / 100.0)) {
+  // A curve of no measurable extent is left out: its line count is unknown.
+  const double extent = curveExtent(curve);
+  if (!(extent > 0.0)) return;
+  if (!(std::fabs(space) >= extent / 100.0)) {
     space = std::copysign(extent / 100.0, std::isfinite(space) ? space : 1.0);
   }
   ZyGeImpHatch h(origin, direction, front, space);

@@ -152,7 +152,7 @@ TEST(SearchBudget, SearchBeyondTheBudgetEndsUnresolved) {
     static_cast<void>(ZyGeCurveIntersection::intersect3d(a, b, intervalOf(a), intervalOf(b),
                                                          ZyGeVector3d::kZAxis, data, ZyGeTol()));
     EXPECT_TRUE(data.isUnresolved());
-    EXPECT_GT(data.numIntPoints(), 50);
+    EXPECT_GT(data.numIntPoints(), 25);  // some hundred visits per crossing found
     EXPECT_LT(data.numIntPoints(), 99991);
     expectOnBoth(data, a, b, 1e-9);
     // The record is cleared by the next search, which resolves.
