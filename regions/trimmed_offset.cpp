@@ -383,7 +383,13 @@ void ZyGeImpCurve3d::getTrimmedOffset(double d, const ZyGeVector3d& normal, ZyAr
       off->getInterval(range, false, false);
       B->setInterval(range, true);
       pieces[k] = B;
-      if (!composite) delete off;
+      // The base is taken back before its wrapper goes: deleting the
+      // wrapper releases the base, which would go with it when it was
+      // marked deleted.
+      if (!composite) {
+        B->undoDelete();
+        delete off;
+      }
     }
     if (composite) {
       if (!allForward && pieces.length() >= 2) pieces.reverse();
