@@ -6,6 +6,8 @@
 #include <zyge.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "support/entity_samples.h"
 #include "support/memory_filers.h"
 #include "support/slot_probe.h"
+#include "support/text_dxf_filer.h"
 #include "zyge_imp_helix.h"
 
 namespace {
@@ -245,7 +248,7 @@ void roundTripAll(const std::vector<Sample>& samples) {
           EXPECT_TRUE(out->isEqualTo(*s.entity)) << "isEqualTo";
         }
         EXPECT_EQ(f.tape(m).cursor, f.tape(m).fields.size()) << "fields left unread";
-        deleteRead(out);
+        zyge_test::deleteReadWithNested(out);
       }
     }
   }
@@ -510,7 +513,7 @@ void failEverywhere(const std::vector<Sample>& samples) {
       full.tape(m).rewind();
       decltype(s.entity) whole = nullptr;
       ASSERT_EQ(read(full, m, whole, s.entity->type()), 0);
-      deleteRead(whole);
+      zyge_test::deleteReadWithNested(whole);
       const int readCalls = static_cast<int>(full.tape(m).calls.size());
       for (int k = 0; k < readCalls; ++k) {
         full.tape(m).rewind();
@@ -906,5 +909,115 @@ TEST(DrawingSlots, SegmentInDwgAndDxf) {
   }
   EXPECT_EQ(in.slots, want);
 }
+
+// ---- DXF text ---------------------------------------------------------------------------------
+
+namespace dxf_text {
+
+using zyge_test::TextDxfFiler;
+
+// The records of the DXF stream that a DXF reader of its own checks
+// (dxf_by_ezdxf.py holds what each record must be): a 3D segment, 2D and 3D
+// arcs at drawing versions 29 and 30, a reversed plane, a parallelepiped
+// bound block and a cubic NURBS. Default members read into; fill() gives
+// the values written.
+struct Stream {
+  ZyGeLineSeg3d seg;
+  ZyGeCircArc2d arc2;
+  ZyGeCircArc3d arc3;
+  ZyGePlane plane;
+  ZyGeBoundBlock3d block;
+  ZyGeNurbCurve3d nurb;
+
+  void fill() {
+    seg.set(ZyGePoint3d(1, 2, 3), ZyGePoint3d(4, 6, 8));
+    arc2.set(ZyGePoint2d(1, 2), 3.0, 0.5, 2.5);
+    arc3.set(ZyGePoint3d(0, 0, 1), ZyGeVector3d(0, 0, 1), ZyGeVector3d(1, 0, 0), 2.0, 0.25, 3.0);
+    static_cast<ZyGeImpEllipArc3d*>(arc2.imp)->setParamOffset(0.5);
+    static_cast<ZyGeImpEllipArc3d*>(arc3.imp)->setParamOffset(0.25);
+    plane.set(ZyGePoint3d(1, 2, 3), ZyGeVector3d(1, 0, 0), ZyGeVector3d(0, 1, 0));
+    plane.reverseNormal();
+    block.set(ZyGePoint3d(-1, 0, 2), ZyGeVector3d(2, 0, 0), ZyGeVector3d(0, 3, 0),
+              ZyGeVector3d(1, 1, 4));
+    const double k[] = {0, 0, 0, 0, 1, 1, 1, 1};
+    ZyArray<ZyGePoint3d> p;
+    p.append(ZyGePoint3d(0, 0, 0));
+    p.append(ZyGePoint3d(1, 2, 0));
+    p.append(ZyGePoint3d(3, 2, 1));
+    p.append(ZyGePoint3d(4, 0, 1));
+    nurb = ZyGeNurbCurve3d(3, ZyGeKnotVector(8, k, 1e-9), p);
+  }
+
+  // The records in stream order, each through op.
+  template <class Op>
+  int each(TextDxfFiler& f, Op op) {
+    if (const int s = op(seg)) return s;
+    for (int version : {29, 30}) {
+      f.drawingVersion = version;
+      if (const int s = op(arc2)) return s;
+      if (const int s = op(arc3)) return s;
+    }
+    if (const int s = op(plane)) return s;
+    if (const int s = op(block)) return s;
+    return op(nurb);
+  }
+};
+
+double offsetOf(const ZyGeEntity2d& arc) {
+  return static_cast<ZyGeImpEllipArc3d*>(arc.imp)->paramOffset();
+}
+double offsetOf(const ZyGeEntity3d& arc) {
+  return static_cast<ZyGeImpEllipArc3d*>(arc.imp)->paramOffset();
+}
+
+// Written as code and value lines; with ZYGE_DXF_STREAM set the text also
+// goes to that file for the outside reader. Read back through the filer's
+// item reader the text rebuilds equal entities, offsets included.
+TEST(DxfText, StreamReadsBack) {
+  Stream s;
+  s.fill();
+  TextDxfFiler out;
+  ASSERT_EQ(s.each(out, [&](const auto& e) { return ZyGeDxfIO::outFields(&out, e); }), 0);
+  out.finish();
+  const std::string text = out.text();
+  if (const char* path = std::getenv("ZYGE_DXF_STREAM")) {
+    FILE* file = std::fopen(path, "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+  }
+
+  TextDxfFiler in;
+  in.load(text);
+  Stream back;
+  ASSERT_EQ(back.each(in, [&](auto& e) { return ZyGeDxfIO::inFields(&in, e); }), 0);
+  EXPECT_TRUE(sameEntity(s.seg, back.seg, 0.0));
+  EXPECT_TRUE(sameEntity(s.arc2, back.arc2, 0.0));
+  EXPECT_TRUE(sameEntity(s.arc3, back.arc3, 0.0));
+  EXPECT_TRUE(sameEntity(s.plane, back.plane, 0.0));
+  EXPECT_TRUE(sameEntity(s.block, back.block, 0.0));
+  EXPECT_TRUE(sameEntity(s.nurb, back.nurb, 0.0));
+  EXPECT_EQ(offsetOf(back.arc2), 0.5);
+  EXPECT_EQ(offsetOf(back.arc3), 0.25);
+  // Nothing but the end marker is left.
+  ZyDbDxfItem item{};
+  EXPECT_EQ(in.readItem(&item), TextDxfFiler::kEnd);
+}
+
+// A reader takes the value of an item, not its group code: a boolean filed
+// under 71 reads as under 70, and any non-zero value is true.
+TEST(DxfText, BooleanCodeAndValue) {
+  const char* text =
+      "71\n2\n10\n1\n20\n2\n30\n3\n10\n1\n20\n0\n30\n0\n10\n0\n20\n1\n30\n0\n0\nEOF\n";
+  TextDxfFiler in;
+  in.load(text);
+  ZyGePlane plane;
+  ASSERT_EQ(ZyGeDxfIO::inFields(&in, plane), 0);
+  EXPECT_TRUE(plane.isNormalReversed());
+  EXPECT_TRUE(plane.normal().isEqualTo(ZyGeVector3d(0, 0, -1)));
+  EXPECT_TRUE(plane.pointOnPlane().isEqualTo(ZyGePoint3d(1, 2, 3)));
+}
+
+}  // namespace dxf_text
 
 }  // namespace

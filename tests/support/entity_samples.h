@@ -111,6 +111,39 @@ inline void deleteRead(ZyGeEntity3d* h) {
   }
 }
 
+// A read entity and the nested handles the read made for it (a cursor's
+// curve or surface, an intersector's curves), which its caller deletes with
+// it.
+inline void deleteReadWithNested(ZyGeEntity2d* h) {
+  if (h == nullptr) return;
+  std::vector<ZyGeEntity2d*> nested;
+  if (h->type() == ZyGe::kPointOnCurve2d) {
+    nested.push_back(const_cast<ZyGeCurve2d*>(static_cast<ZyGePointOnCurve2d*>(h)->curve()));
+  } else if (h->type() == ZyGe::kCurveCurveInt2d) {
+    auto* x = static_cast<ZyGeCurveCurveInt2d*>(h);
+    nested.push_back(const_cast<ZyGeCurve2d*>(x->curve1()));
+    nested.push_back(const_cast<ZyGeCurve2d*>(x->curve2()));
+  }
+  deleteRead(h);
+  for (ZyGeEntity2d* n : nested) deleteRead(n);
+}
+
+inline void deleteReadWithNested(ZyGeEntity3d* h) {
+  if (h == nullptr) return;
+  std::vector<ZyGeEntity3d*> nested;
+  if (h->type() == ZyGe::kPointOnCurve3d) {
+    nested.push_back(const_cast<ZyGeCurve3d*>(static_cast<ZyGePointOnCurve3d*>(h)->curve()));
+  } else if (h->type() == ZyGe::kPointOnSurface) {
+    nested.push_back(const_cast<ZyGeSurface*>(static_cast<ZyGePointOnSurface*>(h)->surface()));
+  } else if (h->type() == ZyGe::kCurveCurveInt3d) {
+    auto* x = static_cast<ZyGeCurveCurveInt3d*>(h);
+    nested.push_back(const_cast<ZyGeCurve3d*>(x->curve1()));
+    nested.push_back(const_cast<ZyGeCurve3d*>(x->curve2()));
+  }
+  deleteRead(h);
+  for (ZyGeEntity3d* n : nested) deleteRead(n);
+}
+
 // A sample entity and the handles it refers to (a cursor's curve, an
 // intersector's curves), which must outlive it.
 template <class E>
