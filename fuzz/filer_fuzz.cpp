@@ -175,13 +175,14 @@ ZyArray<E> arrayOf(FuzzInput& in, const E& e) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
   const Mode m = static_cast<Mode>(in.range(0, 2));
-  // 0 to 16: value records; then the entity samples, 2D and 3D.
-  const int pick = in.range(0, 63);
+  // 0 to 16: value records; 17 to 63 the 2D entity samples, 64 to 127 the
+  // 3D ones (each list taken round).
+  const int pick = in.range(0, 127);
   if (pick > 16) {
-    if (pick < 30) {
+    if (pick < 64) {
       entityRoundTrip(in, m, samples2d(), pick - 17);
     } else {
-      entityRoundTrip(in, m, samples3d(), pick - 30);
+      entityRoundTrip(in, m, samples3d(), pick - 64);
     }
     return 0;
   }
