@@ -116,16 +116,23 @@ class SelfSearch {
         m_noSegment(dim),
         m_sampleCap(static_cast<long>(list.count()) + kMaxSearchSamples) {}
 
+  // The search stopped on its budget (visits, samples or depth) before
+  // every pair of pieces was resolved.
+  bool exhausted() const { return m_exhausted; }
+
   bool run(Node* nodeA, Node* nodeB, int depth) {
     if (userBreak()) {
       m_p1.setLogicalLength(0);
       m_p2.setLogicalLength(0);
       return false;
     }
-    if (depth > kMaxSearchDepth || nodeA == nullptr || nodeB == nullptr) return false;
+    if (nodeA == nullptr || nodeB == nullptr) return false;
     // The budget of the curve/curve search: the search ends with the
-    // candidates found so far.
-    if (++m_visits > kMaxSearchVisits || m_list.count() > m_sampleCap) return false;
+    // candidates found so far and says it stopped short.
+    if (depth > kMaxSearchDepth || ++m_visits > kMaxSearchVisits || m_list.count() > m_sampleCap) {
+      m_exhausted = true;
+      return false;
+    }
 
     const double minLen = minimumLength();
     ZyGeBoundData dA = nodeA->data;
@@ -231,6 +238,7 @@ class SelfSearch {
   NmVector m_noSegment;  // segment ends, not read outside segment mode
   long m_visits = 0;
   long m_sampleCap;  // list size at which the sample budget is spent
+  bool m_exhausted = false;
 };
 
 bool isFiniteRange(const ZyGeImpInterval& range) {
@@ -264,11 +272,13 @@ void sampleExtent(NmList& list, int dim, int first, int last, double& tangent, d
 
 bool searchPairs(ZyGeImpPointOnCurve3d& cursor, int dim, NmList& list, Tree& tree, Node* nodeA,
                  Node* nodeB, ZyArray<double>& params1, ZyArray<double>& params2, double tol,
-                 double solveTol) {
+                 double solveTol, bool* exhausted = nullptr) {
   if (dim != 2 && dim != 3) return false;
   if (!(tol > 0.0) || !std::isfinite(tol)) return false;
   SelfSearch search(cursor, dim, list, tree, params1, params2, tol, solveTol);
-  return search.run(nodeA, nodeB, 0);
+  const bool done = search.run(nodeA, nodeB, 0);
+  if (exhausted != nullptr) *exhausted = search.exhausted();
+  return done;
 }
 
 // ---- Trivial meetings ------------------------------------------------------------
@@ -343,10 +353,11 @@ bool ZyGeCurveIntersection::intersectSelf(ZyGeImpPointOnCurve3d& cursor, int dim
                      std::fmax(tol, roundingFloor(coord)));
 }
 
-bool ZyGeCurveIntersection::intersect3dSelf(const ZyGeImpCurve3d& curve,
-                                            const ZyGeImpInterval& range,
-                                            const ZyGeVector3d& normal, ZyGeCurveIntData& data,
-                                            const ZyGeTol& tol) {
+namespace {
+
+bool intersectSelfWithSamples(const ZyGeImpCurve3d& curve, const ZyGeImpInterval& range,
+                              const ZyGeVector3d& normal, ZyGeCurveIntData& data,
+                              const ZyGeTol& tol, ZyGeCurveSampleData*& sample) {
   ZyGeImpPointOnCurve3d cursor1(curve, true);
   ZyGeImpPointOnCurve3d cursor2(curve, true);
   data.reset();
@@ -365,13 +376,13 @@ bool ZyGeCurveIntersection::intersect3dSelf(const ZyGeImpCurve3d& curve,
     enterPlaneFrame(plane, normal, tol, frame, zOffset, cursor1, cursor2, frameNormal);
   }
 
-  ZyGeCurveSampleData* sample = nullptr;
-  getSampleData(cursor1, range, dim, sample, frame, zOffset);
+  ZyGeCurveIntersection::getSampleData(cursor1, range, dim, sample, frame, zOffset);
   if (sample == nullptr) return false;
   sample->tree().toRoot();
   Node* root = sample->tree().root();
   if (root == nullptr) {
     sample->deleteIfNotUsed();
+    sample = nullptr;
     return false;
   }
 
@@ -386,8 +397,9 @@ bool ZyGeCurveIntersection::intersect3dSelf(const ZyGeImpCurve3d& curve,
 
   ZyArray<double> params1;
   ZyArray<double> params2;
+  bool exhausted = false;
   static_cast<void>(searchPairs(cursor1, dim, sample->list(), sample->tree(), root, root, params1,
-                                params2, tolSelf, solveTol));
+                                params2, tolSelf, solveTol, &exhausted));
   int n = params1.length() < params2.length() ? params1.length() : params2.length();
 
   // Pairs that only slide onto a trivial meeting are dropped; those that
@@ -428,14 +440,14 @@ bool ZyGeCurveIntersection::intersect3dSelf(const ZyGeImpCurve3d& curve,
     const double p1 = params1[i];
     const double p2 = params2[i];
     const ZyGePoint3d point = curve.evalPoint(p1);
-    if (duplicateIntPoint(point, p1, p2, data, tol)) continue;
+    if (ZyGeCurveIntersection::duplicateIntPoint(point, p1, p2, data, tol)) continue;
     // When the range's ends meet they are one curve point, so a crossing
     // through it is found twice, as (lower, t) and (t, upper): one crossing,
     // reported once.
     if (closed && ((std::fabs(p2 - upper) < kSeamParamTol &&
-                    duplicateIntPoint(point, lower, p1, data, tol)) ||
+                    ZyGeCurveIntersection::duplicateIntPoint(point, lower, p1, data, tol)) ||
                    (std::fabs(p1 - lower) < kSeamParamTol &&
-                    duplicateIntPoint(point, p2, upper, data, tol)))) {
+                    ZyGeCurveIntersection::duplicateIntPoint(point, p2, upper, data, tol)))) {
       continue;
     }
     cursor1.setParameter(p1);
@@ -443,13 +455,35 @@ bool ZyGeCurveIntersection::intersect3dSelf(const ZyGeImpCurve3d& curve,
     int config1 = ZyGe::kXNotClassified;
     int config2 = ZyGe::kXNotClassified;
     if (dim == 2) {
-      config1 = config(cursor2, cursor1, frameNormal, tol);
-      config2 = config(cursor1, cursor2, frameNormal, tol);
+      config1 = ZyGeCurveIntersection::config(cursor2, cursor1, frameNormal, tol);
+      config2 = ZyGeCurveIntersection::config(cursor1, cursor2, frameNormal, tol);
     }
     data.addIntPoint(point, p1, p2, config1, config2, tolSelf);
   }
 
   // Uncached sample data ends with this run; cached data stays on its link.
   sample->deleteIfNotUsed();
-  return n > 0;
+  sample = nullptr;
+  if (exhausted) data.setUnresolved(true);
+  return data.numIntPoints() > 0;
+}
+
+}  // namespace
+
+bool ZyGeCurveIntersection::intersect3dSelf(const ZyGeImpCurve3d& curve,
+                                            const ZyGeImpInterval& range,
+                                            const ZyGeVector3d& normal, ZyGeCurveIntData& data,
+                                            const ZyGeTol& tol) {
+  // No exception leaves the engine: memory that cannot be had ends the
+  // search with nothing reported and the record marked unresolved.
+  ZyGeCurveSampleData* sample = nullptr;
+  try {
+    return intersectSelfWithSamples(curve, range, normal, data, tol, sample);
+  } catch (...) {
+    // A half-refined tree is not kept for later searches.
+    delete sample;
+    data.reset();
+    data.setUnresolved(true);
+    return false;
+  }
 }

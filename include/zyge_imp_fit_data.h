@@ -62,7 +62,9 @@ class ZYGE_API ZyGeImpFitData3d : public ZyGeImpPolyline3d {
   ~ZyGeImpFitData3d() override;
   ZyGeImpFitData3d& operator=(const ZyGeImpFitData3d& other);
 
-  static constexpr int kMaxSamples = 1 << 20;
+  // As many points as the adaptive sampler of a curve takes at most: fit
+  // data is interpolated again as a whole, so its size is work for later.
+  static constexpr int kMaxSamples = 1 << 16;
 
   // ---- Setting -----------------------------------------------------------------------
   // Points, parameterization, kinks and tolerance; no tangents; a closed

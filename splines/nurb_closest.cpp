@@ -269,6 +269,9 @@ int lastDomainIndex(const ZyGeKnotVector& k, int degree, bool periodic) {
 // more than the same fraction of the span's chord length. The step alone
 // is a parameter length; on a small curve it would exceed the curve's size
 // and leave a polyline too coarse to point at the right local minimum.
+// The local searches one isOn call may run (see there).
+constexpr int kMaxOnSearches = 64;
+
 double sampleTol(const ZyGeImpNurbCurve3d& c, double a, double b, double step) {
   constexpr int kProbes = 8;
   double len = 0.0;
@@ -875,6 +878,13 @@ bool ZyGeImpNurbCurve3d::isOn(const ZyGePoint3d& point, double& param, const ZyG
   trimOf(*this, trimLo, trimHi);
   ZyArray<ZyGePoint3d> pts;
   ZyArray<double> params;
+  // A point near the curve is near a few segments of its sample polyline
+  // only; a span whose size overflows (control points near the largest
+  // doubles) has no meaningful allowance and puts every segment within it.
+  // The local searches of one call are therefore capped: 64 of them, each
+  // some hundred evaluations, where a genuine point on the curve is found
+  // at its first.
+  int searches = 0;
   for (int i = 0; i < last;) {
     const int j = nextSpanEnd(k, i, last, s);
     if (j < 0) break;
@@ -887,17 +897,23 @@ bool ZyGeImpNurbCurve3d::isOn(const ZyGePoint3d& point, double& param, const ZyG
     const double step = (b - a) / 91.0;
     pts.setLogicalLength(0);
     params.setLogicalLength(0);
-    getSamplePoints(a, b, sampleTol(*this, a, b, step), pts, params, nullptr, nullptr, false);
+    const double eps = sampleTol(*this, a, b, step);
+    getSamplePoints(a, b, eps, pts, params, nullptr, nullptr, false);
     const int m = std::min(pts.length(), params.length());
     if (m >= 2) {
       const ZyGeEvalDataPolyline view = viewOf(pts);
+      // The polyline lies within eps of the span, so a point within s of
+      // the curve is within eps + s of it. The allowance is a distance:
+      // the parameter step would take in every segment of a span whose
+      // parameters are large against its size.
       ZyGeTol near;
-      near.pointTol = 2.0 * step + 4.0 * s;
+      near.pointTol = 2.0 * eps + 4.0 * s;
       int seg = -1;
       double t = 0.0;
       // Each pass moves to a later segment, so the loop ends within m passes.
       while (view.isOn(p, seg, t, near)) {
         if (seg < 0 || seg + 1 >= m) break;
+        if (++searches > kMaxOnSearches) return false;
         param = params[seg] + t * (params[seg + 1] - params[seg]);
         ZyGeImpPointOnCurve3d cursor(*this, param, true);
         const ZyGeImpInterval range(params[seg], params[seg + 1], 1e-12);

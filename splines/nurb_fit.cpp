@@ -263,9 +263,17 @@ bool ZyGeImpNurbCurve3d::buildFitData(ZyGe::KnotParameterization hint) {
     const ZyGeVector3d ts = d.length() > 0 ? d[0] : ZyGeVector3d::kIdentity;
     evalPoint(distinct[distinct.length() - 1], 1, d);
     const ZyGeVector3d te = d.length() > 0 ? d[0] : ZyGeVector3d::kIdentity;
+    // Multiplicities in one pass over the runs that the distinct knots
+    // stand for (a count per value would walk the vector from its start
+    // for every knot: quadratic on sampled fit data of many points).
+    ZyArray<int> runs(distinct.length(), 8);
+    for (int i = 0; i < m_knots.length(); ++i) {
+      if (i == 0 || std::fabs(m_knots[i] - m_knots[i - 1]) > m_knots.tolerance()) runs.append(0);
+      ++runs[runs.length() - 1];
+    }
     ZyArray<int> kinks;
-    for (int i = 1; i + 1 < distinct.length(); ++i) {
-      if (m_knots.multiplicityAt(distinct[i]) == 3) kinks.append(i);
+    for (int i = 1; i + 1 < distinct.length() && i < runs.length(); ++i) {
+      if (runs[i] == 3) kinks.append(i);
     }
     m_pFitData = new ZyGeImpFitData3d(points, ts, te, true, true, param, kinks, ZyGeContext::gTol);
   }

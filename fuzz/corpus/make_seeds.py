@@ -212,6 +212,52 @@ nurbs_seed('knot_insertion',
            ops=[op_length(0, 1), op_closest((1, 1, 1))])
 
 
+def fit_points(e, pts):  # every point raw
+    e.rng(len(pts), 0, 12)
+    for p in pts:
+        e.rng(0, 0, 2).point(p)
+    return e
+
+
+def fit_seed(name, body, edits=(), ops=()):
+    e = Enc()
+    body(e)
+    e.rng(len(edits), 0, 3)
+    for edit in edits:
+        e.rng(edit, 0, 3)
+    e.rng(0, 0, 3)  # default tolerance
+    e.rng(max(len(ops), 1), 1, 6)
+    for op in ops:
+        op(e)
+    seeds[('fit', name)] = e.b
+
+
+wave = [(0, 0, 0), (1, 1, 0), (2, 0, 0), (3, -1, 0), (4, 0, 0)]
+fit_seed('cubic_end_tangents',
+         lambda e: (fit_points(e, wave).real(1e-10).rng(0, 0, 5).point((1, 0, 0)).point((0, 1, 0)),
+                    e.flag(True).flag(True).rng(0, 0, 4)),
+         edits=[0, 2], ops=[op_length(0, 1), op_closest((2, 2, 0))])
+fit_seed('repeated_point_hermite',
+         lambda e: (fit_points(e, [(0, 0, 0), (0, 0, 0), (1, 0, 0)]).real(1e-10).rng(2, 0, 5),
+                    e.rng(0, 0, 1), e.rng(0, 0, 3), [e.point((1, 0, 0)) for _ in range(3)],
+                    e.flag(False).rng(2, 0, 3)),
+         ops=[op_length(0, 1)])
+fit_seed('periodic_one_tangent_short',
+         lambda e: (fit_points(e, wave[:4]).real(1e-10).rng(3, 0, 5), e.rng(1, 0, 1),
+                    e.rng(1, 0, 4), [e.point((0, 1, 0)) for _ in range(3)],
+                    e.flag(True).rng(0, 0, 3).flag(True).rng(0, -1, 1),
+                    [e.real(1.0) for _ in range(4)],
+                    e.real(1e-9)),
+         ops=[op_closest((1, 1, 0))])
+fit_seed('global_quintic_periodic',
+         lambda e: (fit_points(e, wave + [(5, 2, 1), (6, 0, 0)]).real(1e-10).rng(4, 0, 5),
+                    e.rng(5, -1, 12).flag(True)),
+         edits=[1], ops=[op_length(0, 1), op_param_at_length(0, 2.0)])
+fit_seed('sampled_from_arc',
+         lambda e: (fit_points(e, []).real(1e-10).rng(5, 0, 5), e.rng(1, 0, 3),
+                    e.point((0, 0, 0)).rng(0, 0, 2).point((0, 0, 1)).real(2.0), e.real(1e-6)),
+         edits=[0, 3], ops=[op_length(0, 1), op_closest((0, 3, 0))])
+
 def arc_seed(name, body, ops):
     e = Enc()
     body(e)

@@ -11,6 +11,7 @@
 
 #include "support/test_curves.h"
 #include "support/test_curves_int.h"
+#include "support/test_curves_more.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_curve_intersection.h"
 #include "zyge_imp_ellip_arc.h"
@@ -220,6 +221,57 @@ TEST(SearchBudget, FailedAllocationBecomesAnUnresolvedRecord) {
       EXPECT_FALSE(found);
       EXPECT_EQ(data.numIntPoints(), 0);
       EXPECT_TRUE(data.isUnresolved());
+    }
+  }
+}
+
+// The self-intersection search under the same conditions: a curve that
+// cannot get memory ends it without an exception, nothing reported and the
+// record unresolved. Would catch: a self search without the engine's guard.
+TEST(SearchBudget, FailedAllocationInTheSelfSearchBecomesAnUnresolvedRecord) {
+  TestStarvedCurve starved;
+  ZyGeCurveIntData data;
+  bool found = true;
+  EXPECT_NO_THROW(found = ZyGeCurveIntersection::intersect3dSelf(
+                      starved, intervalOf(starved), ZyGeVector3d::kZAxis, data, ZyGeTol()));
+  EXPECT_FALSE(found);
+  EXPECT_EQ(data.numIntPoints(), 0);
+  EXPECT_TRUE(data.isUnresolved());
+}
+
+// A rose r = cos(k t) with k = 301 petals crosses itself k(k-1)/2 times
+// away from its centre, far more pairs than the search may visit: it ends
+// on its budget with genuine crossings only and says it stopped short. A
+// rose of 7 petals resolves. Would catch: an exhausted self search that
+// reports a complete answer.
+TEST(SearchBudget, SelfSearchBeyondTheBudgetEndsUnresolved) {
+  const auto rose = [](double k) {
+    return TestFnCurve(
+        [k](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+          const double r = std::cos(k * t), dr = -k * std::sin(k * t), ddr = -k * k * r;
+          const double c = std::cos(t), s = std::sin(t);
+          p = ZyGePoint3d(r * c, r * s, 0.0);
+          d[1] = ZyGeVector3d(dr * c - r * s, dr * s + r * c, 0.0);
+          d[2] = ZyGeVector3d(ddr * c - 2.0 * dr * s - r * c, ddr * s + 2.0 * dr * c - r * s, 0.0);
+          d[3] = ZyGeVector3d();
+        },
+        0.0, kPi);
+  };
+  struct Row {
+    double petals;
+    bool unresolved;
+  };
+  for (const Row row : {Row{301.0, true}, Row{7.0, false}}) {
+    const TestFnCurve curve = rose(row.petals);
+    ZyGeCurveIntData data;
+    static_cast<void>(ZyGeCurveIntersection::intersect3dSelf(
+        curve, intervalOf(curve), ZyGeVector3d::kZAxis, data, ZyGeTol()));
+    EXPECT_EQ(data.isUnresolved(), row.unresolved) << row.petals;
+    EXPECT_GT(data.numIntPoints(), 0) << row.petals;
+    for (int i = 0; i < data.numIntPoints(); ++i) {
+      double p1 = 0.0, p2 = 0.0;
+      data.getIntParams(i, p1, p2);
+      EXPECT_LT(curve.evalPoint(p1).distanceTo(curve.evalPoint(p2)), 1e-8) << row.petals;
     }
   }
 }
