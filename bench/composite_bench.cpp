@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "zyge_curve_int_data.h"
 #include "zyge_imp_composite.h"
 #include "zyge_imp_linear.h"
 
@@ -74,5 +75,43 @@ void BM_CompositeSplit(benchmark::State& state) {
   delete c;
 }
 BENCHMARK(BM_CompositeSplit)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A zigzag of n segments along x (height +-1, unit steps), owned by its
+// composite.
+ZyGeImpCompositeCurve3d* zigzag(int n) {
+  ZyArray<void*> segs;
+  const auto at = [](int i) { return ZyGePoint3d(i, (i % 2 == 0) ? -1.0 : 1.0, 0); };
+  for (int i = 0; i < n; ++i) segs.append(new ZyGeImpLinearEnt3d(at(i), at(i + 1), true, true));
+  auto* c = new ZyGeImpCompositeCurve3d(segs, false);
+  for (int i = 0; i < segs.length(); ++i) static_cast<ZyGeImpCurve3d*>(segs[i])->deleteIfNotUsed();
+  return c;
+}
+
+// Two n-piece zigzags along the same axis, one shifted by half a step:
+// every piece crosses about two of the other's, about 2n crossings, none
+// at a joint. The piece pairs are pruned by their boxes first.
+void BM_CompositeIntersectZigzags(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  ZyGeImpCompositeCurve3d* a = zigzag(n);
+  ZyGeImpCompositeCurve3d* b = zigzag(n);
+  b->translateBy(ZyGeVector3d(0.5, 0.0, 0.0));
+  const ZyGeVector3d z(0, 0, 1);
+  int found = 0;
+  for (auto _ : state) {
+    ZyGeCurveIntData rec;
+    benchmark::DoNotOptimize(a->intersectWith(*b, z, rec, ZyGeContext::gTol));
+    found = rec.numIntPoints();
+  }
+  state.counters["points"] = found;
+  state.SetComplexityN(n);
+  delete a;
+  delete b;
+}
+BENCHMARK(BM_CompositeIntersectZigzags)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 }  // namespace

@@ -107,6 +107,7 @@ namespace zyge_handle_detail {
 
 ZyGeEntity3d* newOwningHandle3d(ZyGeImpEntity3d* object) {
   if (object == nullptr) return nullptr;
+  if (ZyGeCurve3d* h = newCompositeOrOffsetHandle3d(object)) return h;
   if (object->isKindOf(ZyGe::kCurve3d, false)) return new ZyGeCurve3d(object);
   if (object->isKindOf(ZyGe::kSurface, false)) return new ZyGeSurface(object);
   return new ZyGeEntity3d(object);
@@ -114,15 +115,18 @@ ZyGeEntity3d* newOwningHandle3d(ZyGeImpEntity3d* object) {
 
 ZyGeEntity2d* newOwningHandle2d(ZyGeImpEntity3d* object) {
   if (object == nullptr) return nullptr;
+  if (ZyGeCurve2d* h = newCompositeOrOffsetHandle2d(object)) return h;
   if (object->isKindOf(ZyGe::kCurve3d, false)) return new ZyGeCurve2d(object);
   return new ZyGeEntity2d(object);
 }
 
 ZyGeCurve3d* newCurveHandle3d(ZyGeImpCurve3d* object) {
+  if (ZyGeCurve3d* h = newCompositeOrOffsetHandle3d(object)) return h;
   return object != nullptr ? new ZyGeCurve3d(object) : nullptr;
 }
 
 ZyGeCurve2d* newCurveHandle2d(ZyGeImpCurve3d* object) {
+  if (ZyGeCurve2d* h = newCompositeOrOffsetHandle2d(object)) return h;
   return object != nullptr ? new ZyGeCurve2d(object) : nullptr;
 }
 

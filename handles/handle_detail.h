@@ -135,6 +135,10 @@ ZyGeEntity3d* newOwningHandle3d(ZyGeImpEntity3d* object);
 ZyGeEntity2d* newOwningHandle2d(ZyGeImpEntity3d* object);
 ZyGeCurve3d* newCurveHandle3d(ZyGeImpCurve3d* object);
 ZyGeCurve2d* newCurveHandle2d(ZyGeImpCurve3d* object);
+// The handles of the composite and offset classes (tags 47 / -46, 64 / -63)
+// owning the object; null for any other object.
+ZyGeCurve3d* newCompositeOrOffsetHandle3d(ZyGeImpEntity3d* object);
+ZyGeCurve2d* newCompositeOrOffsetHandle2d(ZyGeImpEntity3d* object);
 
 inline ZyGePoint3d to3d(const ZyGePoint2d& p) noexcept { return ZyGePoint3d(p.x, p.y, 0.0); }
 inline ZyGeVector3d to3d(const ZyGeVector2d& v) noexcept { return ZyGeVector3d(v.x, v.y, 0.0); }

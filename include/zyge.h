@@ -61,6 +61,7 @@
 #include "zyge_arc_handles.h"
 #include "zyge_spline_handles.h"
 #include "zyge_polyline_handles.h"
+#include "zyge_composite_handles.h"
 #include "zyge_surface_point_handles.h"
 #include "zyge_tangent.h"
 #include "zyge_host_filers.h"

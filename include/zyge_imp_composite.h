@@ -21,6 +21,7 @@
 #define ZYGE_IMP_COMPOSITE_H
 
 #include "zyge_array.h"
+#include "zyge_curve_int_data.h"
 #include "zyge_entity_id.h"
 #include "zyge_export.h"
 #include "zyge_fwd.h"
@@ -194,6 +195,9 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // projection onto it. False (result untouched) without pieces, for an end
   // outside the interval or a quadrature that fails.
   bool area(double from, double to, double& result, const ZyGeTol& tol) const override;
+  // The same about the given direction (area's is (0, 0, -1)).
+  bool area(double from, double to, const ZyGeVector3d& normal, double& result,
+            const ZyGeTol& tol) const;
   // Walks the pieces from `start`; p_n beyond the end, `start` before the
   // beginning or without pieces. A length that ends within the point
   // tolerance of gTol of a piece's end answers that end; a piece that fails
@@ -258,6 +262,67 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // Through the record's evaluator cache (ZyGeCompCrvEvalData); without a
   // piece the origin and zero derivatives.
   void evaluate(int n, ZyGePointOnCurve3dData& data, bool flag) const override;
+
+  // ---- Intersection (composite_int.cpp) ---------------------------------------------
+  // The meetings of this composite (over its interval) with another curve
+  // (over the other's interval), piece against piece, reported once per
+  // meeting in global parameters: a meeting at a joint of either curve is one
+  // point whose configurations describe the two whole curves, and two line
+  // pieces lying on each other between two reported points become one
+  // overlap. Parameters on a curve that is not a composite are its own (for
+  // an unbounded line or ray, those of the line itself). Honours the
+  // record's order-reversed flag. False, the record empty, for an empty
+  // range, a composite without pieces, an other curve degenerate to a point,
+  // a line that misses this composite's box, or a user break; pieces narrowed
+  // for the call always get their own intervals back.
+  bool intersectWith(const ZyGeImpCurve3d& other, const ZyGeVector3d& normal,
+                     ZyGeCurveIntData& data, const ZyGeTol& tol) const override;
+  // This composite over range1 against itself over range2; equal ranges make
+  // it the self-intersection.
+  bool intersectWith(const ZyGeImpInterval& range1, const ZyGeImpInterval& range2,
+                     const ZyGeVector3d& normal, ZyGeCurveIntData& data,
+                     const ZyGeTol& tol) const override;
+  // Distance 0: where the chain meets itself away from its own joints (the
+  // meeting of a closed chain's ends is a joint). Otherwise the curve core's.
+  bool intersectSelf(ZyGeCurveIntData& data, const ZyGeVector3d& normal, double distance,
+                     const ZyGeTol& tol) const override;
+  // The worker of the three above over the given ranges (range2 is read only
+  // for a composite other curve); true when the record ends with at least
+  // one point or overlap.
+  bool intersectWith(const ZyGeImpCurve3d& other, const ZyGeImpInterval& range1,
+                     const ZyGeImpInterval& range2, const ZyGeVector3d& normal,
+                     ZyGeCurveIntData& data, const ZyGeTol& tol) const;
+  // For a point p found on piece i at local parameter t: the piece ending
+  // there (lower, at tLower) and the one starting there (upper, at tUpper);
+  // both piece i, at t, inside the piece. At the chain's own ends only a
+  // closed chain wraps round. Nothing is written for i outside 0..n-1.
+  void getLowerAndUpperPoints(int i, const ZyGePoint3d& p, double t, double& tLower,
+                              ZyGeImpCurve3d*& lower, double& tUpper, ZyGeImpCurve3d*& upper,
+                              const ZyGeTol& tol) const;
+  // Whether the curve of `piece` lies on the left of the other curve (its
+  // branches otherA ending and otherB starting at the point) just before
+  // (incoming) or just after the point. The branch nearer in direction to
+  // the piece is tested: by the first listed record (data index in
+  // `duplicates`) of exactly that pair of pieces, else by the side test of
+  // the intersection engine; a branch pair that turns back on itself is
+  // decided by curvatures. pieceIndices / otherPieceIndices give each
+  // record's piece on this composite and on `other`.
+  bool configLeft(const ZyGeImpCompositeCurve3d& other, const ZyGeCurveIntData& data,
+                  const ZyArray<int>& duplicates, const ZyArray<int>& pieceIndices,
+                  const ZyArray<int>& otherPieceIndices, double t, ZyGeImpCurve3d* piece,
+                  bool incoming, double tA, ZyGeImpCurve3d* otherA, double tB,
+                  ZyGeImpCurve3d* otherB, const ZyGeVector3d& normal, const ZyGeTol& tol) const;
+  // Pairs of points (global parameters) where the same two line pieces
+  // leave and reach each other become one overlap: the ends get overlap
+  // configurations, points strictly inside go. lower / upper (and the
+  // other's) are each point's pieces ending and starting there.
+  void findOverlapFromIntersections(ZyGeImpCompositeCurve3d& other, ZyGeCurveIntData& data,
+                                    ZyArray<void*>& lower, ZyArray<void*>& upper,
+                                    ZyArray<void*>& otherLower, ZyArray<void*>& otherUpper,
+                                    const ZyGeTol& tol) const;
+  // The configuration of a point at which an overlap ends (overlapBefore)
+  // or begins; configurations without an overlap counterpart stay.
+  static void setConfigOverlap(ZyGe::ZyGeXConfig& config, bool overlapBefore);
 
   // ---- Offsets, projection, smoothing (composite_offset.cpp, composite_smooth.cpp) --
   // What one junction of a piece-by-piece offset adds: kind 0 nothing, 1 an

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <mutex>
 
+#include "entity/curve_area.h"
 #include "nm_func.h"
 #include "zyge_curve_length.h"
-#include "entity/curve_area.h"
 #include "zyge_imp_composite.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"
@@ -288,6 +288,14 @@ bool sweptTwice(const ZyGeImpCurve3d& piece, const ZyGePoint3d& base, const ZyGe
 
 bool ZyGeImpCompositeCurve3d::area(double from, double to, double& result,
                                    const ZyGeTol& tol) const {
+  // Measured about the fixed direction -z (the XY plane's normal reversed),
+  // whatever plane the chain lies in: a chain running clockwise seen from
+  // +z has positive area.
+  return area(from, to, ZyGeVector3d(0.0, 0.0, -1.0), result, tol);
+}
+
+bool ZyGeImpCompositeCurve3d::area(double from, double to, const ZyGeVector3d& normal,
+                                   double& result, const ZyGeTol& tol) const {
   const int n = numCurves();
   if (n == 0 || !std::isfinite(from) || !std::isfinite(to)) return false;
   const auto inRange = [this](double t) {
@@ -301,10 +309,6 @@ bool ZyGeImpCompositeCurve3d::area(double from, double to, double& result,
   const ZyGePoint3d p1 = evalPoint(hi);
   // From the chord's midpoint the closing chord sweeps nothing.
   const ZyGePoint3d mid = p0 + (p1 - p0) * 0.5;
-  // Measured about the fixed direction -z (the XY plane's normal reversed),
-  // whatever plane the chain lies in: a chain running clockwise seen from
-  // +z has positive area.
-  const ZyGeVector3d normal(0.0, 0.0, -1.0);
   double s = 1.0;
   int i = -1;
   int j = -1;

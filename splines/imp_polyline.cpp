@@ -671,9 +671,87 @@ bool ZyGeImpPolyline3d::explode(ZyArray<void*>& pieces, ZyArray<int>& newFlags,
 
 bool ZyGeImpPolyline3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVector3d& normal,
                                       ZyGeCurveIntData& record, const ZyGeTol& tol) const {
-  // TODO(composites): the composite intersection of compositeCurve() with
-  // the curve (composite parameters). Until then the curve base's answer.
-  return ZyGeImpCurve3d::intersectWith(curve, normal, record, tol);
+  ZyGeImpCompositeCurve3d* composite = compositeCurve();
+  // With itself the chain of segments meets itself: its joints are no
+  // meetings.
+  const ZyGeImpCurve3d& other = &curve == this ? *composite : curve;
+  const bool found = composite->intersectWith(other, normal, record, tol);
+
+  // The composite's pieces are the segments in order (a zero-length one
+  // dropped): piece k runs over [0, 1] from vertex seg[k] to seg[k] + 1.
+  const int nv = m_controlPoints.length();
+  ZyArray<int> seg(composite->numCurves());
+  int s = 0;
+  for (int k = 0; k < composite->numCurves(); ++k) {
+    ZyGePoint3d a, b;
+    const ZyGeImpCurve3d* piece = composite->curve(k);
+    static_cast<void>(piece->hasStartPoint(a));
+    static_cast<void>(piece->hasEndPoint(b));
+    int at = s;
+    while (at + 1 < nv && !(m_controlPoints[at].isEqualTo(a, ZyGeContext::gTol) &&
+                            m_controlPoints[at + 1].isEqualTo(b, ZyGeContext::gTol))) {
+      ++at;
+    }
+    if (at + 1 >= nv) at = std::min(s, std::max(nv - 2, 0));
+    seg.append(at);
+    s = at + 1;
+  }
+  // The composite's global parameters back onto this polyline's knots, so
+  // that each point evaluates on the polyline at its parameter.
+  const auto toKnots = [&](double t) {
+    if (seg.isEmpty() || nv < 2 || m_knots.length() < nv) return t;
+    int i = -1;
+    double scale = 1.0;
+    const double u = composite->globalToLocalParam(t, i, scale, false);
+    if (i < 0 || i >= seg.length()) return t;
+    const double k0 = m_knots[seg[i]], k1 = m_knots[seg[i] + 1];
+    return k0 + u * (k1 - k0);
+  };
+  const bool self = &curve == this;
+  const bool reversed = record.orderReversed();
+  const int mine = reversed ? 1 : 0;  // which stored parameter is this polyline's
+  if (reversed) record.reverseOrder();
+  ZyGeCurveIntData mapped;
+  for (int i = 0; i < record.numIntPoints(); ++i) {
+    double t[2];
+    int c1 = 0, c2 = 0;
+    record.getIntParams(i, t[0], t[1]);
+    record.getIntConfigs(i, c1, c2);
+    t[mine] = toKnots(t[mine]);
+    if (self) t[1 - mine] = toKnots(t[1 - mine]);
+    mapped.addIntPoint(record.intPnt(i), t[0], t[1], c1, c2, record.intTol(i));
+  }
+  for (int k = 0; k < record.numOverlap(); ++k) {
+    ZyGeImpInterval r[2];
+    ZyGePoint3d start, end;
+    bool same = true;
+    record.getOverlap(k, r[0], r[1], start, end, same);
+    for (int side = 0; side < 2; ++side) {
+      if ((side != mine && !self) || !r[side].isBounded()) continue;
+      r[side].set(toKnots(r[side].lowerBound()), toKnots(r[side].upperBound()));
+    }
+    mapped.addOverlap(r[0], r[1], start, end, same);
+  }
+  const bool unresolved = record.isUnresolved();
+  record.reset();
+  for (int i = 0; i < mapped.numIntPoints(); ++i) {
+    double t1 = 0.0, t2 = 0.0;
+    int c1 = 0, c2 = 0;
+    mapped.getIntParams(i, t1, t2);
+    mapped.getIntConfigs(i, c1, c2);
+    record.addIntPoint(mapped.intPnt(i), t1, t2, c1, c2, mapped.intTol(i));
+  }
+  for (int k = 0; k < mapped.numOverlap(); ++k) {
+    ZyGeImpInterval r1, r2;
+    ZyGePoint3d start, end;
+    bool same = true;
+    mapped.getOverlap(k, r1, r2, start, end, same);
+    record.addOverlap(r1, r2, start, end, same);
+  }
+  record.setUnresolved(unresolved);
+  if (reversed) record.reverseOrder();
+  delete composite;
+  return found;
 }
 
 bool ZyGeImpPolyline3d::intersectSelf(ZyGeCurveIntData& record, const ZyGeVector3d& normal,

@@ -16,6 +16,7 @@
 #include "support/slot_probe.h"
 #include "support/test_curves.h"
 #include "support/test_data.h"
+#include "zyge_curve_int_data.h"
 #include "zyge_imp_bound_block.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"
@@ -886,6 +887,64 @@ ZyArray<P3> somePoints(int n) {
   ZyArray<P3> a;
   for (int i = 0; i < n; ++i) a.append(P3(i, i * i, 0));
   return a;
+}
+
+// Intersections run over the chain of segments but are reported on the
+// polyline's own knots: each point evaluates on the polyline at its
+// parameter (catches parameters left in the chain's arc length, which equal
+// the knots only for chord-length knots), in both argument orders; a vertex
+// touching a line is one meeting, and the polyline's own joints are none.
+TEST(Polyline, IntersectionsReportThePolylineKnots) {
+  const ZyGeImpPolyline3d pl(knots({0, 5, 9}), pts({{0, 0, 0}, {3, 4, 0}, {3, 0, 0}}));
+  const ZyGeImpLinearEnt3d line(P3(-1, 2, 0), V3(1, 0, 0), false, false);
+  const V3 z(0, 0, 1);
+  ZyGeCurveIntData rec;
+  ASSERT_TRUE(pl.intersectWith(line, z, rec, ZyGeContext::gTol));
+  ASSERT_EQ(rec.numIntPoints(), 2);
+  ZyGeCurveIntData back;
+  ASSERT_TRUE(line.intersectWith(pl, z, back, ZyGeContext::gTol));
+  ASSERT_EQ(back.numIntPoints(), 2);
+  for (const P3& x : {P3(1.5, 2, 0), P3(3, 2, 0)}) {
+    const double expected = x.x == 3 ? 7.0 : 2.5;
+    for (int order = 0; order < 2; ++order) {
+      const ZyGeCurveIntData& r = order == 0 ? rec : back;
+      int hits = 0;
+      for (int i = 0; i < r.numIntPoints(); ++i) {
+        if (!r.intPnt(i).isEqualTo(x)) continue;
+        ++hits;
+        double s = 0, t = 0;
+        r.getIntParams(i, s, t);
+        const double onPl = order == 0 ? s : t;
+        const double onLine = order == 0 ? t : s;
+        EXPECT_NEAR(onPl, expected, 1e-12);
+        EXPECT_TRUE(pl.evalPoint(onPl).isEqualTo(x));
+        EXPECT_TRUE(line.evalPoint(onLine).isEqualTo(x));
+      }
+      EXPECT_EQ(hits, 1);
+    }
+  }
+
+  // The vertex (3, 4) on the line y = 4: one touching point.
+  const ZyGeImpLinearEnt3d top(P3(0, 4, 0), V3(1, 0, 0), false, false);
+  ASSERT_TRUE(pl.intersectWith(top, z, rec, ZyGeContext::gTol));
+  ASSERT_EQ(rec.numIntPoints(), 1);
+  double s = 0, t = 0;
+  rec.getIntParams(0, s, t);
+  EXPECT_NEAR(s, 5.0, 1e-12);
+  int c1 = 0, c2 = 0;
+  rec.getIntConfigs(0, c1, c2);
+  EXPECT_EQ(c1, ZyGe::kXInRightOutRight);  // below the line, which runs along +x
+
+  // A bow-tie meets itself once, at (1, 1), on its first and last segment.
+  const ZyGeImpPolyline3d bow(pts({{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}), false);
+  ZyGeCurveIntData self;
+  ASSERT_TRUE(bow.intersectSelf(self, z, 0.0, ZyGeContext::gTol));
+  ASSERT_EQ(self.numIntPoints(), 1);
+  EXPECT_TRUE(self.intPnt(0).isEqualTo(P3(1, 1, 0)));
+  self.getIntParams(0, s, t);
+  EXPECT_TRUE(bow.evalPoint(s).isEqualTo(P3(1, 1, 0)));
+  EXPECT_TRUE(bow.evalPoint(t).isEqualTo(P3(1, 1, 0)));
+  EXPECT_GT(std::fabs(s - t), 1.0);
 }
 
 TEST(SplineBase, DomainFollowsOrderAndPeriodicity) {
