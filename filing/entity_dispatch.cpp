@@ -7,6 +7,7 @@
 #include "filing/entity_filing.h"
 #include "zyge_arc_handles.h"
 #include "zyge_bound_handles.h"
+#include "zyge_composite_handles.h"
 #include "zyge_filer.h"
 #include "zyge_imp_ellip_arc.h"
 #include "zyge_linear_handles.h"
@@ -27,10 +28,10 @@ thread_local int tNestingDepth = 0;
 NestingGuard::NestingGuard() noexcept : m_tooDeep(++tNestingDepth > ZyGeFileIO::kMaxNestingDepth) {}
 NestingGuard::~NestingGuard() { --tNestingDepth; }
 
-// The kinds the library has a record for. The cubic spline, composite and
-// offset curve kinds are filed by the library too once their handles
-// exist; until then they are refused as not filed rather than handed to
-// the host, which does not file them either.
+// The kinds the library has a record for. The cubic spline kinds are filed
+// by the library too once their handle has its fit-point members; until
+// then they are refused as not filed rather than handed to the host, which
+// does not file them either.
 bool isLibraryKind2d(ZyGe::EntityId id) noexcept {
   switch (id) {
     case ZyGe::kPosition2d:
@@ -44,6 +45,8 @@ bool isLibraryKind2d(ZyGe::EntityId id) noexcept {
     case ZyGe::kNurbCurve2d:
     case ZyGe::kCurveCurveInt2d:
     case ZyGe::kBoundBlock2d:
+    case ZyGe::kCompositeCurve2d:
+    case ZyGe::kOffsetCurve2d:
       return true;
     default:
       return false;
@@ -67,6 +70,8 @@ bool isLibraryKind3d(ZyGe::EntityId id) noexcept {
     case ZyGe::kNurbCurve3d:
     case ZyGe::kCurveCurveInt3d:
     case ZyGe::kBoundBlock3d:
+    case ZyGe::kCompositeCurve3d:
+    case ZyGe::kOffsetCurve3d:
       return true;
     default:
       return false;
@@ -79,10 +84,6 @@ bool isPendingKind(ZyGe::EntityId id) noexcept {
   switch (id) {
     case ZyGe::kCubicSplineCurve2d:
     case ZyGe::kCubicSplineCurve3d:
-    case ZyGe::kCompositeCurve2d:
-    case ZyGe::kCompositeCurve3d:
-    case ZyGe::kOffsetCurve2d:
-    case ZyGe::kOffsetCurve3d:
       return true;
     default:
       return false;
@@ -125,6 +126,12 @@ void destroyHandle(ZyGeEntity2d* h) noexcept {
       return;
     case ZyGe::kBoundBlock2d:
       delete static_cast<ZyGeBoundBlock2d*>(h);
+      return;
+    case ZyGe::kCompositeCurve2d:
+      delete static_cast<ZyGeCompositeCurve2d*>(h);
+      return;
+    case ZyGe::kOffsetCurve2d:
+      delete static_cast<ZyGeOffsetCurve2d*>(h);
       return;
     default:
       delete h;
@@ -180,6 +187,12 @@ void destroyHandle(ZyGeEntity3d* h) noexcept {
     case ZyGe::kBoundBlock3d:
       delete static_cast<ZyGeBoundBlock3d*>(h);
       return;
+    case ZyGe::kCompositeCurve3d:
+      delete static_cast<ZyGeCompositeCurve3d*>(h);
+      return;
+    case ZyGe::kOffsetCurve3d:
+      delete static_cast<ZyGeOffsetCurve3d*>(h);
+      return;
     default:
       delete h;
       return;
@@ -194,9 +207,9 @@ using IO = ZyGeFileIO;
 
 // A new handle of class H in `out`, then its record. Storage that cannot be
 // had is a bad record: nothing was read.
-template <class H, class Base>
-int readNew(ZyGeFiler* f, Base*& out, const ZyPemvoVersion& v) {
-  H* h = new (std::nothrow) H();
+template <class H, class Base, class... Args>
+int readNew(ZyGeFiler* f, Base*& out, const ZyPemvoVersion& v, const Args&... args) {
+  H* h = new (std::nothrow) H(args...);
   if (h == nullptr) return IO::kStatusBadRecord;
   out = h;
   return IO::inFields(f, *h, v);
@@ -231,6 +244,10 @@ int ZyGeFileIO::writeZyGeEntity2d(ZyGeFiler* f, const ZyGeEntity2d& e, const ZyP
       return outFields(f, static_cast<const ZyGeCurveCurveInt2d&>(e), v);
     case ZyGe::kBoundBlock2d:
       return outFields(f, static_cast<const ZyGeBoundBlock2d&>(e), v);
+    case ZyGe::kCompositeCurve2d:
+      return outFields(f, static_cast<const ZyGeCompositeCurve2d&>(e), v);
+    case ZyGe::kOffsetCurve2d:
+      return outFields(f, static_cast<const ZyGeOffsetCurve2d&>(e), v);
     default:
       break;
   }
@@ -273,6 +290,10 @@ int ZyGeFileIO::writeZyGeEntity3d(ZyGeFiler* f, const ZyGeEntity3d& e, const ZyP
       return outFields(f, static_cast<const ZyGeCurveCurveInt3d&>(e), v);
     case ZyGe::kBoundBlock3d:
       return outFields(f, static_cast<const ZyGeBoundBlock3d&>(e), v);
+    case ZyGe::kCompositeCurve3d:
+      return outFields(f, static_cast<const ZyGeCompositeCurve3d&>(e), v);
+    case ZyGe::kOffsetCurve3d:
+      return outFields(f, static_cast<const ZyGeOffsetCurve3d&>(e), v);
     default:
       break;
   }
@@ -307,6 +328,13 @@ int ZyGeFileIO::readZyGeEntity2d(ZyGeFiler* f, ZyGeEntity2d*& out, ZyGe::EntityI
       return readNew<ZyGeCurveCurveInt2d>(f, out, v);
     case ZyGe::kBoundBlock2d:
       return readNew<ZyGeBoundBlock2d>(f, out, v);
+    // The composite starts as its own one-segment default (the segment is
+    // the composite's, so nothing read refers to a destroyed placeholder),
+    // the offset on the static X axis.
+    case ZyGe::kCompositeCurve2d:
+      return readNew<ZyGeCompositeCurve2d>(f, out, v);
+    case ZyGe::kOffsetCurve2d:
+      return readNew<ZyGeOffsetCurve2d>(f, out, v, ZyGeLine2d::kXAxis, 0.0);
     default:
       break;
   }
@@ -349,6 +377,10 @@ int ZyGeFileIO::readZyGeEntity3d(ZyGeFiler* f, ZyGeEntity3d*& out, ZyGe::EntityI
       return readNew<ZyGeCurveCurveInt3d>(f, out, v);
     case ZyGe::kBoundBlock3d:
       return readNew<ZyGeBoundBlock3d>(f, out, v);
+    case ZyGe::kCompositeCurve3d:
+      return readNew<ZyGeCompositeCurve3d>(f, out, v);
+    case ZyGe::kOffsetCurve3d:
+      return readNew<ZyGeOffsetCurve3d>(f, out, v, ZyGeLine3d::kXAxis, ZyGeVector3d::kZAxis, 0.0);
     default:
       break;
   }
@@ -461,6 +493,10 @@ ZYGE_DRAWING_RECORDS(ZyGeBoundBlock3d)
 ZYGE_DRAWING_RECORDS(ZyGePointOnCurve3d)
 ZYGE_DRAWING_RECORDS(ZyGePointOnSurface)
 ZYGE_DRAWING_RECORDS(ZyGeCurveCurveInt3d)
+ZYGE_DRAWING_RECORDS(ZyGeCompositeCurve2d)
+ZYGE_DRAWING_RECORDS(ZyGeOffsetCurve2d)
+ZYGE_DRAWING_RECORDS(ZyGeCompositeCurve3d)
+ZYGE_DRAWING_RECORDS(ZyGeOffsetCurve3d)
 
 #undef ZYGE_DRAWING_RECORDS
 #undef ZYGE_DRAWING_RECORD

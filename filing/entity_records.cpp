@@ -10,10 +10,12 @@
 #include <mutex>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "filing/entity_filing.h"
 #include "zyge_arc_handles.h"
 #include "zyge_bound_handles.h"
+#include "zyge_composite_handles.h"
 #include "zyge_filer.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_interval.h"
@@ -885,4 +887,141 @@ int ZyGeFileIO::outFields(ZyGeFiler* f, const ZyGeCurveCurveInt3d& x, const ZyPe
 }
 int ZyGeFileIO::inFields(ZyGeFiler* f, ZyGeCurveCurveInt3d& x, const ZyPemvoVersion& v) {
   return readIntersector<ZyGeCurveCurveInt3d, ZyGeEntity3d>(f, x, v);
+}
+
+// ---- Composite curves ---------------------------------------------------------------------------
+
+namespace {
+
+template <class C, class E>
+int writeComposite(ZyGeFiler* f, const C& x, const ZyPemvoVersion& v) {
+  ZyArray<void*> pieces;
+  x.getCurveList(pieces);
+  if (const int s = IO::writeLong(f, pieces.length(), v)) return s;
+  for (int i = 0; i < pieces.length(); ++i) {
+    if (const int s = writeNested(f, static_cast<const E*>(pieces[i]), v)) return s;
+  }
+  return 0;
+}
+
+// The pieces are read one after the other, the list growing only with the
+// pieces that arrive (the filed count is a claim of the stream, never
+// reserved); each piece is handed over to the new composite. A failure
+// deletes every piece read so far.
+template <class C, class E>
+int readComposite(ZyGeFiler* f, C& x, const ZyPemvoVersion& v) {
+  const zyge_filing::NestingGuard depth;
+  if (depth.tooDeep()) return kBad;
+  int n = 0;
+  if (const int s = IO::readLong(f, &n, v)) return s;
+  std::vector<E*> made;
+  struct Release {
+    std::vector<E*>& pieces;
+    ~Release() {
+      for (E* p : pieces) zyge_filing::destroyHandle(p);
+    }
+  } release{made};
+  for (int i = 0; i < n; ++i) {
+    Made<E> piece;
+    if (const int s = readNested(f, piece, Family::kCurve, v)) return s;
+    made.push_back(piece.release());
+  }
+  ZyArray<void*> pieces;
+  ZyArray<int> owned;
+  for (E* p : made) {
+    pieces.append(p);
+    owned.append(1);
+  }
+  made.clear();  // handed over: the composite deletes them with their pieces
+  x = C(pieces, owned);
+  return 0;
+}
+
+}  // namespace
+
+int ZyGeFileIO::outFields(ZyGeFiler* f, const ZyGeCompositeCurve2d& x, const ZyPemvoVersion& v) {
+  return writeComposite<ZyGeCompositeCurve2d, ZyGeEntity2d>(f, x, v);
+}
+int ZyGeFileIO::inFields(ZyGeFiler* f, ZyGeCompositeCurve2d& x, const ZyPemvoVersion& v) {
+  return readComposite<ZyGeCompositeCurve2d, ZyGeEntity2d>(f, x, v);
+}
+int ZyGeFileIO::outFields(ZyGeFiler* f, const ZyGeCompositeCurve3d& x, const ZyPemvoVersion& v) {
+  return writeComposite<ZyGeCompositeCurve3d, ZyGeEntity3d>(f, x, v);
+}
+int ZyGeFileIO::inFields(ZyGeFiler* f, ZyGeCompositeCurve3d& x, const ZyPemvoVersion& v) {
+  return readComposite<ZyGeCompositeCurve3d, ZyGeEntity3d>(f, x, v);
+}
+
+// ---- Offset curves
+// ---------------------------------------------------------------------------------
+
+int ZyGeFileIO::outFields(ZyGeFiler* f, const ZyGeOffsetCurve2d& x, const ZyPemvoVersion& v) {
+  if (const int s = writeNested(f, x.curve(), v)) return s;
+  return putAll(f, v, x.offsetDistance(), x.transformation(), x.paramDirection());
+}
+int ZyGeFileIO::outFields(ZyGeFiler* f, const ZyGeOffsetCurve3d& x, const ZyPemvoVersion& v) {
+  if (const int s = writeNested(f, x.curve(), v)) return s;
+  return putAll(f, v, x.normal(), x.offsetDistance(), x.transformation(), x.paramDirection());
+}
+
+namespace {
+
+void setOffset(ZyGeOffsetCurve2d& x, ZyGeEntity2d& base, const ZyGeVector3d&, double distance) {
+  x.setCurve(static_cast<ZyGeCurve2d&>(base));
+  x.setOffsetDistance(distance);
+}
+void setOffset(ZyGeOffsetCurve3d& x, ZyGeEntity3d& base, const ZyGeVector3d& normal,
+               double distance) {
+  x.setCurve(static_cast<ZyGeCurve3d&>(base));
+  x.setNormal(normal);
+  x.setOffsetDistance(distance);
+}
+
+template <class M>
+bool finiteMatrix(const M& m) {
+  for (const auto& row : m.entry) {
+    for (double e : row) {
+      if (!finite(e)) return false;
+    }
+  }
+  return true;
+}
+
+// Every field is read and checked before the offset changes: a failed read
+// leaves the offset as it was and deletes the base curve it read. Then the
+// base, (the normal,) the distance, the transformation when it is not the
+// identity, and the parameter direction when it is reversed.
+template <class O, class E, class M>
+int readOffset(ZyGeFiler* f, O& x, const ZyPemvoVersion& v) {
+  const zyge_filing::NestingGuard depth;
+  if (depth.tooDeep()) return kBad;
+  Made<E> base;
+  if (const int s = readNested(f, base, Family::kCurve, v)) return s;
+  constexpr bool is3d = std::is_same<O, ZyGeOffsetCurve3d>::value;
+  ZyGeVector3d normal = ZyGeVector3d::kZAxis;
+  if (is3d) {
+    if (const int s = IO::readVector3d(f, &normal, v)) return s;
+  }
+  double distance = 0.0;
+  M matrix;
+  bool direction = true;
+  if (const int s = getAll(f, v, distance, matrix, direction)) return s;
+  if (!finite(normal, distance) || !finiteMatrix(matrix)) return kBad;
+  const NestedRegistry::Entry earlier = earlierHandles(x, x.curve(), nullptr);
+  setOffset(x, *base.get(), normal, distance);
+  if (!matrix.isEqualTo(M::kIdentity, ZyGeContext::gTol)) x.transformBy(matrix);
+  if (!direction) x.reverseParam();
+  const E* kept = base.release();
+  releaseEarlier(earlier);
+  remember(x, kept, nullptr, !is3d);
+  return 0;
+}
+
+}  // namespace
+
+int ZyGeFileIO::inFields(ZyGeFiler* f, ZyGeOffsetCurve2d& x, const ZyPemvoVersion& v) {
+  return readOffset<ZyGeOffsetCurve2d, ZyGeEntity2d, ZyGeMatrix2d>(f, x, v);
+}
+int ZyGeFileIO::inFields(ZyGeFiler* f, ZyGeOffsetCurve3d& x, const ZyPemvoVersion& v) {
+  return readOffset<ZyGeOffsetCurve3d, ZyGeEntity3d, ZyGeMatrix3d>(f, x, v);
 }

@@ -42,6 +42,10 @@ class ZyGePointOnSurface;
 class ZyGeCurveCurveInt2d;
 class ZyGeCurveCurveInt3d;
 class ZyGeImpEntity3d;
+class ZyGeCompositeCurve2d;
+class ZyGeOffsetCurve2d;
+class ZyGeCompositeCurve3d;
+class ZyGeOffsetCurve3d;
 
 // A field-by-field reader and writer that a host may implement. Reads take
 // a pointer to the destination, writes the value; each returns 0 on success.
@@ -341,6 +345,18 @@ class ZYGE_API ZyGeFileIO {
                                      const ZyPemvoVersion& v);
   [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeCurveCurveInt3d& value,
                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeCompositeCurve2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeCompositeCurve2d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeOffsetCurve2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeOffsetCurve2d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeCompositeCurve3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeCompositeCurve3d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeOffsetCurve3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeOffsetCurve3d& value, const ZyPemvoVersion& v);
 
   // The normal-reversed flag of a surface (one boolean); the read reverses
   // the normal when the flag is true.
@@ -480,6 +496,14 @@ class ZYGE_API ZyGeDwgIO {
   [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGePointOnSurface& value);
   [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeCurveCurveInt3d& value);
   [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeCurveCurveInt3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeCompositeCurve2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeCompositeCurve2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeOffsetCurve2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeOffsetCurve2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeCompositeCurve3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeCompositeCurve3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeOffsetCurve3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeOffsetCurve3d& value);
 };
 
 // DXF mode: the sentinel version and the records filed into a host DXF filer
@@ -574,6 +598,14 @@ class ZYGE_API ZyGeDxfIO {
   [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGePointOnSurface& value);
   [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeCurveCurveInt3d& value);
   [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeCurveCurveInt3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeCompositeCurve2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeCompositeCurve2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeOffsetCurve2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeOffsetCurve2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeCompositeCurve3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeCompositeCurve3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeOffsetCurve3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeOffsetCurve3d& value);
 };
 
 #endif

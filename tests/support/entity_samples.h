@@ -51,6 +51,12 @@ inline void deleteRead(ZyGeEntity2d* h) {
     case ZyGe::kBoundBlock2d:
       delete static_cast<ZyGeBoundBlock2d*>(h);
       return;
+    case ZyGe::kCompositeCurve2d:
+      delete static_cast<ZyGeCompositeCurve2d*>(h);
+      return;
+    case ZyGe::kOffsetCurve2d:
+      delete static_cast<ZyGeOffsetCurve2d*>(h);
+      return;
     default:
       delete h;
       return;
@@ -105,6 +111,12 @@ inline void deleteRead(ZyGeEntity3d* h) {
     case ZyGe::kBoundBlock3d:
       delete static_cast<ZyGeBoundBlock3d*>(h);
       return;
+    case ZyGe::kCompositeCurve3d:
+      delete static_cast<ZyGeCompositeCurve3d*>(h);
+      return;
+    case ZyGe::kOffsetCurve3d:
+      delete static_cast<ZyGeOffsetCurve3d*>(h);
+      return;
     default:
       delete h;
       return;
@@ -119,6 +131,8 @@ inline void deleteReadWithNested(ZyGeEntity2d* h) {
   std::vector<ZyGeEntity2d*> nested;
   if (h->type() == ZyGe::kPointOnCurve2d) {
     nested.push_back(const_cast<ZyGeCurve2d*>(static_cast<ZyGePointOnCurve2d*>(h)->curve()));
+  } else if (h->type() == ZyGe::kOffsetCurve2d) {
+    nested.push_back(const_cast<ZyGeCurve2d*>(static_cast<ZyGeOffsetCurve2d*>(h)->curve()));
   } else if (h->type() == ZyGe::kCurveCurveInt2d) {
     auto* x = static_cast<ZyGeCurveCurveInt2d*>(h);
     nested.push_back(const_cast<ZyGeCurve2d*>(x->curve1()));
@@ -135,6 +149,8 @@ inline void deleteReadWithNested(ZyGeEntity3d* h) {
     nested.push_back(const_cast<ZyGeCurve3d*>(static_cast<ZyGePointOnCurve3d*>(h)->curve()));
   } else if (h->type() == ZyGe::kPointOnSurface) {
     nested.push_back(const_cast<ZyGeSurface*>(static_cast<ZyGePointOnSurface*>(h)->surface()));
+  } else if (h->type() == ZyGe::kOffsetCurve3d) {
+    nested.push_back(const_cast<ZyGeCurve3d*>(static_cast<ZyGeOffsetCurve3d*>(h)->curve()));
   } else if (h->type() == ZyGe::kCurveCurveInt3d) {
     auto* x = static_cast<ZyGeCurveCurveInt3d*>(h);
     nested.push_back(const_cast<ZyGeCurve3d*>(x->curve1()));
@@ -260,6 +276,33 @@ inline std::vector<Sample2d> samples2d() {
     s.referenced.push_back(b);
     out.push_back(std::move(s));
   }
+  {
+    auto* a = new ZyGeLineSeg2d(ZyGePoint2d(0, 0), ZyGePoint2d(2, 0));
+    auto* b = new ZyGeCircArc2d(ZyGePoint2d(2, 1), 1.0, -1.5707963267948966, 0.0);
+    ZyArray<void*> list;
+    list.append(a);
+    list.append(b);
+    Sample2d s = sample<ZyGeEntity2d>("composite", new ZyGeCompositeCurve2d(list));
+    s.referenced.push_back(a);
+    s.referenced.push_back(b);
+    out.push_back(std::move(s));
+  }
+  out.push_back(sample<ZyGeEntity2d>("default composite", new ZyGeCompositeCurve2d()));
+  {
+    auto* base = new ZyGeLine2d(ZyGePoint2d(1, 1), ZyGeVector2d(1, 2));
+    Sample2d s = sample<ZyGeEntity2d>("offset of a line", new ZyGeOffsetCurve2d(*base, 0.5));
+    s.referenced.push_back(base);
+    out.push_back(std::move(s));
+  }
+  {
+    auto* base = new ZyGeCircArc2d(ZyGePoint2d(0, 0), 2.0, 0.0, 3.0);
+    auto* off = new ZyGeOffsetCurve2d(*base, -0.25);
+    off->translateBy(ZyGeVector2d(1, -2));
+    off->reverseParam();
+    Sample2d s = sample<ZyGeEntity2d>("moved reversed offset", off);
+    s.referenced.push_back(base);
+    out.push_back(std::move(s));
+  }
   return out;
 }
 
@@ -337,6 +380,27 @@ inline std::vector<Sample3d> samples3d() {
         "intersector", new ZyGeCurveCurveInt3d(*a, *b, r1, r2, ZyGeVector3d(0, 0, 1)));
     s.referenced.push_back(a);
     s.referenced.push_back(b);
+    out.push_back(std::move(s));
+  }
+  {
+    auto* a = new ZyGeLineSeg3d(ZyGePoint3d(0, 0, 0), ZyGePoint3d(2, 0, 0));
+    auto* b = new ZyGeNurbCurve3d(sampleNurb3d(false));
+    b->translateBy(ZyGeVector3d(2, 0, 0));
+    ZyArray<void*> list;
+    list.append(a);
+    list.append(b);
+    Sample3d s = sample<ZyGeEntity3d>("composite", new ZyGeCompositeCurve3d(list));
+    s.referenced.push_back(a);
+    s.referenced.push_back(b);
+    out.push_back(std::move(s));
+  }
+  {
+    auto* base = new ZyGeCircArc3d(ZyGePoint3d(0, 0, 1), ZyGeVector3d(0, 0, 1), 2.0);
+    auto* off = new ZyGeOffsetCurve3d(*base, ZyGeVector3d(0, 0, 1), 0.5);
+    off->translateBy(ZyGeVector3d(1, 2, 3));
+    off->reverseParam();
+    Sample3d s = sample<ZyGeEntity3d>("moved reversed offset", off);
+    s.referenced.push_back(base);
     out.push_back(std::move(s));
   }
   return out;
