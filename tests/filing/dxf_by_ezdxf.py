@@ -57,11 +57,26 @@ def nurb():
     return items
 
 
+def composite():
+    # two pieces, each its id (23, a 3D segment) and record: (0, 0, 0) to
+    # (1, 0, 0), then (1, 0, 0) to (1, 2, 0).
+    return [(90, 2), (90, 23), (10, (0, 0, 0)), (10, (1, 0, 0)),
+            (90, 23), (10, (1, 0, 0)), (10, (0, 2, 0))]
+
+
+def offset():
+    # base: the segment (0, 0, 0) to (2, 0, 0); normal Z, distance 0.5, the
+    # identity transformation row by row, parameter direction kept.
+    items = [(90, 23), (10, (0, 0, 0)), (10, (2, 0, 0)), (10, (0, 0, 1)), (40, 0.5)]
+    items += [(40, 1.0 if r == c else 0.0) for r in range(4) for c in range(4)]
+    return items + [(70, 1)]
+
+
 def expected():
     items = seg3d()
     for version in (29, 30):
         items += arc2d(version) + arc3d(version)
-    return items + plane() + block() + nurb() + [(0, "EOF")]
+    return items + plane() + block() + nurb() + composite() + offset() + [(0, "EOF")]
 
 
 def same(value, want):

@@ -672,6 +672,99 @@ TEST(EntityRecords, NestedIdOfTheWrongFamily) {
   }
 }
 
+// Nesting without end (an offset whose base is an offset whose base is ...,
+// a composite whose piece is a composite ...) stops at the depth cap with
+// the bad-record status, every level read so far deleted.
+TEST(EntityRecords, NestingDepthIsCapped) {
+  const ZyPemvoVersion v = FilerSet::version(FilingMode::kGeneric);
+  {
+    FilerSet f;
+    for (int i = 0; i < 200; ++i)
+      f.ge.tape.push(Kind::kLong, static_cast<int>(ZyGe::kOffsetCurve3d));
+    ZyGeEntity3d* out = nullptr;
+    EXPECT_EQ(ZyGeFileIO::readZyGeEntity3d(&f.ge, out, ZyGe::kOffsetCurve3d, v), kBad);
+    EXPECT_LE(f.ge.tape.cursor, static_cast<std::size_t>(ZyGeFileIO::kMaxNestingDepth + 1));
+    deleteRead(out);
+  }
+  {
+    FilerSet f;
+    for (int i = 0; i < 200; ++i) {
+      f.ge.tape.push(Kind::kLong, 1).push(Kind::kLong, static_cast<int>(ZyGe::kCompositeCurve2d));
+    }
+    ZyGeEntity2d* out = nullptr;
+    EXPECT_EQ(ZyGeFileIO::readZyGeEntity2d(&f.ge, out, ZyGe::kCompositeCurve2d, v), kBad);
+    deleteRead(out);
+  }
+  {
+    // Just within the cap: an offset of an offset ... of a line reads.
+    ZyGeLine3d line(ZyGePoint3d(0, 0, 0), ZyGeVector3d(1, 0, 0));
+    std::vector<ZyGeOffsetCurve3d*> chain;
+    const ZyGeCurve3d* base = &line;
+    for (int i = 0; i + 1 < ZyGeFileIO::kMaxNestingDepth; ++i) {
+      chain.push_back(new ZyGeOffsetCurve3d(*base, ZyGeVector3d(0, 0, 1), 0.125));
+      base = chain.back();
+    }
+    FilerSet f;
+    ASSERT_EQ(ZyGeFileIO::writeZyGeEntity3d(&f.ge, *chain.back(), v), 0);
+    f.ge.tape.rewind();
+    ZyGeEntity3d* out = nullptr;
+    ASSERT_EQ(ZyGeFileIO::readZyGeEntity3d(&f.ge, out, ZyGe::kOffsetCurve3d, v), 0);
+    EXPECT_TRUE(sameEntity(*chain.back(), *out, 1e-12));
+    // Each level's base belongs with its offset.
+    std::vector<ZyGeEntity3d*> levels;
+    for (ZyGeEntity3d* e = out; e != nullptr && e->type() == ZyGe::kOffsetCurve3d;) {
+      levels.push_back(e);
+      e = const_cast<ZyGeCurve3d*>(static_cast<ZyGeOffsetCurve3d*>(e)->curve());
+      if (e != nullptr && e->type() != ZyGe::kOffsetCurve3d) levels.push_back(e);
+    }
+    for (ZyGeEntity3d* e : levels) deleteRead(e);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) delete *it;
+  }
+}
+
+// Composite counts: none or a negative count gives the empty composite; a
+// count the stream does not hold fails at the end of the data with the
+// pieces read so far deleted and nothing reserved for the claim; a failing
+// count leaves a whole composite (its own default) in `out`.
+TEST(EntityRecords, CompositeCounts) {
+  const ZyPemvoVersion v = FilerSet::version(FilingMode::kGeneric);
+  for (int n : {0, -5}) {
+    FilerSet f;
+    f.ge.tape.push(Kind::kLong, n);
+    ZyGeCompositeCurve3d c;
+    EXPECT_EQ(ZyGeFileIO::inFields(&f.ge, c, v), 0);
+    ZyArray<void*> list;
+    c.getCurveList(list);
+    EXPECT_EQ(list.length(), 0) << n;
+  }
+  {
+    FilerSet f;
+    const ZyGeLineSeg3d seg(ZyGePoint3d(0, 0, 0), ZyGePoint3d(1, 0, 0));
+    f.ge.tape.push(Kind::kLong, 0x7fffffff).push(Kind::kLong, static_cast<int>(ZyGe::kLineSeg3d));
+    ASSERT_EQ(ZyGeFileIO::outFields(&f.ge, seg, v), 0);
+    f.ge.tape.rewind();
+    ZyGeCompositeCurve3d c;
+    EXPECT_EQ(ZyGeFileIO::inFields(&f.ge, c, v), zyge_test::kEndOfData);
+  }
+  {
+    FilerSet f;
+    f.ge.tape.failAtCall(0, 12);
+    ZyGeEntity2d* out = nullptr;
+    EXPECT_EQ(ZyGeFileIO::readZyGeEntity2d(&f.ge, out, ZyGe::kCompositeCurve2d, v), 12);
+    ASSERT_NE(out, nullptr);
+    auto* c = static_cast<ZyGeCompositeCurve2d*>(out);
+    ZyArray<void*> list;
+    c->getCurveList(list);
+    ASSERT_EQ(list.length(), 1);
+    ZyGeInterval range;
+    ZyGePoint2d start, end;
+    c->getInterval(range, start, end);
+    EXPECT_TRUE(start.isEqualTo(ZyGePoint2d(0, 0)));
+    EXPECT_TRUE(end.isEqualTo(ZyGePoint2d(1, 0)));
+    deleteRead(out);
+  }
+}
+
 // Reading into a cursor or an intersector that already holds the handles
 // of an earlier read deletes those once the new ones are in (LeakSanitizer
 // would report them otherwise), and leaves alone a curve the caller linked
@@ -919,8 +1012,8 @@ using zyge_test::TextDxfFiler;
 // The records of the DXF stream that a DXF reader of its own checks
 // (dxf_by_ezdxf.py holds what each record must be): a 3D segment, 2D and 3D
 // arcs at drawing versions 29 and 30, a reversed plane, a parallelepiped
-// bound block and a cubic NURBS. Default members read into; fill() gives
-// the values written.
+// bound block, a cubic NURBS, a two-segment composite and an offset of a
+// segment. Default members read into; fill() gives the values written.
 struct Stream {
   ZyGeLineSeg3d seg;
   ZyGeCircArc2d arc2;
@@ -928,8 +1021,22 @@ struct Stream {
   ZyGePlane plane;
   ZyGeBoundBlock3d block;
   ZyGeNurbCurve3d nurb;
+  ZyGeCompositeCurve3d composite;
+  ZyGeOffsetCurve3d offset{ZyGeLine3d::kXAxis, ZyGeVector3d::kZAxis, 0.0};
+  // What the written composite and offset refer to.
+  ZyGeLineSeg3d piece1, piece2, base;
 
   void fill() {
+    piece1.set(ZyGePoint3d(0, 0, 0), ZyGePoint3d(1, 0, 0));
+    piece2.set(ZyGePoint3d(1, 0, 0), ZyGePoint3d(1, 2, 0));
+    ZyArray<void*> list;
+    list.append(&piece1);
+    list.append(&piece2);
+    composite.setCurveList(list);
+    base.set(ZyGePoint3d(0, 0, 0), ZyGePoint3d(2, 0, 0));
+    offset.setCurve(base);
+    offset.setNormal(ZyGeVector3d::kZAxis);
+    offset.setOffsetDistance(0.5);
     seg.set(ZyGePoint3d(1, 2, 3), ZyGePoint3d(4, 6, 8));
     arc2.set(ZyGePoint2d(1, 2), 3.0, 0.5, 2.5);
     arc3.set(ZyGePoint3d(0, 0, 1), ZyGeVector3d(0, 0, 1), ZyGeVector3d(1, 0, 0), 2.0, 0.25, 3.0);
@@ -959,7 +1066,9 @@ struct Stream {
     }
     if (const int s = op(plane)) return s;
     if (const int s = op(block)) return s;
-    return op(nurb);
+    if (const int s = op(nurb)) return s;
+    if (const int s = op(composite)) return s;
+    return op(offset);
   }
 };
 
@@ -997,6 +1106,12 @@ TEST(DxfText, StreamReadsBack) {
   EXPECT_TRUE(sameEntity(s.plane, back.plane, 0.0));
   EXPECT_TRUE(sameEntity(s.block, back.block, 0.0));
   EXPECT_TRUE(sameEntity(s.nurb, back.nurb, 0.0));
+  EXPECT_TRUE(sameEntity(s.composite, back.composite, 0.0));
+  EXPECT_TRUE(sameEntity(s.offset, back.offset, 0.0));
+  // The offset's base read is the caller's, to go with the offset.
+  const ZyGeCurve3d* readBase = back.offset.curve();
+  back.offset.setCurve(ZyGeLine3d::kXAxis);
+  zyge_test::deleteRead(const_cast<ZyGeCurve3d*>(readBase));
   EXPECT_EQ(offsetOf(back.arc2), 0.5);
   EXPECT_EQ(offsetOf(back.arc3), 0.25);
   // Nothing but the end marker is left.
