@@ -347,16 +347,20 @@ class ZYGE_API ZyGeFileIO {
                                     const ZyPemvoVersion& v);
   [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeCompositeCurve2d& value,
                                      const ZyPemvoVersion& v);
-  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeCompositeCurve2d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeCompositeCurve2d& value,
+                                    const ZyPemvoVersion& v);
   [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeOffsetCurve2d& value,
                                      const ZyPemvoVersion& v);
-  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeOffsetCurve2d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeOffsetCurve2d& value,
+                                    const ZyPemvoVersion& v);
   [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeCompositeCurve3d& value,
                                      const ZyPemvoVersion& v);
-  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeCompositeCurve3d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeCompositeCurve3d& value,
+                                    const ZyPemvoVersion& v);
   [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeOffsetCurve3d& value,
                                      const ZyPemvoVersion& v);
-  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeOffsetCurve3d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeOffsetCurve3d& value,
+                                    const ZyPemvoVersion& v);
 
   // The normal-reversed flag of a surface (one boolean); the read reverses
   // the normal when the flag is true.
