@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "filing/entity_filing.h"
+#include "filing/filing_detail.h"
 #include "zyge_arc_handles.h"
 #include "zyge_bound_handles.h"
 #include "zyge_composite_handles.h"
@@ -449,23 +449,6 @@ int ZyGeEllipArcParamOffset::readParamOffset(ZyGeFiler* f, const ZyGeEntity2d& a
 }
 
 // ---- DWG and DXF entry points ------------------------------------------------------------
-
-namespace {
-ZyGeFiler* carried(ZyDbDwgFiler* f) { return reinterpret_cast<ZyGeFiler*>(f); }
-ZyGeFiler* carried(ZyDbDxfFiler* f) { return reinterpret_cast<ZyGeFiler*>(f); }
-}  // namespace
-
-#define ZYGE_DRAWING_RECORD(Class, Filer, Sentinel, T)            \
-  int Class::outFields(Filer* f, const T& x) {                    \
-    return ZyGeFileIO::outFields(carried(f), x, Class::Sentinel); \
-  }                                                               \
-  int Class::inFields(Filer* f, T& x) {                           \
-    return ZyGeFileIO::inFields(carried(f), x, Class::Sentinel);  \
-  }
-
-#define ZYGE_DRAWING_RECORDS(T)                                     \
-  ZYGE_DRAWING_RECORD(ZyGeDwgIO, ZyDbDwgFiler, ZyGeDwgIOVersion, T) \
-  ZYGE_DRAWING_RECORD(ZyGeDxfIO, ZyDbDxfFiler, ZyGeDxfIOVersion, T)
 
 ZYGE_DRAWING_RECORDS(ZyGePosition2d)
 ZYGE_DRAWING_RECORDS(ZyGeLine2d)

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "filing/entity_filing.h"
+#include "filing/filing_detail.h"
 #include "zyge_arc_handles.h"
 #include "zyge_bound_handles.h"
 #include "zyge_composite_handles.h"
