@@ -180,9 +180,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int pick = in.range(0, 127);
   if (pick > 16) {
     if (pick < 64) {
-      entityRoundTrip(in, m, samples2d(), pick - 17);
+      // Built once: writing only reads them.
+      static const std::vector<Sample2d> samples = samples2d();
+      entityRoundTrip(in, m, samples, pick - 17);
     } else {
-      entityRoundTrip(in, m, samples3d(), pick - 64);
+      static const std::vector<Sample3d> samples = samples3d();
+      entityRoundTrip(in, m, samples, pick - 64);
     }
     return 0;
   }
