@@ -906,14 +906,17 @@ int writeComposite(ZyGeFiler* f, const C& x, const ZyPemvoVersion& v) {
 
 // The pieces are read one after the other, the list growing only with the
 // pieces that arrive (the filed count is a claim of the stream, never
-// reserved); each piece is handed over to the new composite. A failure
-// deletes every piece read so far.
+// reserved); each piece is handed over to the new composite. A count of 0
+// gives the empty composite, a negative one is refused. A failure deletes
+// every piece read so far.
 template <class C, class E>
 int readComposite(ZyGeFiler* f, C& x, const ZyPemvoVersion& v) {
   const zyge_filing::NestingGuard depth;
   if (depth.tooDeep()) return kBad;
   int n = 0;
   if (const int s = IO::readLong(f, &n, v)) return s;
+  // A writer files the length of a list: never below 0.
+  if (n < 0) return kBad;
   std::vector<E*> made;
   struct Release {
     std::vector<E*>& pieces;

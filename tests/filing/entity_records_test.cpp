@@ -722,20 +722,21 @@ TEST(EntityRecords, NestingDepthIsCapped) {
   }
 }
 
-// Composite counts: none or a negative count gives the empty composite; a
-// count the stream does not hold fails at the end of the data with the
-// pieces read so far deleted and nothing reserved for the claim; a failing
-// count leaves a whole composite (its own default) in `out`.
+// Composite counts: none gives the empty composite, a negative one (no
+// writer files it) is refused with the composite unchanged; a count the
+// stream does not hold fails at the end of the data with the pieces read so
+// far deleted and nothing reserved for the claim; a failing count leaves a
+// whole composite (its own default) in `out`.
 TEST(EntityRecords, CompositeCounts) {
   const ZyPemvoVersion v = FilerSet::version(FilingMode::kGeneric);
   for (int n : {0, -5}) {
     FilerSet f;
     f.ge.tape.push(Kind::kLong, n);
     ZyGeCompositeCurve3d c;
-    EXPECT_EQ(ZyGeFileIO::inFields(&f.ge, c, v), 0);
+    EXPECT_EQ(ZyGeFileIO::inFields(&f.ge, c, v), n == 0 ? 0 : kBad);
     ZyArray<void*> list;
     c.getCurveList(list);
-    EXPECT_EQ(list.length(), 0) << n;
+    EXPECT_EQ(list.length(), n == 0 ? 0 : 1) << n;
   }
   {
     FilerSet f;
