@@ -7,6 +7,7 @@
 // counts that fit no curve) and every nested handle a failed read made is
 // deleted before the status is returned.
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <type_traits>
 #include <unordered_map>
@@ -287,19 +288,99 @@ int readNested(ZyGeFiler* f, Made<E>& made, Family family, const ZyPemvoVersion&
 
 // ---- Nested handles of an earlier read -------------------------------------------
 
+// What identifies a nested handle a read made: its address, its object, its
+// kind and where its curve (surface) lies at three parameters. Addresses
+// alone are no proof: once the caller has deleted an entity and its nested
+// handles, the allocator may hand the same addresses to a new entity and to
+// a curve of the caller's, which must never be deleted here. Ownership tag,
+// recorded handle, kind and geometry must all still match as well.
+struct Stamp {
+  const void* handle = nullptr;
+  const ZyGeImpEntity3d* imp = nullptr;
+  int type = 0;
+  double where[9] = {};
+};
+
+void fingerprint(const ZyGeEntity3d& e, double (&where)[9]) {
+  if (e.isKindOf(ZyGe::kSurface)) {
+    const auto& s = static_cast<const ZyGeSurface&>(e);
+    const ZyGePoint2d uv[3] = {{0, 0}, {1, 0}, {0, 1}};
+    for (int i = 0; i < 3; ++i) {
+      const ZyGePoint3d p = s.evalPoint(uv[i]);
+      where[3 * i] = p.x;
+      where[3 * i + 1] = p.y;
+      where[3 * i + 2] = p.z;
+    }
+    return;
+  }
+  if (!e.isKindOf(ZyGe::kCurve3d)) return;
+  const auto& c = static_cast<const ZyGeCurve3d&>(e);
+  ZyGeInterval range;
+  c.getInterval(range);
+  const double lo = range.isBoundedBelow() ? range.lowerBound() : -1.0;
+  const double hi = range.isBoundedAbove() ? range.upperBound() : 1.0;
+  const double t[3] = {lo, 0.5 * (lo + hi), hi};
+  for (int i = 0; i < 3; ++i) {
+    const ZyGePoint3d p = c.evalPoint(t[i]);
+    where[3 * i] = p.x;
+    where[3 * i + 1] = p.y;
+    where[3 * i + 2] = p.z;
+  }
+}
+
+void fingerprint(const ZyGeEntity2d& e, double (&where)[9]) {
+  if (!e.isKindOf(ZyGe::kCurve2d)) return;
+  const auto& c = static_cast<const ZyGeCurve2d&>(e);
+  ZyGeInterval range;
+  c.getInterval(range);
+  const double lo = range.isBoundedBelow() ? range.lowerBound() : -1.0;
+  const double hi = range.isBoundedAbove() ? range.upperBound() : 1.0;
+  const double t[3] = {lo, 0.5 * (lo + hi), hi};
+  for (int i = 0; i < 3; ++i) {
+    const ZyGePoint2d p = c.evalPoint(t[i]);
+    where[3 * i] = p.x;
+    where[3 * i + 1] = p.y;
+  }
+}
+
+template <class E>
+Stamp stampOf(const E* h) {
+  Stamp st;
+  if (h == nullptr) return st;
+  st.handle = h;
+  st.imp = h->imp;
+  st.type = static_cast<int>(h->type());
+  fingerprint(*h, st.where);
+  return st;
+}
+
+// Whether `st` still describes the handle the read made: the same owning
+// handle on the same object, recorded by it, of the same kind and place.
+template <class E>
+bool stillOurs(const Stamp& st) {
+  if (st.handle == nullptr) return true;
+  const E* h = static_cast<const E*>(st.handle);
+  if (h->ownershipTag != 37 || h->imp != st.imp || st.imp->recordedHandle() != h) return false;
+  if (static_cast<int>(h->type()) != st.type) return false;
+  double where[9] = {};
+  fingerprint(*h, where);
+  return std::memcmp(where, st.where, sizeof where) == 0;
+}
+
 // The handles a successful read left with an entity, so that the next read
 // into the same entity can delete them. An entry is trusted only while the
-// entity still carries the implementation object it was read into and
-// still refers to exactly those handles; anything else (the caller changed
-// or deleted them, or the address is another entity's now) drops it
-// unused. Entries of entities deleted since stay behind until their
-// address is read into again or the table is trimmed; trimming only
-// forgets (a later read then leaves the old handles to the caller).
+// entity still carries the implementation object it was read into, still
+// refers to exactly those handles and each still matches its stamp;
+// anything else (the caller changed, moved or deleted them, or the address
+// is another entity's now) drops it unused. Entries of entities deleted
+// since stay behind until their address is read into again or the table is
+// trimmed; trimming only forgets (a later read then leaves the old handles
+// to the caller, as the record's contract says).
 class NestedRegistry {
  public:
   struct Entry {
     const ZyGeImpEntity3d* imp = nullptr;
-    const void* handles[2] = {nullptr, nullptr};
+    Stamp handles[2];
     bool is2d = false;
   };
 
@@ -326,7 +407,7 @@ class NestedRegistry {
   }
 
  private:
-  // About 2 MiB of bookkeeping at most.
+  // A few MiB of bookkeeping at most.
   static constexpr std::size_t kMaxEntries = std::size_t(1) << 15;
   std::mutex m_mutex;
   std::unordered_map<const void*, Entry> m_entries;
@@ -334,34 +415,38 @@ class NestedRegistry {
 
 // Before a successful read hands its new handles to `target`: the handles
 // of the earlier read that `target` still refers to (`current`), to delete
-// once the new ones are in place.
+// once the new ones are in place; none when anything has changed.
 template <class Target>
 NestedRegistry::Entry earlierHandles(const Target& target, const void* current0,
                                      const void* current1) {
   NestedRegistry::Entry e;
   if (!NestedRegistry::instance().take(&target, target.imp, e)) return {};
-  if (e.handles[0] != current0 || e.handles[1] != current1) return {};
+  if (e.handles[0].handle != current0 || e.handles[1].handle != current1) return {};
+  for (const Stamp& st : e.handles) {
+    const bool ours = e.is2d ? stillOurs<ZyGeEntity2d>(st) : stillOurs<ZyGeEntity3d>(st);
+    if (!ours) return {};
+  }
   return e;
 }
 
 void releaseEarlier(const NestedRegistry::Entry& e) {
-  for (const void* h : e.handles) {
-    if (h == nullptr) continue;
+  for (const Stamp& st : e.handles) {
+    if (st.handle == nullptr) continue;
     if (e.is2d) {
-      zyge_filing::destroyHandle(static_cast<ZyGeEntity2d*>(const_cast<void*>(h)));
+      zyge_filing::destroyHandle(static_cast<ZyGeEntity2d*>(const_cast<void*>(st.handle)));
     } else {
-      zyge_filing::destroyHandle(static_cast<ZyGeEntity3d*>(const_cast<void*>(h)));
+      zyge_filing::destroyHandle(static_cast<ZyGeEntity3d*>(const_cast<void*>(st.handle)));
     }
   }
 }
 
-template <class Target>
-void remember(const Target& target, const void* h0, const void* h1, bool is2d) {
+template <class Target, class E>
+void remember(const Target& target, const E* h0, const E* h1) {
   NestedRegistry::Entry e;
   e.imp = target.imp;
-  e.handles[0] = h0;
-  e.handles[1] = h1;
-  e.is2d = is2d;
+  e.handles[0] = stampOf(h0);
+  e.handles[1] = stampOf(h1);
+  e.is2d = std::is_same<E, ZyGeEntity2d>::value;
   NestedRegistry::instance().put(&target, e);
 }
 
@@ -784,7 +869,7 @@ int readCursor(ZyGeFiler* f, C& x, Family family, const void* current, Link link
   link(*made.get());
   const E* kept = made.release();
   releaseEarlier(earlier);
-  remember(x, kept, nullptr, std::is_same<E, ZyGeEntity2d>::value);
+  remember(x, kept, static_cast<const E*>(nullptr));
   return 0;
 }
 
@@ -870,7 +955,7 @@ int readIntersector(ZyGeFiler* f, I& x, const ZyPemvoVersion& v) {
   const E* k1 = c1.release();
   const E* k2 = c2.release();
   releaseEarlier(earlier);
-  remember(x, k1, k2, std::is_same<E, ZyGeEntity2d>::value);
+  remember(x, k1, k2);
   return 0;
 }
 
@@ -1016,7 +1101,7 @@ int readOffset(ZyGeFiler* f, O& x, const ZyPemvoVersion& v) {
   if (!direction) x.reverseParam();
   const E* kept = base.release();
   releaseEarlier(earlier);
-  remember(x, kept, nullptr, !is3d);
+  remember(x, kept, static_cast<const E*>(nullptr));
   return 0;
 }
 

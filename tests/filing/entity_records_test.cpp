@@ -815,6 +815,36 @@ TEST(EntityRecords, RereadReleasesTheEarlierNestedHandles) {
   deleteRead(const_cast<ZyGeCurve2d*>(c2));
 }
 
+// The natural loop of a caller: read a cursor, delete it and its curve,
+// build the next cursor (on its own default curve, or on a curve of the
+// caller's, which the allocator may place where the deleted ones were) and
+// read into it. The earlier read's bookkeeping must never take the new
+// curves for its own (AddressSanitizer reports a wrong delete as a double
+// free or a use after free).
+TEST(EntityRecords, RereadAfterTheCallerDeletedEverything) {
+  const ZyPemvoVersion v = FilerSet::version(FilingMode::kGeneric);
+  ZyGeLine3d source(ZyGePoint3d(0, 0, 0), ZyGeVector3d(1, 0, 0));
+  ZyGePointOnCurve3d written(source, 0.5);
+  FilerSet f;
+  ASSERT_EQ(ZyGeFileIO::outFields(&f.ge, written, v), 0);
+  for (int pass = 0; pass < 8; ++pass) {
+    const bool callersCurve = pass % 2 == 1;
+    ZyGeLine3d* mine =
+        callersCurve ? new ZyGeLine3d(ZyGePoint3d(0, 0, 0), ZyGeVector3d(1, 0, 0)) : nullptr;
+    auto* cursor = mine != nullptr ? new ZyGePointOnCurve3d(*mine) : new ZyGePointOnCurve3d();
+    f.ge.tape.rewind();
+    ASSERT_EQ(ZyGeFileIO::inFields(&f.ge, *cursor, v), 0);
+    f.ge.tape.rewind();
+    ASSERT_EQ(ZyGeFileIO::inFields(&f.ge, *cursor, v), 0);
+    EXPECT_TRUE(cursor->point().isEqualTo(ZyGePoint3d(0.5, 0, 0)));
+    if (mine != nullptr) {
+      EXPECT_TRUE(mine->evalPoint(2.0).isEqualTo(ZyGePoint3d(2, 0, 0)));
+    }
+    zyge_test::deleteReadWithNested(cursor);
+    delete mine;
+  }
+}
+
 // ---- Host filing service ----------------------------------------------------------------------
 
 struct Recorded {
