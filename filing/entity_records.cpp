@@ -633,13 +633,16 @@ int writePlanar(ZyGeFiler* f, const P& x, const ZyPemvoVersion& v) {
 // reverse; the frame follows.
 template <class P>
 int readPlanar(ZyGeFiler* f, P& x, const ZyPemvoVersion& v) {
-  x = P();
-  if (const int s = IO::readZyGeSurface(f, x, v)) return s;
+  // Built aside and handed over whole: a failed read leaves the plane as it
+  // was rather than reset.
+  P fresh;
+  if (const int s = IO::readZyGeSurface(f, fresh, v)) return s;
   ZyGePoint3d origin;
   ZyGeVector3d u, w;
   if (const int s = getAll(f, v, origin, u, w)) return s;
   if (!finite(origin, u, w)) return kBad;
-  x.set(origin, u, w);
+  fresh.set(origin, u, w);
+  x = fresh;
   return 0;
 }
 

@@ -543,6 +543,24 @@ TEST(EntityRecords, FailedReadLeavesTheHandle) {
   EXPECT_TRUE(arc.center().isEqualTo(ZyGePoint3d(1, 2, 3)));
 }
 
+// A plane record cut short leaves the plane as it was, not reset to the
+// default plane (the reader builds the plane aside).
+TEST(EntityRecords, FailedPlaneReadLeavesThePlane) {
+  const ZyPemvoVersion v = FilerSet::version(FilingMode::kGeneric);
+  FilerSet f;
+  const ZyGePlane written(ZyGePoint3d(0, 0, 0), ZyGeVector3d(0, 0, 1));
+  ASSERT_EQ(ZyGeFileIO::outFields(&f.ge, written, v), 0);
+  for (int k = 0; k < 4; ++k) {
+    f.ge.tape.rewind();
+    f.ge.tape.failAtCall(k, 5);
+    ZyGePlane plane(ZyGePoint3d(1, 2, 3), ZyGeVector3d(1, 0, 0), ZyGeVector3d(0, 0, 1));
+    plane.reverseNormal();
+    EXPECT_EQ(ZyGeFileIO::inFields(&f.ge, plane, v), 5);
+    EXPECT_TRUE(plane.isNormalReversed()) << k;
+    EXPECT_TRUE(plane.pointOnPlane().isEqualTo(ZyGePoint3d(1, 2, 3))) << k;
+  }
+}
+
 // ---- Hostile records ----------------------------------------------------------------------------
 
 // NURBS records no writer makes: each is refused with the bad-record status
