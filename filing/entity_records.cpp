@@ -1043,8 +1043,7 @@ int ZyGeFileIO::inFields(ZyGeFiler* f, ZyGeCompositeCurve3d& x, const ZyPemvoVer
   return readComposite<ZyGeCompositeCurve3d, ZyGeEntity3d>(f, x, v);
 }
 
-// ---- Offset curves
-// ---------------------------------------------------------------------------------
+// ---- Offset curves ------------------------------------------------------------------------
 
 int ZyGeFileIO::outFields(ZyGeFiler* f, const ZyGeOffsetCurve2d& x, const ZyPemvoVersion& v) {
   if (const int s = writeNested(f, x.curve(), v)) return s;
