@@ -230,21 +230,25 @@ class ZYGE_API ZyGeFileIO {
   // ---- Entity records --------------------------------------------------------
   // One record per entity kind, written from the handle's getters and read
   // through its setters and constructors. Records that hold other entities
-  // (points on curves and surfaces, intersectors) file each one as its
-  // entity id (a long) and its record, through the dispatchers below.
-  // Arcs end with the parameter offset of ZyGeEllipArcParamOffset.
+  // (points on curves and surfaces, composites, offsets, intersectors) file
+  // each one as its entity id (a long) and its record, through the
+  // dispatchers below. Arcs end with the parameter offset of
+  // ZyGeEllipArcParamOffset. Cubic spline curves are not filed yet.
   //
   // A read takes the stream as outside input. It answers kStatusBadRecord
   // for a non-finite value, a nested id of the wrong family (no curve where
   // a curve goes, a 3D entity in a 2D record), nesting deeper than
-  // kMaxNestingDepth, a NURBS degree outside 1 to the NURBS maximum or
-  // counts of knots, weights and control points that fit no curve. After a
-  // failure the handle is left as the setters applied before it left it
-  // (one-setter records: unchanged) and every nested handle the record
-  // made is deleted. After a successful read the nested handles live on:
-  // the entity hands them out through its getters (curve(), surface(),
-  // curve1(), curve2()) and the caller deletes them with the entity; a
-  // later read into the same entity deletes those of the earlier one.
+  // kMaxNestingDepth, a NURBS degree outside 1 to the NURBS maximum, counts
+  // of knots, weights and control points that fit no curve, or a negative
+  // composite count. After a failure every nested handle the record made is
+  // deleted and the handle is left as it was, except that a point on a
+  // curve or surface keeps a parameter already applied and an arc whose
+  // trailing parameter offset fails keeps the rest of its record. After a
+  // successful read the nested handles live on: the entity hands them out
+  // through its getters (curve(), surface(), curve1(), curve2()) and the
+  // caller deletes them with the entity (a composite's pieces are its own);
+  // a later read into the same entity deletes those of the earlier one as
+  // long as the entity still refers to them unchanged.
   static constexpr int kMaxNestingDepth = 32;
   [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGePosition2d& value,
                                      const ZyPemvoVersion& v);
