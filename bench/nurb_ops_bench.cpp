@@ -90,6 +90,24 @@ void BM_NurbClosest(benchmark::State& state) {
 }
 BENCHMARK(BM_NurbClosest)->Arg(10)->Arg(50)->Arg(100)->Arg(1000)->Arg(10000);
 
+// Arg: spans. isOn of points on the curve, one per iteration, the span
+// index kept between queries (it must not sample every span per query).
+void BM_NurbIsOn(benchmark::State& state) {
+  const int spans = static_cast<int>(state.range(0));
+  const ZyGeImpNurbCurve3d curve = wavyCubic(spans);
+  std::vector<ZyGePoint3d> on;
+  for (int i = 0; i < 64; ++i) on.push_back(curve.evalPoint(spans * (i + 0.5) / 64.0));
+  const ZyGeTol tol;
+  double t = 0.0;
+  static_cast<void>(curve.isOn(on[0], t, tol));
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(curve.isOn(on[i], t, tol));
+    i = (i + 1) % on.size();
+  }
+}
+BENCHMARK(BM_NurbIsOn)->Arg(10)->Arg(1000)->Arg(10000);
+
 // The first query of a fresh copy (the copy keeps no caches), and the copy
 // alone for reference.
 void BM_NurbClosestFirst(benchmark::State& state) {
@@ -117,35 +135,60 @@ void BM_NurbLength(benchmark::State& state) {
 }
 BENCHMARK(BM_NurbLength);
 
-// Arg: crossings (5 or 9) of a 20-span wave with a tilted 20-span cubic.
-void BM_NurbIntersect2d(benchmark::State& state) {
-  const double k = state.range(0) == 5 ? 0.75 : 1.33;
-  const auto planar = [](auto f) {
-    std::vector<double> kv(4, 0.0);
-    for (int i = 1; i < 20; ++i) kv.push_back(i);
-    kv.insert(kv.end(), 4, 20.0);
-    ZyArray<ZyGePoint3d> points;
-    for (int i = 0; i < 23; ++i) points.append(f(i));
-    ZyGeImpNurbCurve3d curve;
-    if (!curve.setDefinitionData(3, ZyGeKnotVector(static_cast<int>(kv.size()), kv.data(), 1e-9),
-                                 points, nullptr)) {
-      curve = ZyGeImpNurbCurve3d();
-    }
-    return curve;
-  };
-  ZyGeImpNurbCurve3d a = planar([k](int i) { return ZyGePoint3d(i, 2.0 * std::sin(k * i), 0.0); });
-  ZyGeImpNurbCurve3d b = planar(
-      [](int i) { return ZyGePoint3d(i, 0.07 * (i - 10.3) + 0.2 * std::cos(0.9 * i), 0.0); });
-  as2d(a);
-  as2d(b);
-  const ZyGeImpInterval r(0.0, 20.0, 1e-12);
-  ZyGeCurveIntData data;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        ZyGeCurveIntersection::intersect3d(a, b, r, r, ZyGeVector3d::kZAxis, data, ZyGeTol()));
+// A 20-span clamped planar cubic through the control points f(0) .. f(22).
+template <class F>
+ZyGeImpNurbCurve3d planarCubic(F f) {
+  std::vector<double> kv(4, 0.0);
+  for (int i = 1; i < 20; ++i) kv.push_back(i);
+  kv.insert(kv.end(), 4, 20.0);
+  ZyArray<ZyGePoint3d> points;
+  for (int i = 0; i < 23; ++i) points.append(f(i));
+  ZyGeImpNurbCurve3d curve;
+  if (!curve.setDefinitionData(3, ZyGeKnotVector(static_cast<int>(kv.size()), kv.data(), 1e-9),
+                               points, nullptr)) {
+    curve = ZyGeImpNurbCurve3d();
   }
-  if (data.numIntPoints() != state.range(0)) state.SkipWithError("wrong number of crossings");
+  return curve;
+}
+
+// The pair of the 2D intersection benchmarks: a 20-span wave with 5 or 9
+// crossings of a tilted 20-span cubic, both as planar curves.
+struct WavePair {
+  ZyGeImpNurbCurve3d wave;
+  ZyGeImpNurbCurve3d tilted;
+  explicit WavePair(int crossings) {
+    const double k = crossings == 5 ? 0.75 : 1.33;
+    wave = planarCubic([k](int i) { return ZyGePoint3d(i, 2.0 * std::sin(k * i), 0.0); });
+    tilted = planarCubic(
+        [](int i) { return ZyGePoint3d(i, 0.07 * (i - 10.3) + 0.2 * std::cos(0.9 * i), 0.0); });
+    as2d(wave);
+    as2d(tilted);
+  }
+  int intersect() const {
+    const ZyGeImpInterval r(0.0, 20.0, 1e-12);
+    ZyGeCurveIntData data;
+    benchmark::DoNotOptimize(ZyGeCurveIntersection::intersect3d(
+        wave, tilted, r, r, ZyGeVector3d::kZAxis, data, ZyGeTol()));
+    return data.numIntPoints();
+  }
+};
+
+// Arg: crossings (5 or 9). The curves keep their samples between calls.
+void BM_NurbIntersect2d(benchmark::State& state) {
+  const WavePair pair(static_cast<int>(state.range(0)));
+  int roots = 0;
+  for (auto _ : state) roots = pair.intersect();
+  if (roots != state.range(0)) state.SkipWithError("wrong number of crossings");
 }
 BENCHMARK(BM_NurbIntersect2d)->Arg(5)->Arg(9);
+
+// The same pair built afresh for every call: no samples kept from an
+// earlier call (the building included).
+void BM_NurbIntersect2dFirst(benchmark::State& state) {
+  int roots = 0;
+  for (auto _ : state) roots = WavePair(static_cast<int>(state.range(0))).intersect();
+  if (roots != state.range(0)) state.SkipWithError("wrong number of crossings");
+}
+BENCHMARK(BM_NurbIntersect2dFirst)->Arg(5)->Arg(9);
 
 }  // namespace

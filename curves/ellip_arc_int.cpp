@@ -403,14 +403,20 @@ bool ZyGeImpEllipArc3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVec
   }
   // Every other pair: the partner class first, then the generic engine,
   // on one turn of an arc that winds more than once.
+  // The turn is cut once: where the start angle is large, start + 2 pi
+  // rounds to more than a turn, and cutting again would not shorten it.
+  const ZyGeImpEllipArc3d* arc = this;
+  ZyGeImpEllipArc3d oneTurn;
   if (m_endParam - m_startParam > kTwoPi + kOneTurnSlack) {
-    ZyGeImpEllipArc3d oneTurn(*this);
+    oneTurn = *this;
     oneTurn.m_endParam = m_startParam + kTwoPi;
-    return oneTurn.intersectWith(curve, normalDir, record, tol);
+    arc = &oneTurn;
   }
-  if (record.orderReversed()) return ZyGeImpCurve3d::intersectWith(curve, normalDir, record, tol);
+  if (record.orderReversed()) {
+    return arc->ZyGeImpCurve3d::intersectWith(curve, normalDir, record, tol);
+  }
   record.reverseOrder();
-  const bool found = curve.intersectWith(*this, normalDir, record, tol);
+  const bool found = curve.intersectWith(*arc, normalDir, record, tol);
   record.reverseOrder();
   return found;
 }

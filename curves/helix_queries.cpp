@@ -420,13 +420,17 @@ ZyGeImpEntity3d* ZyGeImpHelix::project(const ZyGeImpPlanarEnt& plane, const ZyGe
     return new ZyGeImpEllipArc3d(centre, f.x, f.y, m_startRadius, m_startRadius, lo,
                                  hi - lo > kTwoPi ? lo + kTwoPi : hi);
   }
-  // Oblique: through a NURBS approximation within the point tolerance. An
+  // Oblique: the exact projection of a NURBS approximation. The projector
+  // along dir onto the plane stretches an error by up to 1 / cos of the
+  // angle between dir and the normal, so the approximation is taken within
+  // pointTol times that cosine and the image stays within pointTol. An
   // approximation without a span (the conversion could not follow the
   // helix) has no projection.
-  const ZyGeImpNurbCurve3d approx(*this, tol.pointTol);
-  if (approx.numControlPoints() < 2) return ZyGeImpCurve3d::project(plane, direction, tol);
-  ZyGeImpEntity3d* result = approx.project(plane, direction, tol);
-  return result != nullptr ? result : ZyGeImpCurve3d::project(plane, direction, tol);
+  const double cosine = std::fabs(dir.normal(tol).dotProduct(n.normal(tol)));
+  const ZyGeImpNurbCurve3d approx(*this, tol.pointTol * std::min(1.0, cosine));
+  if (approx.numControlPoints() < 2) return ZyGeImpCurve3d::project(plane, dir, tol);
+  ZyGeImpEntity3d* result = approx.project(plane, dir, tol);
+  return result != nullptr ? result : ZyGeImpCurve3d::project(plane, dir, tol);
 }
 
 // ---------------------------------------------------------------------------

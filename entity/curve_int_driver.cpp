@@ -3,6 +3,7 @@
 // segment), and the reporting of the solver's candidates into the record.
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "nm_bound.h"
@@ -65,6 +66,59 @@ PieceState boundPiece(ZyGeImpPointOnCurve3d& cursor, int dim, NmList& list, Tree
     tree = d;
   }
   return PieceState::kReady;
+}
+
+// The same for the tree's current node itself (d is that node's data): a
+// box fitted for a piece found tiny is not kept, as above, so that only
+// nodes with both box and cone carry a valid box.
+PieceState boundNode(ZyGeImpPointOnCurve3d& cursor, int dim, NmList& list, ZyGeBoundData& d,
+                     double tol) {
+  bool computed = false;
+  if (!fitPieceBox(cursor, dim, list, d, computed)) return PieceState::kUnbounded;
+  const double span2 = d.box.spanSquared();
+  if (span2 < tol * tol) {
+    if (computed) d.boxValid = false;
+    return PieceState::kTiny;
+  }
+  if (computed) fitPieceCone(dim, list, d);
+  return PieceState::kReady;
+}
+
+// The axis extent [lo, hi] of a box or parallelepiped in coordinate i.
+void axisExtent(const NmBoundBlock& box, int i, double& lo, double& hi) {
+  if (box.isBox()) {
+    lo = box.base()[i];
+    hi = box.corner()[i];
+    return;
+  }
+  lo = hi = box.base()[i];
+  for (int j = 0; j < box.numEdges(); ++j) {
+    const double e = box.edge(j)[i];
+    if (e < 0.0) {
+      lo += e;
+    } else {
+      hi += e;
+    }
+  }
+}
+
+// Whether the axis boxes of two blocks lie apart by more than a margin of
+// 4 tol plus 1e-9 of their size: then the blocks are disjoint under any
+// reading of tol, and the exact test (a small linear programme for two
+// parallelepipeds) is not needed. Anything closer goes to the exact test.
+bool clearlyApart(const NmBoundBlock& a, const NmBoundBlock& b, double tol) {
+  const int n = a.dim();
+  if (n < 1 || b.dim() != n) return false;
+  for (int i = 0; i < n; ++i) {
+    double alo = 0.0, ahi = 0.0, blo = 0.0, bhi = 0.0;
+    axisExtent(a, i, alo, ahi);
+    axisExtent(b, i, blo, bhi);
+    const double size = std::fmax(std::fmax(std::fabs(alo), std::fabs(ahi)),
+                                  std::fmax(std::fabs(blo), std::fabs(bhi)));
+    const double margin = 4.0 * tol + 1e-9 * size;
+    if (blo - ahi > margin || alo - bhi > margin) return true;
+  }
+  return false;
 }
 
 // Makes the missing children of the current node N (range [a, b] split at
@@ -132,22 +186,24 @@ class PairSearch {
       m_exhausted = true;
       return false;
     }
-    ZyGeBoundData d1 = m_t1.data();
-    ZyGeBoundData d2 = m_t2.data();
+    // The nodes' own data: nodes stay where they are while children are
+    // added, and what is fitted here is kept in them.
+    ZyGeBoundData& d1 = m_t1.data();
+    ZyGeBoundData& d2 = m_t2.data();
     const double a1 = d1.range.lowerBound(), b1 = d1.range.upperBound();
     const double a2 = d2.range.lowerBound(), b2 = d2.range.upperBound();
     if (!(b1 - a1 >= kMinPieceRange) || !(b2 - a2 >= kMinPieceRange)) return false;
 
     // A piece no box can be fitted to is given up: the search goes on
     // elsewhere but can no longer claim to have resolved every piece.
-    PieceState state = boundPiece(m_c1, m_dim, m_l1, m_t1, d1, m_tol);
+    PieceState state = boundNode(m_c1, m_dim, m_l1, d1, m_tol);
     if (state == PieceState::kUnbounded) m_exhausted = true;
     if (state != PieceState::kReady) return true;
-    state = boundPiece(m_c2, m_dim, m_l2, m_t2, d2, m_tol);
+    state = boundNode(m_c2, m_dim, m_l2, d2, m_tol);
     if (state == PieceState::kUnbounded) m_exhausted = true;
     if (state != PieceState::kReady) return true;
 
-    if (d1.box.isDisjoint(d2.box, m_tol)) return true;
+    if (clearlyApart(d1.box, d2.box, m_tol) || d1.box.isDisjoint(d2.box, m_tol)) return true;
 
     const double s1 = spanOf(d1.cone);
     const double s2 = spanOf(d2.cone);
@@ -581,6 +637,40 @@ void releaseSamples(ZyGeCurveSampleData*& sample, bool intact) {
   sample = nullptr;
 }
 
+// Sample data kept on a curve between searches: the boxes and cones of a
+// range depend only on the curve and the range (a node's box is fitted once,
+// from the samples its ancestors left), so a later search over the same range,
+// against any partner, walks the tree already built and fits only what it
+// reaches for the first time. A curve keeps a few ranges (the newest), and
+// no tree that grew past kMaxKeptSamples records (about 80 bytes each): a
+// host intersecting one curve with thousands of others holds some 1.6 MB
+// per curve at most.
+constexpr int kMaxKeptRanges = 4;
+constexpr int kMaxKeptSamples = 20000;
+
+// Links sample data the search made to its curve (the link then owns it),
+// dropping the oldest kept range beyond kMaxKeptRanges (never inUse, the
+// other side's data of a search of a curve against itself). Data already
+// linked stays as it is. The caller holds the curve's cache lock.
+void keepSamples(const ZyGeImpCurve3d& curve, ZyGeCurveSampleData* sample,
+                 const ZyGeCurveSampleData* inUse) {
+  if (sample == nullptr) return;
+  int kept = 0;
+  ZyGeCurveSampleData* oldest = nullptr;
+  // Links are put at the head of the chain: the last one met is the oldest.
+  for (const ZyGeLink* link = curve.firstLink(kLinkCurveSampleData); link != nullptr;
+       link = curve.nextLink(link, kLinkCurveSampleData)) {
+    if (link->owner != &curve || link->member == nullptr) continue;
+    if (link->member == sample) return;
+    if (!link->member->isKindOf(ZyGe::kCurveSampleData, false)) continue;
+    ++kept;
+    if (link->member != inUse) oldest = static_cast<ZyGeCurveSampleData*>(link->member);
+  }
+  // The destructor takes the link out of the chain.
+  if (kept >= kMaxKeptRanges && oldest != nullptr) delete oldest;
+  if (curve.createLink(*sample, kLinkCurveSampleData)) static_cast<void>(sample->deleteIfNotUsed());
+}
+
 }  // namespace
 
 namespace {
@@ -625,6 +715,7 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
   double coord = 0.0;
   double searchTol = pointTol;
   C::getSampleData(cursor1, range1, dim, sample1, frame, zOffset);
+  keepSamples(curve1, sample1, nullptr);
   if (sample1 != nullptr && !finiteSamples(sample1->list(), dim, coord)) {
     exhausted = true;
   } else if (sample1 != nullptr) {
@@ -665,6 +756,15 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
       }
     } else {
       C::getSampleData(cursor2, range2, dim, sample2, frame, zOffset);
+      if (sample2 == sample1 && sample2 != nullptr) {
+        // One curve over one range against itself: the search walks both
+        // trees at once, so the second one is a private copy.
+        ZyGeBoundData root;
+        root.range = sample1->tree().root()->data.range;
+        sample2 = new ZyGeCurveSampleData(root, dim, cursor2, frame, zOffset);
+      } else {
+        keepSamples(curve2, sample2, sample1);
+      }
       if (sample2 != nullptr && !finiteSamples(sample2->list(), dim, coord)) {
         exhausted = true;
       } else if (sample2 != nullptr) {
@@ -797,9 +897,13 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
                     st.sameDirection);
   }
 
-  // Uncached sample data ends with this run; cached data stays on its link.
-  releaseSamples(sample1, true);
-  releaseSamples(sample2, true);
+  // Uncached sample data ends with this run; kept data stays on its link,
+  // unless the search spent its budget on it or grew it past the cap.
+  const auto keepable = [&](const ZyGeCurveSampleData* s) {
+    return s != nullptr && !exhausted && s->list().count() <= kMaxKeptSamples;
+  };
+  releaseSamples(sample1, keepable(sample1));
+  releaseSamples(sample2, keepable(sample2));
   if (exhausted) data.setUnresolved(true);
   return n > 0 || data.numIntPoints() > 0 || data.numOverlap() > 0;
 }
@@ -821,6 +925,12 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
   }
   ZyGeCurveSampleData* sample1 = nullptr;
   ZyGeCurveSampleData* sample2 = nullptr;
+  // Both curves' sample trees are refined by the search and kept on the
+  // curves, and the cursors are linked into the curves' chains: the whole
+  // search holds both cache locks (taken together, so that two searches
+  // locking the same curves in the other order cannot deadlock; the locks
+  // are recursive, so one curve against itself locks twice).
+  const std::scoped_lock lock(curve1.cacheMutex(), curve2.cacheMutex());
   // No exception leaves the engine: memory that cannot be had (the samples
   // and trees of a search) ends it with nothing reported and the record
   // marked unresolved.

@@ -3,6 +3,7 @@
 // curve crosses itself, on a simplified polyline of samples with exact
 // intersections between its pieces.
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 #include "zyge_curve_int_data.h"
@@ -337,8 +338,13 @@ bool ZyGeImpCurve3d::intersectSelf(ZyGeCurveIntData& record, const ZyGeVector3d&
   ZyGeImpOffsetCurve3d* offset =
       distance != 0.0 ? new ZyGeImpOffsetCurve3d(*this, normal, distance, true) : nullptr;
   const ZyGeImpCurve3d& examined = offset != nullptr ? *offset : *this;
-  const bool result =
-      ZyGeCurveIntersection::intersect3dSelf(examined, interval, normal, record, tol);
+  bool result = false;
+  {
+    // The search may refine sample data kept on the curve by earlier
+    // searches; other threads' searches of this curve wait meanwhile.
+    const std::lock_guard<std::recursive_mutex> lock(examined.cacheMutex());
+    result = ZyGeCurveIntersection::intersect3dSelf(examined, interval, normal, record, tol);
+  }
   if (interval.isBounded() && start.isEqualTo(end, tol) && record.numIntPoints() > 0) {
     // The closure of a closed curve is no self-intersection.
     const double lo = interval.lowerBound();

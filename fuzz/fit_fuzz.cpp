@@ -96,8 +96,13 @@ fuzzcurves::CurvePtr makeFitted(FuzzInput& in) {
       const fuzzcurves::CurvePtr source = fuzzcurves::makeSimple(in);
       const double sampleTol = in.real();
       const ZyGeImpFitData3d data(*source, sampleTol);
+      // The interpolation of the samples is one call's work for up to a
+      // few thousand points; the sampler's own cap is far above that.
+      constexpr int kMaxInterpolated = 2000;
       ZyArray<ZyGePoint3d> sampled;
-      for (int i = 0; i < data.numFitPoints(); ++i) sampled.append(data.fitPointAt(i));
+      for (int i = 0; i < data.numFitPoints() && i < kMaxInterpolated; ++i) {
+        sampled.append(data.fitPointAt(i));
+      }
       return fuzzcurves::CurvePtr(new ZyGeImpNurbCurve3d(sampled, tol));
     }
   }

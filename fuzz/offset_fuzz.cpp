@@ -36,11 +36,13 @@ void hatch(FuzzInput& in, const ZyGeImpCurve3d& curve) {
   const ZyGeVector3d direction = in.vector();
   const ZyGeVector3d front = in.vector();
   double space = in.real();
-  // At most some thousand lines across the curve: the hatch's own cap (a
-  // million crossings) is seconds of work under the sanitizers.
+  // At most a hundred lines across the curve (the front is made a unit
+  // vector): an arc of many turns crosses each line hundreds of times, and
+  // the hatch's own cap (a million crossings) is seconds of work under the
+  // sanitizers.
   const double extent = sampledExtent(curve);
-  if (extent > 0.0 && !(std::fabs(space) >= extent / 1000.0)) {
-    space = std::copysign(extent / 1000.0, std::isfinite(space) ? space : 1.0);
+  if (extent > 0.0 && !(std::fabs(space) >= extent / 100.0)) {
+    space = std::copysign(extent / 100.0, std::isfinite(space) ? space : 1.0);
   }
   ZyGeImpHatch h(origin, direction, front, space);
   ZyArray<void*> curves;

@@ -73,6 +73,9 @@ bool beyond(double c) { return !(std::fabs(c) <= kInfinity); }
 const ZyGeImpLinearEnt3d& lineOf(const ZyGeEntity3d& h) { return *objectOf<ZyGeImpLinearEnt3d>(h); }
 const ZyGeImpLinearEnt3d& lineOf(const ZyGeEntity2d& h) { return *objectOf<ZyGeImpLinearEnt3d>(h); }
 const ZyGeImpPlanarEnt& planeOf(const ZyGeEntity3d& h) { return *objectOf<ZyGeImpPlanarEnt>(h); }
+const ZyGeImpCurve3d* curveOf(const ZyGeEntity3d& h) { return objectOf<ZyGeImpCurve3d>(h); }
+// A 2D curve argument is built first when it is still a lazy default.
+const ZyGeImpCurve3d* curveOf(const ZyGeEntity2d& h) { return objectOf<ZyGeImpCurve3d>(h); }
 
 // The 3D answers of the shared queries, copied back to 2D points.
 bool lineIntersection(const ZyGeImpEllipArc3d& arc, const ZyGeImpLinearEnt3d& line, int& intn,
@@ -87,11 +90,35 @@ bool arcIntersection(const ZyGeImpEllipArc3d& arc, const ZyGeImpEllipArc3d& othe
   return arc.intersectWithArc(other, intn, p1, p2, tangentFlag, tol);
 }
 
-bool copiedBack(bool found, int intn, const ZyGePoint3d& q1, const ZyGePoint3d& q2, ZyGePoint2d& p1,
+// Both points start at the origin and both come back, so a point the
+// intersection did not set reads (0,0).
+bool copiedBack(bool found, const ZyGePoint3d& q1, const ZyGePoint3d& q2, ZyGePoint2d& p1,
                 ZyGePoint2d& p2) {
-  if (intn >= 1) p1 = to2d(q1);
-  if (intn >= 2) p2 = to2d(q2);
+  p1 = to2d(q1);
+  p2 = to2d(q2);
   return found;
+}
+
+// The tangent line through a point of the arc's plane. On the circle it is
+// the arc's tangent there. From a point outside the circle the level-set
+// line of the implementation would only be perpendicular to the radius
+// through the point, touching nothing; the line is drawn to the first
+// tangency point on the arc instead. False for a point on the axis, off the
+// plane, inside the circle, or whose tangency points both lie off the arc.
+bool tangentLine(const ZyGeImpEllipArc3d& arc, const ZyGePoint3d& point, ZyGeImpLinearEnt3d& line,
+                 const ZyGeTol& tol) {
+  ZyGeImpLinearEnt3d atPoint;
+  if (!arc.tangent(point, atPoint, tol)) return false;
+  if (std::fabs(arc.center().distanceTo(point) - arc.majorRadius()) <= tol.equalPoint()) {
+    line.set(atPoint.pointOnLine(), atPoint.direction(), false, false);
+    return true;
+  }
+  ZyGeImpPointOnCurve3d first, second;
+  if (arc.tangent(point, first, second, tol) < 1) return false;
+  const ZyGeVector3d d = first.point() - point;
+  if (!(d.length() > 0.0)) return false;
+  line.set(point, d, false, false);
+  return true;
 }
 
 ZyGePoint3d closestToPlane(const ZyGeImpEllipArc3d& arc, const ZyGeImpPlanarEnt& plane,
@@ -152,7 +179,7 @@ ZyGePoint3d ZyGeCircArc3d::closestPointToPlane(const ZyGePlanarEnt& plane,
   return closestToPlane(*arcOf(*this), planeOf(plane), pointOnPlane, tol);
 }
 bool ZyGeCircArc3d::tangent(const ZyGePoint3d& point, ZyGeLine3d& line, const ZyGeTol& tol) const {
-  return arcOf(*this)->tangent(point, *objectOf<ZyGeImpLinearEnt3d>(line), tol);
+  return tangentLine(*arcOf(*this), point, *objectOf<ZyGeImpLinearEnt3d>(line), tol);
 }
 bool ZyGeCircArc3d::tangent(const ZyGePoint3d& point, ZyGeLine3d& line, const ZyGeTol& tol,
                             ZyGe::ErrorCondition& status) const {
@@ -202,7 +229,8 @@ ZyGeCircArc3d& ZyGeCircArc3d::set(const ZyGePoint3d& center, const ZyGeVector3d&
 ZyGeCircArc3d& ZyGeCircArc3d::set(const ZyGePoint3d& center, const ZyGeVector3d& normal,
                                   const ZyGeVector3d& refVec, double radius, double startAng,
                                   double endAng) {
-  settableArc(*this, ZyGe::kCircArc3d)->set(center, refVec, normal.crossProduct(refVec), radius, radius, startAng, endAng);
+  settableArc(*this, ZyGe::kCircArc3d)
+      ->set(center, refVec, normal.crossProduct(refVec), radius, radius, startAng, endAng);
   return *this;
 }
 ZyGeCircArc3d& ZyGeCircArc3d::set(const ZyGePoint3d& startPoint, const ZyGePoint3d& pnt,
@@ -213,7 +241,22 @@ ZyGeCircArc3d& ZyGeCircArc3d::set(const ZyGePoint3d& startPoint, const ZyGePoint
 ZyGeCircArc3d& ZyGeCircArc3d::set(const ZyGePoint3d& startPoint, const ZyGePoint3d& pnt,
                                   const ZyGePoint3d& endPoint, ZyGe::ErrorCondition& status) {
   status = threePointStatus(startPoint, pnt, endPoint);
-  if (status == ZyGe::kErrNone) settableArc(*this, ZyGe::kCircArc3d)->set(startPoint, pnt, endPoint);
+  if (status == ZyGe::kErrNone)
+    settableArc(*this, ZyGe::kCircArc3d)->set(startPoint, pnt, endPoint);
+  return *this;
+}
+
+ZyGeCircArc3d& ZyGeCircArc3d::set(const ZyGeCurve3d& curve1, const ZyGeCurve3d& curve2,
+                                  double radius, double& param1, double& param2, bool& success) {
+  settableArc(*this, ZyGe::kCircArc3d)
+      ->set(*curveOf(curve1), *curveOf(curve2), radius, param1, param2, success);
+  return *this;
+}
+ZyGeCircArc3d& ZyGeCircArc3d::set(const ZyGeCurve3d& curve1, const ZyGeCurve3d& curve2,
+                                  const ZyGeCurve3d& curve3, double& param1, double& param2,
+                                  double& param3, bool& success) {
+  settableArc(*this, ZyGe::kCircArc3d)
+      ->set(*curveOf(curve1), *curveOf(curve2), *curveOf(curve3), param1, param2, param3, success);
   return *this;
 }
 
@@ -249,18 +292,18 @@ ZyGeCircArc2d::ZyGeCircArc2d(const ZyGePoint2d& startPoint, const ZyGePoint2d& e
 
 bool ZyGeCircArc2d::intersectWith(const ZyGeLinearEnt2d& line, int& intn, ZyGePoint2d& p1,
                                   ZyGePoint2d& p2, const ZyGeTol& tol) const {
-  ZyGePoint3d q1, q2;
+  ZyGePoint3d q1(0.0, 0.0, 0.0), q2(0.0, 0.0, 0.0);
   const bool found = lineIntersection(*arcOf(*this), lineOf(line), intn, q1, q2, tol);
-  return copiedBack(found, intn, q1, q2, p1, p2);
+  return copiedBack(found, q1, q2, p1, p2);
 }
 bool ZyGeCircArc2d::intersectWith(const ZyGeCircArc2d& arc, int& intn, ZyGePoint2d& p1,
                                   ZyGePoint2d& p2, const ZyGeTol& tol) const {
-  ZyGePoint3d q1, q2;
+  ZyGePoint3d q1(0.0, 0.0, 0.0), q2(0.0, 0.0, 0.0);
   const bool found = arcIntersection(*arcOf(*this), *arcOf(arc), intn, q1, q2, tol);
-  return copiedBack(found, intn, q1, q2, p1, p2);
+  return copiedBack(found, q1, q2, p1, p2);
 }
 bool ZyGeCircArc2d::tangent(const ZyGePoint2d& point, ZyGeLine2d& line, const ZyGeTol& tol) const {
-  return arcOf(*this)->tangent(to3d(point), *objectOf<ZyGeImpLinearEnt3d>(line), tol);
+  return tangentLine(*arcOf(*this), to3d(point), *objectOf<ZyGeImpLinearEnt3d>(line), tol);
 }
 bool ZyGeCircArc2d::tangent(const ZyGePoint2d& point, ZyGeLine2d& line, const ZyGeTol& tol,
                             ZyGe::ErrorCondition& status) const {
@@ -295,14 +338,14 @@ ZyGeCircArc2d& ZyGeCircArc2d::setAngles(double startAng, double endAng) {
   return *this;
 }
 ZyGeCircArc2d& ZyGeCircArc2d::setRefVec(const ZyGeVector2d& refVec) {
-  ZyGeImpEllipArc3d* arc = arcOf(*this);
+  ZyGeImpEllipArc3d* arc = settableArc(*this, ZyGe::kCircArc2d);
   const ZyGeVector3d n = arc->normal();
   const ZyGeVector3d r = to3d(refVec);
   arc->setAxes(r, n.crossProduct(r));
   return *this;
 }
 ZyGeCircArc2d& ZyGeCircArc2d::setToComplement() {
-  ZyGeImpEllipArc3d* arc = arcOf(*this);
+  ZyGeImpEllipArc3d* arc = settableArc(*this, ZyGe::kCircArc2d);
   const ZyGeVector3d n = arc->normal();
   const ZyGeVector3d a = arc->majorAxis();
   const double s = arc->startAngle();
@@ -325,15 +368,16 @@ ZyGeCircArc2d& ZyGeCircArc2d::set(const ZyGePoint2d& startPoint, const ZyGePoint
 }
 
 ZyGeCircArc2d& ZyGeCircArc2d::set(const ZyGePoint2d& center, double radius) {
-  settableArc(*this, ZyGe::kCircArc2d)->set(to3d(center), ZyGeVector3d::kXAxis, ZyGeVector3d::kYAxis, radius, radius, 0.0,
-                    kTwoPi);
+  settableArc(*this, ZyGe::kCircArc2d)
+      ->set(to3d(center), ZyGeVector3d::kXAxis, ZyGeVector3d::kYAxis, radius, radius, 0.0, kTwoPi);
   return *this;
 }
 ZyGeCircArc2d& ZyGeCircArc2d::set(const ZyGePoint2d& center, double radius, double startAng,
                                   double endAng, const ZyGeVector2d& refVec, bool isClockWise) {
   const ZyGeVector3d r = to3d(refVec);
-  settableArc(*this, ZyGe::kCircArc2d)->set(to3d(center), r, normal2d(isClockWise).crossProduct(r), radius, radius,
-                    startAng, endAng);
+  settableArc(*this, ZyGe::kCircArc2d)
+      ->set(to3d(center), r, normal2d(isClockWise).crossProduct(r), radius, radius, startAng,
+            endAng);
   return *this;
 }
 ZyGeCircArc2d& ZyGeCircArc2d::set(const ZyGePoint2d& startPoint, const ZyGePoint2d& pnt,
@@ -343,9 +387,26 @@ ZyGeCircArc2d& ZyGeCircArc2d::set(const ZyGePoint2d& startPoint, const ZyGePoint
 }
 ZyGeCircArc2d& ZyGeCircArc2d::set(const ZyGePoint2d& startPoint, const ZyGePoint2d& pnt,
                                   const ZyGePoint2d& endPoint, ZyGe::ErrorCondition& status) {
-  ZyGeImpEllipArc3d* arc = arcOf(*this);
+  ZyGeImpEllipArc3d* arc = settableArc(*this, ZyGe::kCircArc2d);
   status = threePointStatus(to3d(startPoint), to3d(pnt), to3d(endPoint));
   if (status == ZyGe::kErrNone) arc->set(to3d(startPoint), to3d(pnt), to3d(endPoint));
+  return *this;
+}
+
+ZyGeCircArc2d& ZyGeCircArc2d::set(const ZyGeCurve2d& curve1, const ZyGeCurve2d& curve2,
+                                  double radius, double& param1, double& param2, bool& success) {
+  const ZyGeImpCurve3d& c1 = *curveOf(curve1);
+  const ZyGeImpCurve3d& c2 = *curveOf(curve2);
+  settableArc(*this, ZyGe::kCircArc2d)->set(c1, c2, radius, param1, param2, success);
+  return *this;
+}
+ZyGeCircArc2d& ZyGeCircArc2d::set(const ZyGeCurve2d& curve1, const ZyGeCurve2d& curve2,
+                                  const ZyGeCurve2d& curve3, double& param1, double& param2,
+                                  double& param3, bool& success) {
+  const ZyGeImpCurve3d& c1 = *curveOf(curve1);
+  const ZyGeImpCurve3d& c2 = *curveOf(curve2);
+  const ZyGeImpCurve3d& c3 = *curveOf(curve3);
+  settableArc(*this, ZyGe::kCircArc2d)->set(c1, c2, c3, param1, param2, param3, success);
   return *this;
 }
 
@@ -416,12 +477,12 @@ ZyGeEllipArc3d& ZyGeEllipArc3d::setCenter(const ZyGePoint3d& center) {
   return *this;
 }
 ZyGeEllipArc3d& ZyGeEllipArc3d::setMinorRadius(double radius) {
-  ZyGeImpEllipArc3d* arc = arcOf(*this);
+  ZyGeImpEllipArc3d* arc = settableArc(*this, ZyGe::kEllipArc3d);
   arc->setRadii(arc->majorRadius(), radius);
   return *this;
 }
 ZyGeEllipArc3d& ZyGeEllipArc3d::setMajorRadius(double radius) {
-  ZyGeImpEllipArc3d* arc = arcOf(*this);
+  ZyGeImpEllipArc3d* arc = settableArc(*this, ZyGe::kEllipArc3d);
   arc->setRadii(radius, arc->minorRadius());
   return *this;
 }
@@ -437,13 +498,15 @@ ZyGeEllipArc3d& ZyGeEllipArc3d::setAngles(double startAng, double endAng) {
 ZyGeEllipArc3d& ZyGeEllipArc3d::set(const ZyGePoint3d& center, const ZyGeVector3d& majorAxis,
                                     const ZyGeVector3d& minorAxis, double majorRadius,
                                     double minorRadius) {
-  settableArc(*this, ZyGe::kEllipArc3d)->set(center, majorAxis, minorAxis, majorRadius, minorRadius);
+  settableArc(*this, ZyGe::kEllipArc3d)
+      ->set(center, majorAxis, minorAxis, majorRadius, minorRadius);
   return *this;
 }
 ZyGeEllipArc3d& ZyGeEllipArc3d::set(const ZyGePoint3d& center, const ZyGeVector3d& majorAxis,
                                     const ZyGeVector3d& minorAxis, double majorRadius,
                                     double minorRadius, double startAng, double endAng) {
-  settableArc(*this, ZyGe::kEllipArc3d)->set(center, majorAxis, minorAxis, majorRadius, minorRadius, startAng, endAng);
+  settableArc(*this, ZyGe::kEllipArc3d)
+      ->set(center, majorAxis, minorAxis, majorRadius, minorRadius, startAng, endAng);
   return *this;
 }
 ZyGeEllipArc3d& ZyGeEllipArc3d::set(const ZyGeCircArc3d& circArc) {
@@ -480,9 +543,9 @@ ZyGeEllipArc2d::ZyGeEllipArc2d(const ZyGePoint2d& center, const ZyGeVector2d& ma
 
 bool ZyGeEllipArc2d::intersectWith(const ZyGeLinearEnt2d& line, int& intn, ZyGePoint2d& p1,
                                    ZyGePoint2d& p2, const ZyGeTol& tol) const {
-  ZyGePoint3d q1, q2;
+  ZyGePoint3d q1(0.0, 0.0, 0.0), q2(0.0, 0.0, 0.0);
   const bool found = lineIntersection(*arcOf(*this), lineOf(line), intn, q1, q2, tol);
-  return copiedBack(found, intn, q1, q2, p1, p2);
+  return copiedBack(found, q1, q2, p1, p2);
 }
 bool ZyGeEllipArc2d::isInside(const ZyGePoint2d& point, const ZyGeTol& tol) const {
   return arcOf(*this)->isInside(to3d(point), tol);
@@ -507,12 +570,12 @@ ZyGeEllipArc2d& ZyGeEllipArc2d::setCenter(const ZyGePoint2d& center) {
   return *this;
 }
 ZyGeEllipArc2d& ZyGeEllipArc2d::setMinorRadius(double radius) {
-  ZyGeImpEllipArc3d* arc = arcOf(*this);
+  ZyGeImpEllipArc3d* arc = settableArc(*this, ZyGe::kEllipArc2d);
   arc->setRadii(arc->majorRadius(), radius);
   return *this;
 }
 ZyGeEllipArc2d& ZyGeEllipArc2d::setMajorRadius(double radius) {
-  ZyGeImpEllipArc3d* arc = arcOf(*this);
+  ZyGeImpEllipArc3d* arc = settableArc(*this, ZyGe::kEllipArc2d);
   arc->setRadii(radius, arc->minorRadius());
   return *this;
 }
@@ -528,19 +591,22 @@ ZyGeEllipArc2d& ZyGeEllipArc2d::setAngles(double startAng, double endAng) {
 ZyGeEllipArc2d& ZyGeEllipArc2d::set(const ZyGePoint2d& center, const ZyGeVector2d& majorAxis,
                                     const ZyGeVector2d& minorAxis, double majorRadius,
                                     double minorRadius) {
-  settableArc(*this, ZyGe::kEllipArc2d)->set(to3d(center), to3d(majorAxis), to3d(minorAxis), majorRadius, minorRadius);
+  settableArc(*this, ZyGe::kEllipArc2d)
+      ->set(to3d(center), to3d(majorAxis), to3d(minorAxis), majorRadius, minorRadius);
   return *this;
 }
 ZyGeEllipArc2d& ZyGeEllipArc2d::set(const ZyGePoint2d& center, const ZyGeVector2d& majorAxis,
                                     const ZyGeVector2d& minorAxis, double majorRadius,
                                     double minorRadius, double startAng, double endAng) {
-  settableArc(*this, ZyGe::kEllipArc2d)->set(to3d(center), to3d(majorAxis), to3d(minorAxis), majorRadius, minorRadius,
-                    startAng, endAng);
+  settableArc(*this, ZyGe::kEllipArc2d)
+      ->set(to3d(center), to3d(majorAxis), to3d(minorAxis), majorRadius, minorRadius, startAng,
+            endAng);
   return *this;
 }
 ZyGeEllipArc2d& ZyGeEllipArc2d::set(const ZyGeCircArc2d& circArc) {
   const ZyGeImpEllipArc3d& c = *arcOf(circArc);
-  settableArc(*this, ZyGe::kEllipArc2d)->set(c.center(), c.majorAxis(), c.minorAxis(), c.majorRadius(), c.minorRadius(),
-                    c.startAngle(), c.endAngle());
+  settableArc(*this, ZyGe::kEllipArc2d)
+      ->set(c.center(), c.majorAxis(), c.minorAxis(), c.majorRadius(), c.minorRadius(),
+            c.startAngle(), c.endAngle());
   return *this;
 }

@@ -46,13 +46,24 @@ ZyGeBoundBlock3d::ZyGeBoundBlock3d(const ZyGeBoundBlock3d& block) : ZyGeEntity3d
   install(*this, newPlaced<ZyGeImpBoundBlock3d>(this, *blockOf(block)), ZyGe::kBoundBlock3d);
 }
 
-ZyGeBoundBlock3d::ZyGeBoundBlock3d(ZyGeBoundBlock3d&& block) noexcept
-    : ZyGeEntity3d(std::move(static_cast<ZyGeEntity3d&>(block))) {}
+// Within one kind of storage the block is taken over; across kinds the new
+// handle gets its own placed copy, as the other constructors place theirs
+// (a failed allocation ends the process: noexcept).
+ZyGeBoundBlock3d::ZyGeBoundBlock3d(ZyGeBoundBlock3d&& block) noexcept : ZyGeEntity3d() {
+  if (zyIsStackAddress(this) == zyIsStackAddress(&block)) {
+    ZyGeEntity3d::operator=(std::move(static_cast<ZyGeEntity3d&>(block)));
+  } else {
+    install(*this, newPlaced<ZyGeImpBoundBlock3d>(this, *blockOf(block)), ZyGe::kBoundBlock3d);
+  }
+}
 
 ZyGeBoundBlock3d::~ZyGeBoundBlock3d() = default;
 
+// Content assignment; a handle left without a block (moved from) gets one
+// first, so that the contents are not written into the stand-in.
 ZyGeBoundBlock3d& ZyGeBoundBlock3d::operator=(const ZyGeBoundBlock3d& block) {
-  if (this != &block) *blockOf(*this) = *blockOf(block);
+  if (this != &block)
+    *settableOf<ZyGeImpBoundBlock3d>(*this, ZyGe::kBoundBlock3d) = *blockOf(block);
   return *this;
 }
 
@@ -61,7 +72,7 @@ ZyGeBoundBlock3d& ZyGeBoundBlock3d::operator=(ZyGeBoundBlock3d&& block) noexcept
   if (zyIsStackAddress(this) == zyIsStackAddress(&block)) {
     ZyGeEntity3d::operator=(std::move(static_cast<ZyGeEntity3d&>(block)));
   } else {
-    *blockOf(*this) = *blockOf(block);
+    *settableOf<ZyGeImpBoundBlock3d>(*this, ZyGe::kBoundBlock3d) = *blockOf(block);
   }
   return *this;
 }
@@ -140,7 +151,8 @@ ZyGeBoundBlock2d::ZyGeBoundBlock2d(const ZyGeBoundBlock2d& block) : ZyGeEntity2d
 ZyGeBoundBlock2d::~ZyGeBoundBlock2d() = default;
 
 ZyGeBoundBlock2d& ZyGeBoundBlock2d::operator=(const ZyGeBoundBlock2d& block) {
-  if (this != &block) *blockOf(*this) = *blockOf(block);
+  if (this != &block)
+    *settableOf<ZyGeImpBoundBlock3d>(*this, ZyGe::kBoundBlock2d) = *blockOf(block);
   return *this;
 }
 

@@ -150,6 +150,54 @@ ZyGeImpOffsetCurve3d* newOffset(ZyGeImpEntity3d* base, const ZyGeVector3d& norma
   return offset;
 }
 
+// The members the 2D and 3D composite handles share; PieceHandle is the
+// handle class of their pieces.
+template <class PieceHandle, class H>
+void curveListOf(const H& h, ZyArray<void*>& curveList) {
+  compositeOf(h)->getCurveList(curveList);
+  for (int i = 0; i < curveList.length(); ++i) {
+    const auto* piece = static_cast<ZyGeImpEntity3d*>(curveList[i]);
+    if constexpr (std::is_base_of<ZyGeEntity2d, PieceHandle>::value) {
+      curveList[i] = piece->entity2d(true);
+    } else {
+      curveList[i] = piece->entity3d(true);
+    }
+  }
+}
+
+template <class PieceHandle, class H>
+void setPieces(H& h, bool is2d, const ZyArray<void*>& curveList, const ZyArray<int>* flags) {
+  settableComposite(h, is2d)->set(implementations<PieceHandle>(curveList), true);
+  if (flags != nullptr) takeOver<PieceHandle>(curveList, *flags);
+}
+
+template <class H>
+double globalToLocal(const H& h, double param, int& segNum) {
+  segNum = -1;
+  double scale = 1.0;
+  const ZyGeImpCompositeCurve3d* c = compositeOf(h);
+  const double local = c->globalToLocalParam(param, segNum, scale, false);
+  if (c->numCurves() == 0) segNum = -1;
+  return local;
+}
+
+template <class H>
+bool offsetDirection(const H& h) {
+  const ZyGeImpOffsetCurve3d* o = offsetOf(h);
+  return o == nullptr || o->paramDirection();
+}
+
+template <class H>
+double distanceOf(const H& h) {
+  const ZyGeImpOffsetCurve3d* o = offsetOf(h);
+  return o != nullptr ? o->offsetDistance() : 0.0;
+}
+
+template <class H>
+void setDistance(H& h, double distance) {
+  if (ZyGeImpOffsetCurve3d* o = offsetOf(h)) o->setOffsetDistance(distance);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -171,31 +219,22 @@ ZyGeCompositeCurve3d::ZyGeCompositeCurve3d(const ZyArray<void*>& curveList,
 }
 
 void ZyGeCompositeCurve3d::getCurveList(ZyArray<void*>& curveList) const {
-  compositeOf(*this)->getCurveList(curveList);
-  for (int i = 0; i < curveList.length(); ++i) {
-    curveList[i] = static_cast<ZyGeImpEntity3d*>(curveList[i])->entity3d(true);
-  }
+  curveListOf<ZyGeCurve3d>(*this, curveList);
 }
 
 ZyGeCompositeCurve3d& ZyGeCompositeCurve3d::setCurveList(const ZyArray<void*>& curveList) {
-  settableComposite(*this, false)->set(implementations<ZyGeCurve3d>(curveList), true);
+  setPieces<ZyGeCurve3d>(*this, false, curveList, nullptr);
   return *this;
 }
 
 ZyGeCompositeCurve3d& ZyGeCompositeCurve3d::setCurveList(const ZyArray<void*>& curveList,
                                                          const ZyArray<int>& isOwnerOfCurves) {
-  setCurveList(curveList);
-  takeOver<ZyGeCurve3d>(curveList, isOwnerOfCurves);
+  setPieces<ZyGeCurve3d>(*this, false, curveList, &isOwnerOfCurves);
   return *this;
 }
 
 double ZyGeCompositeCurve3d::globalToLocalParam(double param, int& segNum) const {
-  segNum = -1;
-  double scale = 1.0;
-  const ZyGeImpCompositeCurve3d* c = compositeOf(*this);
-  const double local = c->globalToLocalParam(param, segNum, scale, false);
-  if (c->numCurves() == 0) segNum = -1;
-  return local;
+  return globalToLocal(*this, param, segNum);
 }
 
 double ZyGeCompositeCurve3d::localToGlobalParam(double param, int segNum) const {
@@ -221,31 +260,22 @@ ZyGeCompositeCurve2d::ZyGeCompositeCurve2d(const ZyArray<void*>& curveList,
 }
 
 void ZyGeCompositeCurve2d::getCurveList(ZyArray<void*>& curveList) const {
-  compositeOf(*this)->getCurveList(curveList);
-  for (int i = 0; i < curveList.length(); ++i) {
-    curveList[i] = static_cast<ZyGeImpEntity3d*>(curveList[i])->entity2d(true);
-  }
+  curveListOf<ZyGeCurve2d>(*this, curveList);
 }
 
 ZyGeCompositeCurve2d& ZyGeCompositeCurve2d::setCurveList(const ZyArray<void*>& curveList) {
-  settableComposite(*this, true)->set(implementations<ZyGeCurve2d>(curveList), true);
+  setPieces<ZyGeCurve2d>(*this, true, curveList, nullptr);
   return *this;
 }
 
 ZyGeCompositeCurve2d& ZyGeCompositeCurve2d::setCurveList(const ZyArray<void*>& curveList,
                                                          const ZyArray<int>& isOwnerOfCurves) {
-  setCurveList(curveList);
-  takeOver<ZyGeCurve2d>(curveList, isOwnerOfCurves);
+  setPieces<ZyGeCurve2d>(*this, true, curveList, &isOwnerOfCurves);
   return *this;
 }
 
 double ZyGeCompositeCurve2d::globalToLocalParam(double param, int& segNum) const {
-  segNum = -1;
-  double scale = 1.0;
-  const ZyGeImpCompositeCurve3d* c = compositeOf(*this);
-  const double local = c->globalToLocalParam(param, segNum, scale, false);
-  if (c->numCurves() == 0) segNum = -1;
-  return local;
+  return globalToLocal(*this, param, segNum);
 }
 
 double ZyGeCompositeCurve2d::localToGlobalParam(double param, int segNum) const {
@@ -271,15 +301,9 @@ ZyGeVector3d ZyGeOffsetCurve3d::normal() const {
   return o != nullptr ? o->normal() : ZyGeVector3d::kIdentity;
 }
 
-double ZyGeOffsetCurve3d::offsetDistance() const {
-  const ZyGeImpOffsetCurve3d* o = offsetOf(*this);
-  return o != nullptr ? o->offsetDistance() : 0.0;
-}
+double ZyGeOffsetCurve3d::offsetDistance() const { return distanceOf(*this); }
 
-bool ZyGeOffsetCurve3d::paramDirection() const {
-  const ZyGeImpOffsetCurve3d* o = offsetOf(*this);
-  return o == nullptr || o->paramDirection();
-}
+bool ZyGeOffsetCurve3d::paramDirection() const { return offsetDirection(*this); }
 
 ZyGeMatrix3d ZyGeOffsetCurve3d::transformation() const {
   const ZyGeImpOffsetCurve3d* o = offsetOf(*this);
@@ -300,7 +324,7 @@ ZyGeOffsetCurve3d& ZyGeOffsetCurve3d::setNormal(const ZyGeVector3d& normal) {
 }
 
 ZyGeOffsetCurve3d& ZyGeOffsetCurve3d::setOffsetDistance(double distance) {
-  if (ZyGeImpOffsetCurve3d* o = offsetOf(*this)) o->setOffsetDistance(distance);
+  setDistance(*this, distance);
   return *this;
 }
 
@@ -319,15 +343,9 @@ const ZyGeCurve2d* ZyGeOffsetCurve2d::curve() const {
   return static_cast<const ZyGeCurve2d*>(o->curve()->entity2d(true));
 }
 
-double ZyGeOffsetCurve2d::offsetDistance() const {
-  const ZyGeImpOffsetCurve3d* o = offsetOf(*this);
-  return o != nullptr ? o->offsetDistance() : 0.0;
-}
+double ZyGeOffsetCurve2d::offsetDistance() const { return distanceOf(*this); }
 
-bool ZyGeOffsetCurve2d::paramDirection() const {
-  const ZyGeImpOffsetCurve3d* o = offsetOf(*this);
-  return o == nullptr || o->paramDirection();
-}
+bool ZyGeOffsetCurve2d::paramDirection() const { return offsetDirection(*this); }
 
 ZyGeMatrix2d ZyGeOffsetCurve2d::transformation() const {
   const ZyGeImpOffsetCurve3d* o = offsetOf(*this);
@@ -353,7 +371,7 @@ ZyGeOffsetCurve2d& ZyGeOffsetCurve2d::setCurve(const ZyGeCurve2d& baseCurve) {
 }
 
 ZyGeOffsetCurve2d& ZyGeOffsetCurve2d::setOffsetDistance(double distance) {
-  if (ZyGeImpOffsetCurve3d* o = offsetOf(*this)) o->setOffsetDistance(distance);
+  setDistance(*this, distance);
   return *this;
 }
 

@@ -462,7 +462,12 @@ ZyGePoint2d ZyGeCurve2d::evalPoint(double param) const {
 
 ZyGePoint2d ZyGeCurve2d::evalPoint(double param, int numDeriv,
                                    ZyArray<ZyGeVector2d>& derivArray) const {
-  ZyArray<ZyGeVector3d> derivs3d;
+  // The 3D derivatives go through a per-thread scratch array: a fresh array
+  // per call would cost an allocation per evaluation, about as much as the
+  // evaluation of a cubic span itself. The implementation never calls back
+  // into a handle, so the scratch is not in use twice at once.
+  thread_local ZyArray<ZyGeVector3d> derivs3d;
+  derivs3d.setLogicalLength(0);
   const ZyGePoint3d p = curveOf(*this)->evalPoint(param, numDeriv, derivs3d);
   // As many 2D vectors as the curve delivered (numDeriv of them).
   const int n = derivs3d.length();

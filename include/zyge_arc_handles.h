@@ -53,9 +53,12 @@ class ZYGE_API ZyGeCircArc3d : public ZyGeCurve3d {
   // point goes to pointOnPlane.
   ZyGePoint3d closestPointToPlane(const ZyGePlanarEnt& plane, ZyGePoint3d& pointOnPlane,
                                   const ZyGeTol& tol = ZyGeContext::gTol) const;
-  // The tangent line at a point of the circle's plane (for a point on the
-  // circle, against the direction of travel); false for a point on the
-  // axis or off the plane.
+  // The tangent line through a point of the circle's plane: at a point of
+  // the circle the arc's tangent there (against the direction of travel);
+  // from a point outside, the line through the point and the first of the
+  // (up to two) tangency points that lie on the arc. False for a point on
+  // the axis, off the plane, inside the circle, or whose tangency points
+  // both lie off the arc.
   bool tangent(const ZyGePoint3d& point, ZyGeLine3d& line,
                const ZyGeTol& tol = ZyGeContext::gTol) const;
   // Status 10 for a point on the arc, 11 for one inside the circle, 9 for
@@ -93,6 +96,22 @@ class ZYGE_API ZyGeCircArc3d : public ZyGeCurve3d {
   // then stays as it was), else 0.
   ZyGeCircArc3d& set(const ZyGePoint3d& startPoint, const ZyGePoint3d& pnt,
                      const ZyGePoint3d& endPoint, ZyGe::ErrorCondition& status);
+  // The fillet arc of |radius| tangent to two coplanar curves, under
+  // ZyGeContext::gTol. param1 and param2 are read as hints near the
+  // tangency points (they choose among the solutions) and receive the
+  // tangency parameters; the arc runs from the tangency on curve1 to the
+  // one on curve2 the short way past the corner of the two tangent lines.
+  // success is false for curves that are not coplanar, parallel tangents at
+  // the hints, a zero or non-finite radius or offsets that do not meet (the
+  // arc then keeps its definition), and for a degenerate or closed result.
+  ZyGeCircArc3d& set(const ZyGeCurve3d& curve1, const ZyGeCurve3d& curve2, double radius,
+                     double& param1, double& param2, bool& success);
+  // The full circle tangent to three curves, from hint parameters refined
+  // by Newton steps (at most 66). The solver works on 2D curves only: this
+  // 3D form reports success false and keeps the arc; use ZyGeCircArc2d.
+  ZyGeCircArc3d& set(const ZyGeCurve3d& curve1, const ZyGeCurve3d& curve2,
+                     const ZyGeCurve3d& curve3, double& param1, double& param2, double& param3,
+                     bool& success);
 };
 
 class ZYGE_API ZyGeCircArc2d : public ZyGeCurve2d {
@@ -113,7 +132,8 @@ class ZYGE_API ZyGeCircArc2d : public ZyGeCurve2d {
   ZyGeCircArc2d& operator=(const ZyGeCircArc2d&) = default;
   ZyGeCircArc2d& operator=(ZyGeCircArc2d&&) noexcept = default;
 
-  // As the 3D forms, in the plane.
+  // As the 3D forms, in the plane; both points are written, a point the
+  // intersection did not find as (0,0).
   bool intersectWith(const ZyGeLinearEnt2d& line, int& intn, ZyGePoint2d& p1, ZyGePoint2d& p2,
                      const ZyGeTol& tol = ZyGeContext::gTol) const;
   bool intersectWith(const ZyGeCircArc2d& arc, int& intn, ZyGePoint2d& p1, ZyGePoint2d& p2,
@@ -150,6 +170,18 @@ class ZYGE_API ZyGeCircArc2d : public ZyGeCurve2d {
                      const ZyGePoint2d& endPoint);
   ZyGeCircArc2d& set(const ZyGePoint2d& startPoint, const ZyGePoint2d& pnt,
                      const ZyGePoint2d& endPoint, ZyGe::ErrorCondition& status);
+  // The fillet arc of |radius| tangent to two curves, as the 3D form.
+  ZyGeCircArc2d& set(const ZyGeCurve2d& curve1, const ZyGeCurve2d& curve2, double radius,
+                     double& param1, double& param2, bool& success);
+  // The full circle tangent to three curves near the hint parameters, which
+  // receive the tangency parameters (three lines in closed form: of the up
+  // to four circles the one nearest the lines' points at the hints; other
+  // curves by Newton steps, at most 66). success false, the arc unchanged,
+  // when the iteration does not settle on a tangent circle (the parameters
+  // then hold the last iterates) or the lines allow no circle.
+  ZyGeCircArc2d& set(const ZyGeCurve2d& curve1, const ZyGeCurve2d& curve2,
+                     const ZyGeCurve2d& curve3, double& param1, double& param2, double& param3,
+                     bool& success);
 };
 
 class ZYGE_API ZyGeEllipArc3d : public ZyGeCurve3d {

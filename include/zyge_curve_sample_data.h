@@ -8,11 +8,12 @@
 // last samples; refinement inserts samples between existing ones, so those
 // positions stay valid for the life of the list.
 //
-// While ZyGeUtil::exactOffset is non-zero the engine keeps the sample data
-// linked to its curve (link kind kLinkCurveSampleData), so that later searches
-// over the same curve range start from the ranges, boxes and cones already
-// built. The cache dies with its curve, and with any change or transformation
-// of it.
+// The curve/curve search keeps the sample data of both curves linked to them
+// (link kind kLinkCurveSampleData; a few ranges per curve, under the curve's
+// cache lock), and while ZyGeUtil::exactOffset is non-zero every search does,
+// so that later searches over the same curve range start from the ranges,
+// boxes and cones already built. The cache dies with its curve, and with any
+// change or transformation of it.
 #ifndef ZYGE_CURVE_SAMPLE_DATA_H
 #define ZYGE_CURVE_SAMPLE_DATA_H
 

@@ -225,10 +225,13 @@ class ZYGE_API ZyGeImpCompositeCurve3d : public ZyGeImpCurve3d {
   // a composite of a copy of other alone. Null for a null other. other is
   // not changed.
   ZyGeImpCurve3d* join(ZyGeImpCurve3d* other, const ZyGeTol& tol) const override;
-  // One new NURBS curve equal to the whole chain, or null: without pieces,
-  // for a piece that is no line, arc or NURBS curve, and wherever a piece
-  // cannot yet be turned into NURBS and joined on (lines and arcs, and
-  // joining two NURBS pieces). A single NURBS piece gives its copy. tol is
+  // One new NURBS curve equal to the whole chain: lines and arcs in their
+  // exact forms, NURBS pieces cut to their intervals, joined in order
+  // (joinWith under gTol; the degree is the highest piece degree, the
+  // parameter runs on from piece to piece). Null without pieces, for a
+  // piece that is no line, arc or NURBS curve or has no definition, and
+  // when a join cannot take (a periodic piece in a chain of several): never
+  // a curve covering part of the chain. Tag -36 for a 2D composite. tol is
   // not used.
   ZyGeImpNurbCurve3d* convertToSpline(const ZyGeTol& tol) const;
   // Links (kind kLinkG1Continuity, owner piece i, member its successor)

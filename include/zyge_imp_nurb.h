@@ -34,6 +34,8 @@
 #include "zyge_point3d.h"
 #include "zyge_tol.h"
 
+class ZyGeImpEllipArc3d;
+
 class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
  public:
   // The highest degree a curve may have (the span evaluator's limit).
@@ -54,10 +56,8 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // effect (the counts decide). Input that fits no form leaves the empty curve.
   ZyGeImpNurbCurve3d(int degree, const ZyGeKnotVector& knots, const ZyArray<ZyGePoint3d>& points,
                      const ZyArray<double>* weights, bool periodic);
-  // A NURBS curve that follows another curve within tol.
-  // TODO(conversion): polylines, arcs and lines exactly, other curves by a
-  // cubic through fit points within tol. Until then a NURBS source is copied
-  // and any other curve gives the empty curve of degree 1.
+  // A NURBS curve that follows another curve within tol (see the
+  // conversions below).
   ZyGeImpNurbCurve3d(const ZyGeImpCurve3d& curve, double tol);
   // Cubic interpolation of fit points (kept as the curve's fit data): a C2
   // cubic with natural or tangent end conditions, or a C1 Hermite cubic
@@ -258,6 +258,218 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // Nothing for a >= b, non-finite ends or ends outside the domain.
   ZyGeImpNurbCurve3d& hardTrimByParams(double a, double b);
 
+  // ---- Periodicity, closing and opening -----------------------------------------------
+  // Two rule sets, chosen by gGeOldPeriodicBehavior at every call (0: the
+  // current rules, else the old ones).
+  // Closes the curve when needed, then makes it periodic (current rules;
+  // a closed curve whose long form does not close on itself stays closed
+  // and clamped) or only closes it (old rules). false, unchanged, for a
+  // degenerate curve; true at once for a periodic one.
+  bool makePeriodic();
+  // An open curve becomes closed (a closed one stays as it is):
+  // current rules: fit data is closed and regenerated; without fit data the
+  //   control points repeating the first point at either end go and the
+  //   rest is read as a uniform periodic polygon (the shape changes; fewer
+  //   than 3 points or than the degree left: nothing changes);
+  // old rules: fit data is closed and regenerated (a kinked curve gets its
+  //   closing span first); without fit data a cubic connector from the end
+  //   back to the start is joined on (a quadratic is raised to a cubic).
+  ZyGeImpNurbCurve3d& makeClosed();
+  // A closed curve becomes open (an open one stays as it is), after the
+  // definition is cut to the interval:
+  // current rules: fit data loses its last fit point (3 or more), a
+  //   periodic polygon of degree 1 loses its closing segment, any other
+  //   curve (a periodic one first in its clamped form) its last control
+  //   point;
+  // old rules: the last span is cut off (a one-span curve stays).
+  ZyGeImpNurbCurve3d& makeOpen();
+
+  // ---- Fit-data editing ----------------------------------------------------------------
+  // Without fit data every member below returns false and changes nothing,
+  // except setFitData (which creates it) and numFitPoints (0). Indices
+  // outside the fit data give false too. Every edit that changes the fit
+  // data drops the cache, regenerates the curve from it and notifies.
+  int numFitPoints() const;
+  bool getFitPointAt(int i, ZyGePoint3d& point) const;
+  bool getFitTangentAt(int i, ZyGeVector3d& tangent) const;
+  bool getFitTolerance(ZyGeTol& tol) const;
+  // Each end tangent is written only when present.
+  bool getFitTangents(ZyGeVector3d& start, ZyGeVector3d& end) const;
+  bool getFitTangents(ZyGeVector3d& start, ZyGeVector3d& end, bool& hasStart, bool& hasEnd) const;
+  bool getFitKnotParameterization(ZyGe::KnotParameterization& param) const;
+  // The fit points, tolerance, isTangentsExist = true, the end tangents
+  // (zero when missing) and the parameterization.
+  bool getFitData(ZyArray<ZyGePoint3d>& points, ZyGeTol& tol, bool& isTangentsExist,
+                  ZyGeVector3d& start, ZyGeVector3d& end, ZyGe::KnotParameterization& param) const;
+  // Every fit point on the curve at its fit knot (gTol), and at each end the
+  // first derivative equal to the end tangent, or a zero second derivative
+  // where there is none.
+  bool isInterpolating() const;
+  // Fit point i replaced (the fit knots are not recomputed).
+  bool setFitPointAt(int i, const ZyGePoint3d& point);
+  bool setFitTangentAt(int i, const ZyGeVector3d& tangent);
+  bool setFitTolerance(const ZyGeTol& tol);
+  // A zero vector drops that end's tangent.
+  bool setFitTangents(const ZyGeVector3d& start, const ZyGeVector3d& end);
+  // Each end: true sets the tangent, false removes it.
+  bool setFitTangents(const ZyGeVector3d& start, const ZyGeVector3d& end, bool useStart,
+                      bool useEnd);
+  // The same value again: true, nothing regenerated. Leaving custom knots
+  // with only end tangents drops them (they were derivatives for the old
+  // knots).
+  bool setFitKnotParameterization(ZyGe::KnotParameterization param);
+  // Inserts a fit point before index i (i = count appends). With spaced
+  // knots the fit knots are recomputed; with custom knots or kinks the new
+  // point gets a knot of its own halfway between its neighbours' (at an
+  // end: the end keeps its knot and the old end point moves halfway in),
+  // the end tangents are dropped and the fit tolerance stays. false, the
+  // curve unchanged, when that cannot be done.
+  bool addFitPointAt(int i, const ZyGePoint3d& point);
+  // Removes fit point i; with custom knots or kinks one distinct knot of
+  // the curve goes with it (never a domain end) and the end tangents are
+  // dropped.
+  bool deleteFitPointAt(int i);
+  // New fit data (or the existing one reset) from points, end tangents and
+  // a parameterization; the curve is made periodic when the points close,
+  // the tangents are equal and not zero and the points are not all in one
+  // place.
+  ZyGeImpNurbCurve3d& setFitData(const ZyArray<ZyGePoint3d>& points, const ZyGeVector3d& start,
+                                 const ZyGeVector3d& end, ZyGe::KnotParameterization param,
+                                 const ZyGeTol& fitTol);
+  // Custom fit knots (one per point); made periodic when asked.
+  ZyGeImpNurbCurve3d& setFitData(const ZyGeKnotVector& fitKnots, const ZyArray<ZyGePoint3d>& points,
+                                 const ZyGeVector3d& start, const ZyGeVector3d& end,
+                                 const ZyGeTol& fitTol, bool isPeriodic);
+  // Chord knots, no tangents; the degree is stored first (regeneration
+  // keeps it only for a kinked curve of degree 2 or more, else makes it 3).
+  ZyGeImpNurbCurve3d& setFitData(int degree, const ZyArray<ZyGePoint3d>& points,
+                                 const ZyGeTol& fitTol);
+  // The fit data's compression; the curve is not regenerated.
+  bool compressFitData();
+
+  // ---- Offset support --------------------------------------------------------------------
+  // Control points that repeat the start (true) or end point make the end
+  // derivative vanish. When the first derivative at the first (last) knot
+  // is zero under tol, the points after (before) the end point that equal
+  // it are pulled apart along the way to the first point that differs,
+  // V = that point - end point: the k-th repeat moves by k V / 1000.
+  // Positions are compared and moved (a rational curve keeps its weights).
+  // false, nothing moved, when the derivative is not zero, there is no
+  // repeat or every point coincides. Not notified: callers repair copies.
+  bool removeDuplicateControlPoints(bool atStart, const ZyGeTol& tol);
+  // For a degenerate curve only: a repaired copy (both ends), owned by the
+  // caller, when points moved and the copy is no longer degenerate; else null.
+  ZyGeImpNurbCurve3d* removeDuplicateControlPoints(const ZyGeTol& tol) const;
+  // The exact offset (a new entity owned by the caller, or null): a curve
+  // with tangent breaks is offset as the composite of its smooth pieces (gap
+  // filling by extType); a degenerate one has none; a closed one whose
+  // offset misses closing by a hair (above tol, at most 1e-6) is offset
+  // after smoothForOffset; any other is the generic offset curve. The
+  // arrays, when both given, receive the offset's backward runs.
+  ZyGeImpEntity3d* exactOffset(double distance, const ZyGeVector3d& normal, ZyArray<double>* lowers,
+                               ZyArray<double>* uppers, ZyGe::OffsetCrvExtType extType,
+                               const ZyGeTol& tol) const override;
+  // For a closed, non-periodic curve with at least 4 control points whose
+  // end points coincide, whose offset by distance leaves a seam gap above
+  // tol and at most 1e-6, and whose second-to-last point lies within 1e-6
+  // of the line through the first two: a copy (owned by the caller) with
+  // that point moved onto the line and the last point set to the first, so
+  // the seam tangents are collinear (positions, for a rational curve too).
+  // Null otherwise.
+  ZyGeImpNurbCurve3d* smoothForOffset(double distance, const ZyGeVector3d& normal,
+                                      const ZyGeTol& tol) const;
+
+  // ---- Splitting, joining and discontinuities ---------------------------------------------
+  // Two new clamped curves (malloc'd, owned by the caller), the part before
+  // t and the part after t, together the whole definition (a periodic curve
+  // is cut in its clamped form); the first ends where the second starts.
+  // A t within the knot tolerance of a knot is split at that knot. Fit data
+  // and a trimmed interval are not carried over; tag 42, or -36 for a curve
+  // of a 2D handle. Both null when t is not strictly inside the domain (by
+  // the knot tolerance), is not finite, or the curve has no definition.
+  void getSplitCurves(double param, ZyGeImpCurve3d*& first, ZyGeImpCurve3d*& second) const override;
+  // The interior knots inside the interval (its ends excluded) of
+  // multiplicity >= degree where the sides' points or first derivatives
+  // differ under tol, ascending; true when there is any. Clears params.
+  bool getParamsOfC1Discontinuity(ZyArray<double>& params, const ZyGeTol& tol) const override;
+  // The interior knots of multiplicity >= degree where the sides' points
+  // differ, a side's derivative vanishes (gTol) or the directions differ
+  // under tol, whatever the interval; true when there is any.
+  bool getParamsOfG1Discontinuity(ZyArray<double>& params, const ZyGeTol& tol) const;
+  // Cuts the curve (hard-trimmed to range first when one is given and
+  // differs from the interval) at the ascending parameters inside it; the
+  // pieces (new curves, owned by the caller) go to pieces. true when at least
+  // one cut was made; false with pieces empty otherwise.
+  bool explodeAtParams(const ZyArray<double>& params, ZyArray<void*>& pieces,
+                       const ZyGeImpInterval* range) const;
+  // explodeAtParams at the G1 discontinuities (gTol), flag 1 for every
+  // piece. false, both lists untouched, when there is none or no cut.
+  bool explode(ZyArray<void*>& pieces, ZyArray<int>& newFlags,
+               const ZyGeImpInterval* range) const override;
+  // Appends other after this curve: both cut to their intervals at the
+  // joint, weights matched at the joint, the lower degree raised, the
+  // knots of other shifted to follow; a joint where the curves meet (tol)
+  // keeps multiplicity degree. A gap is not closed: the curve jumps there.
+  // Nothing happens when either curve is periodic or lacks a definition.
+  // other may be this curve (it is copied first). The fit data is dropped,
+  // the natural interval set; notifies. Returns this curve.
+  ZyGeImpNurbCurve3d& joinWith(const ZyGeImpNurbCurve3d& other, const ZyGeTol& tol);
+  // A new curve: a copy of this joined with a NURBS curve, or, when the
+  // other is no NURBS curve or the NURBS join cannot take (a periodic or
+  // undefined curve), the curve base's composite of the two. Null for null.
+  ZyGeImpCurve3d* join(ZyGeImpCurve3d* curve, const ZyGeTol& tol) const override;
+
+  // ---- From other curves --------------------------------------------------------------------
+  // The exact forms below replace the definition; input that has none
+  // (non-finite data, an empty sweep, too many points for kMaxDegree)
+  // leaves the empty cubic: degree 3, no knots, no points, which evaluates
+  // to the origin and reports itself degenerate.
+  // The unit circle arc from angle a0 to a1 > a0 in the XY plane by angle,
+  // rational quadratic in 1 to 4 spans of at most a quarter turn (sweeps
+  // beyond a full turn get a span per quarter turn, up to 16 turns; longer
+  // ones, empty or non-finite sweeps change nothing). Drops fit data and
+  // cache; the interval is left as it is and nothing is notified.
+  ZyGeImpNurbCurve3d& setToUnitArc(double a0, double a1);
+  // The exact rational quadratic of an elliptical or circular arc; the
+  // parameter is the arc's angle.
+  explicit ZyGeImpNurbCurve3d(const ZyGeImpEllipArc3d& arc);
+  // Degree 1 from the start to the end point of the stored bounds over
+  // [0, length] ([0, 1] for a zero-length entity).
+  explicit ZyGeImpNurbCurve3d(const ZyGeImpLinearEnt3d& line);
+  // Degree 1 through the fit points at the polyline's knots.
+  explicit ZyGeImpNurbCurve3d(const ZyGeImpPolyline3d& polyline);
+  // The Bezier curve of degree n - 1 on the n points over [0, 1] (2 to
+  // kMaxDegree + 1 points).
+  explicit ZyGeImpNurbCurve3d(ZyArray<ZyGePoint3d> points);
+  // The general constructor (curve, tol) takes, in this order: a composite
+  // -> the empty cubic; a polyline, a linear entity (a free end put one unit
+  // from the bounded one, [0, 1] when both are free) or an elliptical arc ->
+  // the exact forms above; a NURBS curve of degree below 4 -> a copy; any
+  // other curve over a bounded interval -> a C1 cubic through Hermite
+  // samples of the curve at its own parameters, within tol of the curve at
+  // equal parameters (checked at the quarter points of every span; the
+  // samples are refined while it is not, at most 4 times).
+  // The cubic from p0 (direction t0) to p1 (direction t1) over [a, b], its
+  // inner points along the directions at a length chosen from the
+  // least-squares solution of t0 x0 + t1 x1 = p1 - p0.
+  ZyGeImpNurbCurve3d(ZyGePoint3d p0, ZyGeVector3d t0, ZyGePoint3d p1, ZyGeVector3d t1, double a,
+                     double b);
+  // The cubic Hermite segment over [a, b] with the end points and end
+  // derivatives; drops weights, fit data and cache; notifies; the interval
+  // is left as it is. Nothing for non-finite data or a >= b.
+  ZyGeImpNurbCurve3d& setToHermiteCubic(const ZyGePoint3d& p0, const ZyGePoint3d& p1,
+                                        const ZyGeVector3d& d0, const ZyGeVector3d& d1, double a,
+                                        double b);
+  // The n-th derivative curve of the (polynomial) definition into out: the
+  // curve itself for n = 0, degree - n for n < degree; the piecewise
+  // constant n = degree is given in degree-1 form (each value twice, the
+  // knots doubled); n > degree gives the zero curve over the domain. A
+  // zero knot difference gives a zero point. For a rational curve the
+  // weighted points are differentiated as they are (the derivative of the
+  // numerator). A negative n or a curve without a definition gives the
+  // zero curve [0, 1].
+  void getDerivativeCurve(int n, ZyGeImpNurbCurve3d& out) const;
+
   // ---- Evaluation ---------------------------------------------------------------------------
   // The cache: delete and make a new one / rebuild / delete.
   void setCurrentStorage() const;
@@ -330,6 +542,21 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // direction: exact, since a NURBS curve maps through its control points.
   ZyGeImpEntity3d* project(const ZyGeImpPlanarEnt& plane, const ZyGeVector3d& direction,
                            const ZyGeTol& tol) const override;
+  // Curve/curve intersection, the curve cut first at its breaks (the
+  // parameters getParamsOfC1Discontinuity reports) and at its cusps (knots
+  // where the first derivative from either side vanishes under tol); a
+  // curve with neither is the generic intersection. Each piece goes to the
+  // generic intersection, a piece ending at a cusp stopping 1e-5 of its
+  // length short; the cusp points themselves are tested on the other
+  // curve. Intersections found twice (at a break) are kept once; the
+  // pieces' overlaps are kept. Against itself (the same object) the result
+  // is the self-intersection: each piece's own and those of every two
+  // pieces, without the meeting of neighbours at their shared break (or of
+  // the ends of a closed curve). Parameters are this curve's. True when any
+  // piece gave a candidate or a cusp lay on the other curve.
+  bool intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVector3d& normal,
+                     ZyGeCurveIntData& record, const ZyGeTol& tol) const override;
+  using ZyGeImpCurve3d::intersectWith;
   // The generic adaptive sampling, with the evaluation mode switched to the
   // power basis for good (the spline base's degree-1 shortcut would hand out
   // the weighted points of a rational curve).
@@ -361,8 +588,6 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // coincide (no direction) or the span has no control points.
   bool isLocallyLinear(double t, ZyGeInterval& span, ZyGeImpLinearEnt3d& line,
                        const ZyGeTol& tol) const;
-  // TODO(split): two new curves either side of param. Until then both null.
-  void getSplitCurves(double param, ZyGeImpCurve3d*& first, ZyGeImpCurve3d*& second) const override;
 
   int degree() const override;
   int order() const override;
@@ -390,6 +615,11 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // the periodic knot rule of the polyline form.
   void interpolate(int degree, ZyArray<ZyGePoint3d> q, ZyArray<double> u, bool periodic,
                    bool polylineKnots);
+
+  // Fit-data edits end here: cache dropped, regenerated, notified.
+  void finishFitEdit();
+  // Definition, flags, interval and fit data back to those of saved.
+  void restoreFrom(const ZyGeImpNurbCurve3d& saved);
 
   int m_degree;
   ZyArray<double> m_weights;
@@ -447,6 +677,9 @@ class ZYGE_API ZyGeEvalDataPolyline : public ZyGeEvaluatorDataCurve {
 // load); set through zygeiSetPeriodicSplineVersion: version 0 -> 1, else 0.
 ZYGE_API extern unsigned char gGeOldPeriodicBehavior;
 ZYGE_API void zygeiSetPeriodicSplineVersion(int version);
+// Makes the curve periodic (makePeriodic) when its first derivatives at the
+// start and end are equal and not zero (gTol). Nothing for a null curve.
+void makePeriodicWithSameTangents(ZyGeImpNurbCurve3d* curve);
 
 // out = the averages of degree consecutive knots, K[i] .. K[i + d - 1] for
 // i = 1 .. m - 1 - d (the Greville abscissae); out keeps its tolerance.

@@ -143,6 +143,25 @@ class ZYGE_API ZyGeEvalDataNurbCrv : public ZyGeEvaluatorDataCurve {
   double hornerParam() const noexcept { return m_hornerParam; }
   int hornerCount() const noexcept { return m_hornerCount; }
 
+  // ---- Per-span coefficient table --------------------------------------------------------
+  // The curve's own evaluator keeps the power basis of every span it has
+  // visited, so that random access costs a span lookup and a Horner pass.
+  // Non-rational, at most kMaxPowerBasisDegree, at most kMaxTableSpans
+  // spans. The table goes with the evaluator and is cleared by insertKnot
+  // and removeKnot (span indices shift).
+  static constexpr int kMaxTableSpans = 1 << 15;
+  // Coefficients of span index `span` (order doubles per coordinate, a_0 ..
+  // a_p of coordinate c from c x order) and their origin, or null.
+  const double* tabledSpan(int span, double& origin) const noexcept;
+  // Builds the power basis of the loaded span about its midpoint and keeps
+  // it under its span index among spanCount; null when it cannot be kept.
+  const double* tableLoadedSpan(int spanCount, double& origin);
+  void clearSpanTable() noexcept;
+  // Point and n <= 3 derivatives (3 doubles each) at origin + s from tabled
+  // coefficients of this order.
+  static void evalTabled(const double* coefficients, int order, double s, int n, double* point,
+                         double* derivs) noexcept;
+
   // ---- Forward differences -------------------------------------------------------------
   // Coefficients c(j, m) of the j-th forward difference of step h at t0,
   // sum_{m=j..p} c(j, m) h^m; kept in columns 0 .. p - 1 (the control points
@@ -218,6 +237,8 @@ class ZYGE_API ZyGeEvalDataNurbCrv : public ZyGeEvaluatorDataCurve {
   int m_hornerCount;
   const double* m_spanKnots;  // the window below
   double* m_knotWindow;       // 2 x order - 1 unwrapped knots
+  double* m_spanTable;        // m_tableSpans x (1 + 3 x order): origin (NaN: none), coefficients
+  int m_tableSpans;
 };
 
 #endif

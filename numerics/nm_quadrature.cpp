@@ -44,6 +44,8 @@ constexpr double kRichardson = 0.00390625;
 constexpr int kGaussDepthLimit = 31;
 // Depth limit once the evaluation budget is spent.
 constexpr int kBudgetDepth = 7;
+// Evaluations times relative tolerance: the budget of a coarse quadrature.
+constexpr double kCoarseBudget = 2000.0;
 // Where the rule's error falls as h^8, halving an interval divides the
 // difference of its estimates by about 2^9 (2^8 per half, two halves); a
 // ratio of 64 or more is taken as that regime.
@@ -345,6 +347,14 @@ bool NmFunc::quadra(double a, double b, double& integral, double tol, double& er
   // gives, as 0 does: the absolute floor then decides.
   if (!(tol >= 0.0)) tol = 0.0;
   ZyGeGaussData rec(a, b, tol);
+  // An integrand that can meet a coarse tolerance meets it in few
+  // evaluations; one that cannot (a jump, which halving never settles: its
+  // error and its share of the tolerance both halve) spends the whole
+  // budget, so the budget shrinks with the accuracy asked for: 2,000 / tol
+  // evaluations, the full 500,000 from tol = 4e-3 down.
+  if (tol > 0.0 && kCoarseBudget / tol < rec.maxCount) {
+    rec.maxCount = static_cast<int>(kCoarseBudget / tol);
+  }
   GaussRun run{*this, rec, 0.0, true, false};
   const double g =
       gaussStep(run, a, 0.5 * (a + b), b, 0.0, std::numeric_limits<double>::quiet_NaN());

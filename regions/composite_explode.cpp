@@ -2,8 +2,10 @@
 // join, conversion to one NURBS curve, and the tangent-continuity links
 // between consecutive pieces.
 #include <cmath>
+#include <memory>
 
 #include "zyge_imp_composite.h"
+#include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_imp_offset_curve.h"
@@ -124,13 +126,37 @@ ZyGeImpCurve3d* ZyGeImpCompositeCurve3d::join(ZyGeImpCurve3d* other, const ZyGeT
 }
 
 ZyGeImpNurbCurve3d* ZyGeImpCompositeCurve3d::convertToSpline(const ZyGeTol& /*tol*/) const {
-  // Lines and arcs have no NURBS form here yet, nor can two NURBS curves be
-  // joined into one: only a chain of one NURBS piece converts. Anything else
-  // answers null rather than a curve that covers part of the chain.
-  if (numCurves() != 1) return nullptr;
-  const ZyGeImpCurve3d* piece = curve(0);
-  if (!piece->isKindOf(ZyGe::kNurbCurve3d, false)) return nullptr;
-  return new ZyGeImpNurbCurve3d(*static_cast<const ZyGeImpNurbCurve3d*>(piece));
+  const int n = numCurves();
+  if (n == 0) return nullptr;
+  std::unique_ptr<ZyGeImpNurbCurve3d> result;
+  for (int i = 0; i < n; ++i) {
+    const ZyGeImpCurve3d* piece = curve(i);
+    std::unique_ptr<ZyGeImpNurbCurve3d> nurb;
+    if (piece->isKindOf(ZyGe::kLinearEnt3d, false)) {
+      nurb.reset(new ZyGeImpNurbCurve3d(*static_cast<const ZyGeImpLinearEnt3d*>(piece)));
+    } else if (piece->isKindOf(ZyGe::kEllipArc3d, false)) {
+      nurb.reset(new ZyGeImpNurbCurve3d(*static_cast<const ZyGeImpEllipArc3d*>(piece)));
+    } else if (piece->isKindOf(ZyGe::kNurbCurve3d, false)) {
+      nurb.reset(new ZyGeImpNurbCurve3d(*static_cast<const ZyGeImpNurbCurve3d*>(piece)));
+      // The chain uses the piece over its interval only.
+      nurb->hardTrim();
+    } else {
+      return nullptr;
+    }
+    if (nurb->numControlPoints() == 0) return nullptr;
+    if (result == nullptr) {
+      result = std::move(nurb);
+      continue;
+    }
+    // A join that does not take (a periodic curve on either side) would
+    // leave a curve covering part of the chain: no answer instead.
+    if (result->isPeriodic() || nurb->isPeriodic()) return nullptr;
+    const int before = result->numControlPoints();
+    result->joinWith(*nurb, ZyGeContext::gTol);
+    if (result->numControlPoints() <= before) return nullptr;
+  }
+  if (entityTag < 0) result->entityTag = -ZyGe::kNurbCurve2d;
+  return result.release();
 }
 
 void ZyGeImpCompositeCurve3d::addLinksG1Continuity(double angleTol) const {

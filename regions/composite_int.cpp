@@ -11,6 +11,7 @@
 // overlaps.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <new>
 #include <utility>
@@ -284,7 +285,9 @@ bool ZyGeImpCompositeCurve3d::intersectWith(const ZyGeImpCurve3d& other,
         ZyGeImpBoundBlock3d box = boundBlock(3, range1, true);
         box.swell(kLineBoxGrowth);
         if (!box.trimLine(*line, segment, tol.pointTol)) return false;
-        segment.entityTag = line->entityTag;
+        // A segment of the line's dimension (a 2D line's pieces stay 2D).
+        segment.entityTag =
+            static_cast<std::int16_t>(line->entityTag < 0 ? -ZyGe::kLineSeg2d : ZyGe::kLineSeg3d);
         stand = &segment;
       }
       ZyArray<void*> one(1);

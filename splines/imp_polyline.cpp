@@ -6,6 +6,7 @@
 
 #include "zyge_imp_bound_block.h"
 #include "zyge_imp_composite.h"
+#include "zyge_imp_discrete_spline.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_planar.h"
 #include "zyge_imp_point.h"
@@ -55,19 +56,20 @@ ZyGeImpPolyline3d::ZyGeImpPolyline3d(const ZyArray<ZyGePoint3d>& points, bool is
 }
 
 ZyGeImpPolyline3d::ZyGeImpPolyline3d(const ZyGeImpDiscreteSpline3d& spline) : ZyGeImpPolyline3d() {
-  // TODO(discrete splines): the grid points (numGridPoints, evalPointArray)
-  // as vertices with chord-length knots. Until then an empty polyline.
-  static_cast<void>(spline);
+  m_controlPoints.setLogicalLength(spline.numGridPoints());
+  const int written = spline.evalPointArray(m_controlPoints.asArrayPtr());
+  m_controlPoints.setLogicalLength(written);
+  computeChordKnots();
+  resetIntervalToKnots();
 }
 
 ZyGeImpPolyline3d::ZyGeImpPolyline3d(int first, int last, const ZyGeImpDiscreteSpline3d& spline)
     : ZyGeImpPolyline3d() {
-  // TODO(discrete splines): the grid points between the two indices
-  // (numGridPointsAt, evalPointArray) with chord-length knots. Until then an
-  // empty polyline.
-  static_cast<void>(first);
-  static_cast<void>(last);
-  static_cast<void>(spline);
+  m_controlPoints.setLogicalLength(spline.numGridPointsAt(first, last));
+  const int written = spline.evalPointArray(first, last, m_controlPoints.asArrayPtr());
+  m_controlPoints.setLogicalLength(written);
+  computeChordKnots();
+  resetIntervalToKnots();
 }
 
 ZyGeImpPolyline3d::ZyGeImpPolyline3d(const ZyGeImpCurve3d& curve, double approxTol)

@@ -265,37 +265,12 @@ int lastDomainIndex(const ZyGeKnotVector& k, int degree, bool periodic) {
   return periodic ? k.length() - 1 : k.length() - 1 - degree;
 }
 
-// The sampling tolerance of the span [a, b]: the parameter step, but never
-// more than the same fraction of the span's chord length. The step alone
-// is a parameter length; on a small curve it would exceed the curve's size
-// and leave a polyline too coarse to point at the right local minimum.
-// The local searches one isOn call may run (see there).
-constexpr int kMaxOnSearches = 64;
-
-double sampleTol(const ZyGeImpNurbCurve3d& c, double a, double b, double step) {
-  constexpr int kProbes = 8;
-  double len = 0.0;
-  ZyGePoint3d prev = c.evalPoint(a);
-  for (int i = 1; i <= kProbes; ++i) {
-    const ZyGePoint3d q = c.evalPoint(a + (b - a) * i / kProbes);
-    len += (q - prev).length();
-    prev = q;
-  }
-  const double geometric = len / 91.0;
-  return geometric > 0.0 && geometric < step ? geometric : step;
-}
-
 // The curve's stored interval as [lo, hi]; unbounded sides stay infinite.
 void trimOf(const ZyGeImpNurbCurve3d& c, double& lo, double& hi) {
   ZyGeImpInterval range;
   c.getInterval(range, false, false);
   lo = range.isBoundedBelow() ? range.lowerBound() : -HUGE_VAL;
   hi = range.isBoundedAbove() ? range.upperBound() : HUGE_VAL;
-}
-
-ZyGeEvalDataPolyline viewOf(ZyArray<ZyGePoint3d>& pts) {
-  static_assert(sizeof(ZyGePoint3d) == 3 * sizeof(double), "points are three packed doubles");
-  return ZyGeEvalDataPolyline(3, pts.length(), reinterpret_cast<double*>(pts.asArrayPtr()), false);
 }
 
 }  // namespace
@@ -330,8 +305,8 @@ struct SpanEntry {
   double b = 0.0;
   double lo[3] = {0.0, 0.0, 0.0};
   double hi[3] = {0.0, 0.0, 0.0};
-  double eps = 0.0;
-  int first = -1;  // -1 until sampled
+  double eps = 0.0;  // set when sampled
+  int first = -1;    // -1 until sampled
   int count = 0;
   bool single = false;  // one knot span (no knots within it closer than the grouping)
   // The tube of this radius about the segment from the span's first to its
@@ -477,11 +452,6 @@ void buildSpans(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, int first, int last
       }
       e.pointFirst = i - p;
       e.pointLast = j - 1;
-      // The size of the span's hull: a geometric tolerance, whatever the
-      // parametrisation.
-      double diag2 = 0.0;
-      for (int d = 0; d < 3; ++d) diag2 += (e.hi[d] - e.lo[d]) * (e.hi[d] - e.lo[d]);
-      e.eps = std::max(std::sqrt(diag2) / kSampleFraction, s);
       e.single = j == i + 1;
     }
     i = j;
@@ -557,7 +527,17 @@ double secondDerivativeBound(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, double
   return std::isfinite(bound) ? bound : -1.0;
 }
 
+// From this many uniform samples of a span on, its power basis pays: the
+// conversion costs about as much as four de Boor points, a Horner point a
+// fraction of one.
+constexpr int kHornerSamples = 6;
+
 void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
+  // The chord tolerance from the size of the span's hull: geometric,
+  // whatever the parametrisation.
+  double diag2 = 0.0;
+  for (int d = 0; d < 3; ++d) diag2 += (e.hi[d] - e.lo[d]) * (e.hi[d] - e.lo[d]);
+  e.eps = std::max(std::sqrt(diag2) / kSampleFraction, idx.spanTol);
   e.first = idx.params.length();
   // Equal steps where |C''| has a bound M: a chord of parameter length h
   // stays within h^2 M / 8 of the curve, so ceil((b - a) sqrt(M / 8 eps))
@@ -566,13 +546,21 @@ void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
   if (m2 >= 0.0) {
     const double chords = std::ceil((e.b - e.a) * std::sqrt(m2 / (8.0 * e.eps)));
     if (chords <= kMaxUniformChords) {
-      // de Boor on the span the bound loaded: a handful of points do not
-      // pay for a power basis.
+      // On the span the bound loaded: de Boor for a handful of points, the
+      // span's power basis (about its midpoint, one conversion) and Horner
+      // for more.
       const int n = std::max(static_cast<int>(chords), 1);
+      ZyGeEvalDataNurbCrv& ev = *idx.eval;
+      const bool horner = n >= kHornerSamples && ev.isPowerBasisExact();
+      if (horner) ev.evalPowerBasis(0.5 * (e.a + e.b));
       for (int q = 0; q <= n; ++q) {
         const double t = q == n ? e.b : e.a + (e.b - e.a) * q / n;
         double xyz[3];
-        idx.eval->evalPntDerivByDeBoor(t, 0, xyz, nullptr, nullptr);
+        if (horner) {
+          ev.evalPntDerivInPowerBasis(t, 0, xyz, nullptr, false, nullptr);
+        } else {
+          ev.evalPntDerivByDeBoor(t, 0, xyz, nullptr, nullptr);
+        }
         pushSample(idx, t, ZyGePoint3d(xyz[0], xyz[1], xyz[2]));
       }
       e.count = idx.params.length() - e.first;
@@ -724,6 +712,39 @@ SpanIndex* findIndex(const ZyGeImpNurbCurve3d& c) {
   return nullptr;
 }
 
+// The curve's index for the trim interval and the point tolerance s,
+// (re)built when either differs; kept on the curve's link, or, when it
+// cannot be linked, held by unlinked for one query. Null without memory.
+// The caller holds the curve's cache lock.
+SpanIndex* indexFor(const ZyGeImpNurbCurve3d& c, int first, int last, double s, double trimLo,
+                    double trimHi, std::unique_ptr<SpanIndex>& unlinked) {
+  SpanIndex* idx = findIndex(c);
+  if (idx == nullptr) {
+    auto* made = new (std::nothrow) SpanIndex();
+    if (made != nullptr) {
+      if (c.createLink(*made, kLinkIntervalBoundBlock)) {
+        // The link keeps it: it lives until the curve changes or dies.
+        static_cast<void>(made->deleteIfNotUsed());
+        idx = findIndex(c);
+      } else {
+        delete made;
+      }
+    }
+    if (idx == nullptr) {
+      unlinked.reset(new (std::nothrow) SpanIndex());
+      idx = unlinked.get();
+      if (idx == nullptr) return nullptr;
+    }
+  }
+  if (!idx->built || !(idx->trimLo == trimLo) || !(idx->trimHi == trimHi) || !(idx->spanTol == s)) {
+    idx->trimLo = trimLo;
+    idx->trimHi = trimHi;
+    idx->spanTol = s;
+    buildSpans(c, *idx, first, last, s);
+  }
+  return idx;
+}
+
 }  // namespace
 
 void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
@@ -757,34 +778,11 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
   trimOf(*this, trimLo, trimHi);
 
   const std::lock_guard<std::recursive_mutex> lock(cacheMutex());
-  SpanIndex* idx = findIndex(*this);
   std::unique_ptr<SpanIndex> unlinked;
+  SpanIndex* idx = indexFor(*this, first, last, s, trimLo, trimHi, unlinked);
   if (idx == nullptr) {
-    auto* made = new (std::nothrow) SpanIndex();
-    if (made != nullptr) {
-      if (createLink(*made, kLinkIntervalBoundBlock)) {
-        // The link keeps it: it lives until this curve changes or dies.
-        static_cast<void>(made->deleteIfNotUsed());
-        idx = findIndex(*this);
-      } else {
-        delete made;
-      }
-    }
-    if (idx == nullptr) {
-      // Not cached: an index for this query alone.
-      unlinked.reset(new (std::nothrow) SpanIndex());
-      idx = unlinked.get();
-      if (idx == nullptr) {
-        cursor.setParameter(std::min(std::max(k[first], trimLo), trimHi));
-        return;
-      }
-    }
-  }
-  if (!idx->built || !(idx->trimLo == trimLo) || !(idx->trimHi == trimHi) || !(idx->spanTol == s)) {
-    idx->trimLo = trimLo;
-    idx->trimHi = trimHi;
-    idx->spanTol = s;
-    buildSpans(*this, *idx, first, last, s);
+    cursor.setParameter(std::min(std::max(k[first], trimLo), trimHi));
+    return;
   }
 
   double bestParam = std::min(std::max(k[first], trimLo), trimHi);
@@ -868,63 +866,18 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
 }
 
 bool ZyGeImpNurbCurve3d::isOn(const ZyGePoint3d& point, double& param, const ZyGeTol& tol) const {
-  const ZyGeKnotVector& k = knots();
-  const int last = lastDomainIndex(k, m_degree, isPeriodic());
+  const int last = lastDomainIndex(knots(), m_degree, isPeriodic());
   if (last < 1 || !isEvaluable()) return false;
-  const double s = tol.pointTol;
-  const double p[3] = {point.x, point.y, point.z};
-  double trimLo = 0.0;
-  double trimHi = 0.0;
-  trimOf(*this, trimLo, trimHi);
-  ZyArray<ZyGePoint3d> pts;
-  ZyArray<double> params;
-  // A point near the curve is near a few segments of its sample polyline
-  // only; a span whose size overflows (control points near the largest
-  // doubles) has no meaningful allowance and puts every segment within it.
-  // The local searches of one call are therefore capped: 64 of them, each
-  // some hundred evaluations, where a genuine point on the curve is found
-  // at its first.
-  int searches = 0;
-  for (int i = 0; i < last;) {
-    const int j = nextSpanEnd(k, i, last, s);
-    if (j < 0) break;
-    const double a = std::max(k[i], trimLo);
-    const double b = std::min(k[j], trimHi);
-    if (!(b - a > 0.25 * s)) {
-      i = j;
-      continue;
-    }
-    const double step = (b - a) / 91.0;
-    pts.setLogicalLength(0);
-    params.setLogicalLength(0);
-    const double eps = sampleTol(*this, a, b, step);
-    getSamplePoints(a, b, eps, pts, params, nullptr, nullptr, false);
-    const int m = std::min(pts.length(), params.length());
-    if (m >= 2) {
-      const ZyGeEvalDataPolyline view = viewOf(pts);
-      // The polyline lies within eps of the span, so a point within s of
-      // the curve is within eps + s of it. The allowance is a distance:
-      // the parameter step would take in every segment of a span whose
-      // parameters are large against its size.
-      ZyGeTol near;
-      near.pointTol = 2.0 * eps + 4.0 * s;
-      int seg = -1;
-      double t = 0.0;
-      // Each pass moves to a later segment, so the loop ends within m passes.
-      while (view.isOn(p, seg, t, near)) {
-        if (seg < 0 || seg + 1 >= m) break;
-        if (++searches > kMaxOnSearches) return false;
-        param = params[seg] + t * (params[seg + 1] - params[seg]);
-        ZyGeImpPointOnCurve3d cursor(*this, param, true);
-        const ZyGeImpInterval range(params[seg], params[seg + 1], 1e-12);
-        getLocalClosestPoints(point, cursor, &range, tol);
-        if (point.isEqualTo(cursor.point(), tol)) {
-          param = cursor.parameter();
-          return true;
-        }
-      }
-    }
-    i = j;
-  }
-  return false;
+  // A point lies on the curve exactly when the curve's nearest point to it
+  // is within tol. The nearest point comes through the per-span index of
+  // the closest-point search, which looks at the spans near the point
+  // only; sampling every span in turn made one query cost the whole curve
+  // (quadratic in the spans of a long fitted curve). A curve passing the
+  // point twice answers its nearer passage, ties the earlier one.
+  ZyGeImpPointOnCurve3d cursor;
+  getClosestPointTo(point, cursor, tol);
+  const double t = cursor.parameter();
+  if (!std::isfinite(t) || !point.isEqualTo(evalPoint(t), tol)) return false;
+  param = t;
+  return true;
 }

@@ -82,20 +82,6 @@ ZyGeImpNurbCurve3d::ZyGeImpNurbCurve3d(int degree, const ZyGeKnotVector& knots,
   static_cast<void>(setDefinitionData(degree, knots, points, weights, periodic));
 }
 
-ZyGeImpNurbCurve3d::ZyGeImpNurbCurve3d(const ZyGeImpCurve3d& curve, double /*tol*/)
-    : ZyGeImpNurbCurve3d(1, false) {
-  // TODO(conversion): exact polylines, arcs and lines; other curves through
-  // fit points within tol.
-  m_flags = kFlagsSettled;
-  if (curve.isKindOf(ZyGe::kNurbCurve3d, false)) {
-    const auto& nurb = static_cast<const ZyGeImpNurbCurve3d&>(curve);
-    ZyGeImpSplineEnt3d::operator=(nurb);
-    m_degree = nurb.m_degree;
-    m_weights = nurb.m_weights;
-    entityTag = ZyGe::kNurbCurve3d;
-  }
-}
-
 ZyGeImpNurbCurve3d::~ZyGeImpNurbCurve3d() {
   delete m_pCache;
   delete m_pFitData;
@@ -305,7 +291,7 @@ ZyGeImpNurbCurve3d& ZyGeImpNurbCurve3d::setKnotAt(int i, double k) {
   return *this;
 }
 
-// ---- Interval, projection, splitting ----------------------------------------------------------
+// ---- Interval and projection ----------------------------------------------------------
 
 bool ZyGeImpNurbCurve3d::setInterval(const ZyGeImpInterval& interval, bool notify) {
   double period = 0.0;
@@ -326,13 +312,6 @@ ZyGeImpEntity3d* ZyGeImpNurbCurve3d::project(const ZyGeImpPlanarEnt& plane,
   ZyGeImpNurbCurve3d* projected = copy();
   projected->transformBy(projection);
   return projected;
-}
-
-void ZyGeImpNurbCurve3d::getSplitCurves(double /*param*/, ZyGeImpCurve3d*& first,
-                                        ZyGeImpCurve3d*& second) const {
-  // TODO(split): the two pieces either side of the parameter.
-  first = nullptr;
-  second = nullptr;
 }
 
 // ---- Helpers ------------------------------------------------------------------------------------

@@ -31,6 +31,43 @@ bool usePowerBasis(const ZyGeEvalDataNurbCrv& e, bool sameSpan) {
   return e.isPowerBasisExact() && (sameSpan || e.isPowerBasisValid());
 }
 
+// The highest degree whose spans go into the evaluator's coefficient table.
+constexpr int kMaxTabledDegree = ZyGeEvalDataNurbCrv::kMaxPowerBasisDegree;
+
+// The last span whose first knot is at or below t1 (a t1 before the domain
+// or a NaN gives the first), among the knot indices lo .. hi. Knots are
+// mostly near uniform: the interpolated guess is usually the span or its
+// neighbour; otherwise a binary search.
+int locateSpan(const double* knots, int lo, int hi, double t1) {
+  const auto holds = [&](int i) { return knots[i] <= t1 && (i == hi || t1 < knots[i + 1]); };
+  int span = lo;
+  const double width = knots[hi] - knots[lo];
+  const double guess = width > 0.0 ? (t1 - knots[lo]) / width * (hi - lo) : 0.0;
+  if (guess >= 0.0 && guess <= hi - lo) {
+    span = lo + static_cast<int>(guess);
+    if (!holds(span)) {
+      if (span > lo && holds(span - 1)) {
+        --span;
+      } else if (span < hi && holds(span + 1)) {
+        ++span;
+      } else {
+        span = -1;
+      }
+    }
+  } else {
+    span = -1;
+  }
+  if (span < 0) {
+    span = lo;
+    for (int len = hi + 1 - lo; len > 1;) {
+      const int half = len / 2;
+      span = knots[span + half] <= t1 ? span + half : span;
+      len -= half;
+    }
+  }
+  return span;
+}
+
 }  // namespace
 
 // ---- The cache -------------------------------------------------------------------------
@@ -61,39 +98,8 @@ bool ZyGeImpNurbCurve3d::setCurrentData(double t, ZyGeEvalDataNurbCrv& e) const 
   }
   const double t1 = bringParamToBounds(t);
   const double* knots = &const_cast<ZyGeKnotVector&>(m_knots)[0];
-  // The last span whose first knot is at or below t1 (a t1 before the domain
-  // or a NaN gives the first). The span's points stay inside the arrays.
   const int n = m_controlPoints.length();
-  const int lo = periodic ? 0 : m_degree;
-  const int hi = n - 1;
-  // Knots are mostly near uniform: the interpolated guess is usually the
-  // span or its neighbour; otherwise a binary search.
-  const auto holds = [&](int i) { return knots[i] <= t1 && (i == hi || t1 < knots[i + 1]); };
-  int span = lo;
-  const double width = knots[hi] - knots[lo];
-  const double guess = width > 0.0 ? (t1 - knots[lo]) / width * (hi - lo) : 0.0;
-  if (guess >= 0.0 && guess <= hi - lo) {
-    span = lo + static_cast<int>(guess);
-    if (!holds(span)) {
-      if (span > lo && holds(span - 1)) {
-        --span;
-      } else if (span < hi && holds(span + 1)) {
-        ++span;
-      } else {
-        span = -1;
-      }
-    }
-  } else {
-    span = -1;
-  }
-  if (span < 0) {
-    span = lo;
-    for (int len = n - lo; len > 1;) {
-      const int half = len / 2;
-      span = knots[span + half] <= t1 ? span + half : span;
-      len -= half;
-    }
-  }
+  const int span = locateSpan(knots, periodic ? 0 : m_degree, n - 1, t1);
   const double* points = reinterpret_cast<const double*>(m_controlPoints.asArrayPtr());
   const double* weights = isRational() ? m_weights.asArrayPtr() : nullptr;
   e.setNurbCurrentData(knots, points, weights, span - m_degree, m_knots.length() - 1);
@@ -176,6 +182,8 @@ ZyGePoint3d ZyGeImpNurbCurve3d::evalPoint(double t) const { return evalPoint(t, 
 
 ZyGePoint3d ZyGeImpNurbCurve3d::evalPoint(double t, double* w) const {
   if (w != nullptr) *w = 1.0;
+  // Non-rational points come from the span table (or de Boor above its degree).
+  if (!isRational()) return evalPntDerivInPowerBasis(t, 0, nullptr, w);
   const double t1 = bringParamToBounds(t);
   const double t2 = intervalParam(t1);
   if (m_pCache == nullptr || !m_pCache->isValidFor(t2)) {
@@ -196,7 +204,37 @@ ZyGePoint3d ZyGeImpNurbCurve3d::evalPntDerivInPowerBasis(double t, int n, ZyGeVe
   if (w != nullptr) *w = 1.0;
   const double t1 = bringParamToBounds(t);
   const double t2 = intervalParam(t1);
-  const bool sameSpan = m_pCache != nullptr && m_pCache->isValidFor(t2);
+  bool sameSpan = m_pCache != nullptr && m_pCache->isValidFor(t2);
+  double xyz[3];
+  double* out = reinterpret_cast<double*>(derivs);
+  const int wanted = derivs != nullptr ? n : 0;
+  // Non-rational, up to the third derivative: every span's power basis is
+  // built once (about its midpoint) and kept in the evaluator's table, so a
+  // random parameter costs a span lookup and one Horner pass. The answer
+  // does not depend on the order of the visits.
+  const int spans = m_controlPoints.length();
+  const bool tabled = !isRational() && wanted <= 3 && m_degree <= kMaxTabledDegree &&
+                      spans <= ZyGeEvalDataNurbCrv::kMaxTableSpans;
+  if (tabled) {
+    double origin = 0.0;
+    const double* a = nullptr;
+    if (sameSpan) {
+      a = m_pCache->tabledSpan(m_pCache->spanIndex(), origin);
+    } else if (m_pCache != nullptr && m_pCache->order() == order() && isEvaluable()) {
+      const double* knots = &const_cast<ZyGeKnotVector&>(m_knots)[0];
+      const int span =
+          locateSpan(knots, isPeriodic() ? 0 : m_degree, spans - 1, bringParamToBounds(t2));
+      a = m_pCache->tabledSpan(span, origin);
+    }
+    if (a == nullptr && (sameSpan || setCurrentData(t2))) {
+      sameSpan = true;
+      a = m_pCache->tableLoadedSpan(spans, origin);
+    }
+    if (a != nullptr) {
+      ZyGeEvalDataNurbCrv::evalTabled(a, order(), t1 - origin, wanted, xyz, out);
+      return ZyGePoint3d(xyz[0], xyz[1], xyz[2]);
+    }
+  }
   if (!sameSpan && !setCurrentData(t2)) {
     if (derivs != nullptr) {
       for (int k = 0; k < n; ++k) derivs[k] = ZyGeVector3d::kIdentity;
@@ -204,9 +242,6 @@ ZyGePoint3d ZyGeImpNurbCurve3d::evalPntDerivInPowerBasis(double t, int n, ZyGeVe
     return ZyGePoint3d::kOrigin;
   }
   // Both evaluator routines below write every one of the n derivatives.
-  double xyz[3];
-  double* out = reinterpret_cast<double*>(derivs);
-  const int wanted = derivs != nullptr ? n : 0;
   if (usePowerBasis(*m_pCache, sameSpan)) {
     // Any valid power basis of the span serves, whatever its origin.
     if (!m_pCache->isPowerBasisValid()) m_pCache->evalPowerBasis(t2);
@@ -274,6 +309,21 @@ void ZyGeImpNurbCurve3d::evaluate(int k, ZyGePointOnCurve3dData& data, bool /*fl
       double d[9];
       e->evalPntDerivByDeBoor(t1, k, point, d, nullptr);
       for (int c = 0; c < 3; ++c) v[c] = k == 0 ? point[c] : d[3 * (k - 1) + c];
+      // de Boor gave the point and the lower derivatives on the way: the
+      // cursor keeps them (a point asked for after its tangent, as the
+      // samplers do, costs nothing).
+      const ZyGeMatrix3d* m = data.transform();
+      for (int j = 0; j < k; ++j) {
+        if (j == 0) {
+          ZyGePoint3d p(point[0], point[1], point[2]);
+          if (m != nullptr) p.transformBy(*m);
+          data.setPoint(p);
+        } else {
+          ZyGeVector3d dj(d[3 * (j - 1)], d[3 * (j - 1) + 1], d[3 * (j - 1) + 2]);
+          if (m != nullptr) dj.transformBy(*m);
+          data.setDeriv(j, dj);
+        }
+      }
     }
   }
   const ZyGeMatrix3d* m = data.transform();

@@ -178,6 +178,47 @@ int deBoorDerivatives(const double* pts, int stride, const double* u, int p, dou
   }
 }
 
+// One Horner pass for the value and up to three derivatives (top) of the
+// polynomials a[c][0] + a[c][1] s + ... + a[c][p] s^p: b_k accumulates the
+// k-th derivative divided by k!.
+void hornerPass(const double* const a[3], int p, double s, int top, double* point,
+                double* derivs) noexcept {
+  for (int c = 0; c < 3; ++c) {
+    const double* ac = a[c];
+    double b0 = ac[p], b1 = 0.0, b2 = 0.0, b3 = 0.0;
+    switch (top) {
+      case 0:
+        for (int j = p - 1; j >= 0; --j) b0 = b0 * s + ac[j];
+        break;
+      case 1:
+        for (int j = p - 1; j >= 0; --j) {
+          b1 = b1 * s + b0;
+          b0 = b0 * s + ac[j];
+        }
+        break;
+      case 2:
+        for (int j = p - 1; j >= 0; --j) {
+          b2 = b2 * s + b1;
+          b1 = b1 * s + b0;
+          b0 = b0 * s + ac[j];
+        }
+        break;
+      default:
+        for (int j = p - 1; j >= 0; --j) {
+          b3 = b3 * s + b2;
+          b2 = b2 * s + b1;
+          b1 = b1 * s + b0;
+          b0 = b0 * s + ac[j];
+        }
+        break;
+    }
+    point[c] = b0;
+    if (top >= 1) derivs[c] = b1;
+    if (top >= 2) derivs[3 + c] = 2.0 * b2;
+    if (top >= 3) derivs[6 + c] = 6.0 * b3;
+  }
+}
+
 }  // namespace
 
 // ---- Construction ----------------------------------------------------------------------
@@ -199,7 +240,9 @@ ZyGeEvalDataNurbCrv::ZyGeEvalDataNurbCrv(int dimension, int order, bool periodic
       m_hornerParam(kNoHornerParam),
       m_hornerCount(-1),
       m_spanKnots(nullptr),
-      m_knotWindow(nullptr) {
+      m_knotWindow(nullptr),
+      m_spanTable(nullptr),
+      m_tableSpans(0) {
   if (dimension < 3 || dimension > 4 || order < 1 || order > kMaxOrder) return;
   const int triangle = dimension * order * order;
   int tables = 0;
@@ -217,7 +260,10 @@ ZyGeEvalDataNurbCrv::ZyGeEvalDataNurbCrv(int dimension, int order, bool periodic
   m_spanKnots = m_knotWindow;
 }
 
-ZyGeEvalDataNurbCrv::~ZyGeEvalDataNurbCrv() { delete[] m_triangle; }
+ZyGeEvalDataNurbCrv::~ZyGeEvalDataNurbCrv() {
+  delete[] m_triangle;
+  delete[] m_spanTable;
+}
 
 // ---- State -------------------------------------------------------------------------------
 
@@ -663,45 +709,10 @@ void ZyGeEvalDataNurbCrv::evalPntDerivInPowerBasis(double t, int n, double* poin
   const int p = m_order - 1;
   const bool rat = rational && m_dimension == 4;
   if (!rat && n <= 3) {
-    // One Horner pass for the value and up to three derivatives: b_k
-    // accumulates the k-th derivative divided by k!.
-    const double s = t - m_powerBasisOrigin;
-    const int top = derivs != nullptr ? n : 0;
+    const double* a[3];
     const int square = m_order * m_order;
-    for (int c = 0; c < 3; ++c) {
-      const double* a = m_triangle + c * square + p * m_order;  // column p: a_0 .. a_p
-      double b0 = a[p], b1 = 0.0, b2 = 0.0, b3 = 0.0;
-      switch (top) {
-        case 0:
-          for (int j = p - 1; j >= 0; --j) b0 = b0 * s + a[j];
-          break;
-        case 1:
-          for (int j = p - 1; j >= 0; --j) {
-            b1 = b1 * s + b0;
-            b0 = b0 * s + a[j];
-          }
-          break;
-        case 2:
-          for (int j = p - 1; j >= 0; --j) {
-            b2 = b2 * s + b1;
-            b1 = b1 * s + b0;
-            b0 = b0 * s + a[j];
-          }
-          break;
-        default:
-          for (int j = p - 1; j >= 0; --j) {
-            b3 = b3 * s + b2;
-            b2 = b2 * s + b1;
-            b1 = b1 * s + b0;
-            b0 = b0 * s + a[j];
-          }
-          break;
-      }
-      point[c] = b0;
-      if (top >= 1) derivs[c] = b1;
-      if (top >= 2) derivs[3 + c] = 2.0 * b2;
-      if (top >= 3) derivs[6 + c] = 6.0 * b3;
-    }
+    for (int c = 0; c < 3; ++c) a[c] = m_triangle + c * square + p * m_order;  // column p
+    hornerPass(a, p, t - m_powerBasisOrigin, derivs != nullptr ? n : 0, point, derivs);
     return;
   }
   double h[4] = {0.0, 0.0, 0.0, 0.0};
@@ -737,6 +748,59 @@ void ZyGeEvalDataNurbCrv::evalPntDerivInPowerBasis(double t, int n, double* poin
       derivs[3 * (k - 1) + c] = v / w0;
     }
   }
+}
+
+// ---- Per-span coefficient table ------------------------------------------------------------
+
+const double* ZyGeEvalDataNurbCrv::tabledSpan(int span, double& origin) const noexcept {
+  if (m_spanTable == nullptr || span < 0 || span >= m_tableSpans) return nullptr;
+  const double* entry = m_spanTable + static_cast<size_t>(span) * (1 + 3 * m_order);
+  if (std::isnan(entry[0])) return nullptr;
+  origin = entry[0];
+  return entry + 1;
+}
+
+const double* ZyGeEvalDataNurbCrv::tableLoadedSpan(int spanCount, double& origin) {
+  if (m_triangle == nullptr || m_rational || !isPowerBasisExact() || m_spanIndex < 0 ||
+      m_spanIndex >= spanCount || spanCount > kMaxTableSpans) {
+    return nullptr;
+  }
+  const size_t stride = 1 + 3 * static_cast<size_t>(m_order);
+  if (m_spanTable == nullptr || m_tableSpans != spanCount) {
+    delete[] m_spanTable;
+    m_tableSpans = 0;
+    m_spanTable = new (std::nothrow) double[stride * static_cast<size_t>(spanCount)];
+    if (m_spanTable == nullptr) return nullptr;
+    m_tableSpans = spanCount;
+    for (int i = 0; i < spanCount; ++i) m_spanTable[stride * i] = std::nan("");
+  }
+  // About the midpoint the powers of s stay below (h / 2)^p over the span,
+  // the best conditioned origin; any parameter of the span gets the same
+  // coefficients whichever visited it first.
+  const double mid = 0.5 * m_spanInterval.lowerBound() + 0.5 * m_spanInterval.upperBound();
+  evalPowerBasis(mid);
+  double* entry = m_spanTable + stride * static_cast<size_t>(m_spanIndex);
+  const int p = m_order - 1;
+  const int square = m_order * m_order;
+  for (int c = 0; c < 3; ++c) {
+    for (int j = 0; j <= p; ++j)
+      entry[1 + c * m_order + j] = m_triangle[c * square + p * m_order + j];
+  }
+  entry[0] = mid;
+  origin = mid;
+  return entry + 1;
+}
+
+void ZyGeEvalDataNurbCrv::clearSpanTable() noexcept {
+  delete[] m_spanTable;
+  m_spanTable = nullptr;
+  m_tableSpans = 0;
+}
+
+void ZyGeEvalDataNurbCrv::evalTabled(const double* coefficients, int order, double s, int n,
+                                     double* point, double* derivs) noexcept {
+  const double* a[3] = {coefficients, coefficients + order, coefficients + 2 * order};
+  hornerPass(a, order - 1, s, derivs != nullptr ? std::clamp(n, 0, 3) : 0, point, derivs);
 }
 
 // ---- Forward differences -------------------------------------------------------------------
@@ -846,6 +910,7 @@ double maxOfPolynomialDeg2(const double* q, double h) {
 
 int ZyGeEvalDataNurbCrv::insertKnot(const double* knots, double* points, double* weights, int start,
                                     int r, int lastKnot, double t) {
+  clearSpanTable();
   if (m_triangle == nullptr || knots == nullptr || points == nullptr || r < 1) return 0;
   const int p = m_order - 1;
   // The triangle holds r <= p levels; a knot of full multiplicity needs the
@@ -883,6 +948,7 @@ int ZyGeEvalDataNurbCrv::insertKnot(const double* knots, double* points, double*
 
 int ZyGeEvalDataNurbCrv::removeKnot(const double* knots, double* points, double* weights, int start,
                                     int r, int lastKnot, double t, double knotTol, double tol) {
+  clearSpanTable();
   if (m_triangle == nullptr || knots == nullptr || points == nullptr || r < 1 || lastKnot < 1) {
     return 0;
   }

@@ -98,7 +98,10 @@ void ZyGeImpNurbCurve3d::adoptFitData(ZyGeImpFitData3d* data) {
 
 void ZyGeImpNurbCurve3d::regenerate() {
   if (m_pFitData == nullptr) return;
-  m_flags = static_cast<std::uint16_t>(m_flags & ~kPeriodicBit);
+  // The periodic bit belongs to the definition: a new one clears it where
+  // it is stored (the kinked path converts a periodic curve first), so that
+  // data refused below leave a periodic curve in its valid short form.
+  if (!isEvaluable()) m_flags = static_cast<std::uint16_t>(m_flags & ~kPeriodicBit);
   ZyArray<double> kinks;
   if (m_degree >= 2 && hasKinks(kinks)) {
     regenerateWithKinks(kinks);
@@ -263,14 +266,11 @@ bool ZyGeImpNurbCurve3d::buildFitData(ZyGe::KnotParameterization hint) {
     const ZyGeVector3d ts = d.length() > 0 ? d[0] : ZyGeVector3d::kIdentity;
     evalPoint(distinct[distinct.length() - 1], 1, d);
     const ZyGeVector3d te = d.length() > 0 ? d[0] : ZyGeVector3d::kIdentity;
-    // Multiplicities in one pass over the runs that the distinct knots
-    // stand for (a count per value would walk the vector from its start
-    // for every knot: quadratic on sampled fit data of many points).
-    ZyArray<int> runs(distinct.length(), 8);
-    for (int i = 0; i < m_knots.length(); ++i) {
-      if (i == 0 || std::fabs(m_knots[i] - m_knots[i - 1]) > m_knots.tolerance()) runs.append(0);
-      ++runs[runs.length() - 1];
-    }
+    // Multiplicities in one pass (a count per value would walk the vector
+    // from its start for every knot: quadratic on long sampled fit data).
+    ZyArray<double> runKnots;
+    ZyArray<int> runs;
+    getDistinctKnotsAndMultiplicity(m_knots, m_knots.tolerance(), runKnots, runs);
     ZyArray<int> kinks;
     for (int i = 1; i + 1 < distinct.length() && i < runs.length(); ++i) {
       if (runs[i] == 3) kinks.append(i);

@@ -29,11 +29,14 @@ void getDistinctKnotsAndMultiplicity(const ZyGeKnotVector& knots, double tol,
 
 bool ZyGeImpNurbCurve3d::hasKinks(ZyArray<double>& kinks) const {
   if (m_knots.length() == 0) return false;
+  // Runs counted in one pass: a count per value walks the vector from its
+  // start each time, quadratic on a long fitted curve.
   ZyArray<double> distinct;
-  m_knots.getDistinctKnots(distinct);
+  ZyArray<int> mults;
+  getDistinctKnotsAndMultiplicity(m_knots, m_knots.tolerance(), distinct, mults);
   bool found = false;
   for (int i = 0; i + 1 < distinct.length(); ++i) {
-    if (m_knots.multiplicityAt(distinct[i]) == m_degree) {
+    if (mults[i] == m_degree) {
       kinks.append(distinct[i]);
       found = true;
     }

@@ -486,6 +486,38 @@ void Peer_Intersect2d(benchmark::State& state) {
   state.counters["roots"] = roots;
 }
 
+// Each iteration builds both curves and intersects them once: nothing kept
+// from an earlier call helps (the peer builds its curves as well).
+void Ours_Intersect2dFirst(benchmark::State& state) {
+  const double k = waveFrequency(static_cast<int>(state.range(0)));
+  const ZyGeImpInterval r(0.0, kIntSpans, 1e-12);
+  int roots = 0;
+  for (auto _ : state) {
+    ZyGeImpNurbCurve3d a = ourPlanar([k](int i) { return wavePoint(i, k); });
+    ZyGeImpNurbCurve3d b = ourPlanar(tiltPoint);
+    as2d(a);
+    as2d(b);
+    ZyGeCurveIntData data;
+    benchmark::DoNotOptimize(
+        ZyGeCurveIntersection::intersect3d(a, b, r, r, ZyGeVector3d::kZAxis, data, ZyGeTol()));
+    roots = data.numIntPoints();
+  }
+  state.counters["roots"] = roots;
+}
+
+void Peer_Intersect2dFirst(benchmark::State& state) {
+  const double k = waveFrequency(static_cast<int>(state.range(0)));
+  int roots = 0;
+  for (auto _ : state) {
+    const Handle(Geom2d_BSplineCurve) a = peerPlanar([k](int i) { return wavePoint(i, k); });
+    const Handle(Geom2d_BSplineCurve) b = peerPlanar(tiltPoint);
+    Geom2dAPI_InterCurveCurve inter(a, b, 1e-10);
+    roots = inter.NbPoints();
+    benchmark::DoNotOptimize(roots);
+  }
+  state.counters["roots"] = roots;
+}
+
 // Both kernels' roots: the same count, and every root of ours within the
 // gap of one of the peer's.
 void checkIntersections(int crossings) {
@@ -539,6 +571,7 @@ void registerAll() {
   registerPair("BuildCurve", Ours_BuildCurve, Peer_BuildCurve, {50});
   registerPair("Length", Ours_Length, Peer_Length, {});
   registerPair("Intersect2d", Ours_Intersect2d, Peer_Intersect2d, {5, 9});
+  registerPair("Intersect2dFirst", Ours_Intersect2dFirst, Peer_Intersect2dFirst, {5, 9});
 }
 
 // ---- The ratio table ----------------------------------------------------------------------

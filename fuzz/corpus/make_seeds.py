@@ -148,7 +148,7 @@ curve_int_pair('composites_lifted',
                ops=((0, False), (1, True), (2, False)), lift=(0.5, (1, 0, 0), (0, 0, 0)))
 
 
-def nurbs_seed(name, body, edits=(), ops=()):
+def nurbs_seed(name, body, edits=(), ops=(), tail=None):
     e = Enc()
     body(e)
     e.rng(len(edits), 0, 4)
@@ -158,7 +158,28 @@ def nurbs_seed(name, body, edits=(), ops=()):
     e.rng(max(len(ops), 1), 1, 6)
     for op in ops:
         op(e)
+    if tail:
+        tail(e)
     seeds[('nurbs', name)] = e.b
+
+
+def nurbs_tail(segment=None, deviation=None, reset=None, span_range=(0, 0)):
+    """Intersection with a segment (two points) or, for segment 'self', with
+    the curve itself; then a discrete spline of the deviation."""
+    def write(e):
+        e.flag(segment is not None)
+        if segment is not None:
+            e.rng(0, 0, 3)  # default tolerance
+            e.flag(segment != 'self')
+            if segment != 'self':
+                e.point(segment[0]).point(segment[1])
+        e.flag(deviation is not None)
+        if deviation is not None:
+            e.real(deviation).flag(reset is not None)
+            if reset is not None:
+                e.real(reset)
+            e.rng(span_range[0], -2, 14).rng(span_range[1], -2, 14)
+    return write
 
 
 def raw_param(t):
@@ -210,6 +231,72 @@ nurbs_seed('knot_insertion',
            edits=[lambda e: e.rng(2, 0, 3).flag(True).real(0.5).rng(3, -1, 8),
                   lambda e: e.rng(2, 0, 3).flag(True).real(0.25).rng(8, -1, 8)],
            ops=[op_length(0, 1), op_closest((1, 1, 1))])
+
+# (t^2, t^3) over [-1, 1] with a knot at its cusp t = 0, crossed at the cusp.
+nurbs_seed('cusp_crossed_at_the_cusp',
+           lambda e: nurb_body(e, 3, 0, [-1, -1, -1, -1, 1, 1, 1, 1],
+                               [(1, -1, 0), (-1 / 3, 1, 0), (-1 / 3, -1, 0), (1, 1, 0)]),
+           edits=[lambda e: e.rng(2, 0, 3).flag(True).real(0.0).rng(1, -1, 8)],
+           ops=[op_closest((0, 0, 0))],
+           tail=nurbs_tail(segment=((-1, 0, 0), (2, 0, 0)), deviation=1e-3, reset=0.1,
+                           span_range=(1, 0)))
+# A doubled control point of a degree-1 curve: a standing span, cusps at its
+# knots; the curve against itself, then gridded.
+nurbs_seed('standing_span_against_itself',
+           lambda e: nurb_body(e, 1, 0, [0, 0, 1, 2, 3, 4, 4],
+                               [(0, 0, 0), (2, 2, 0), (2, 2, 0), (2, 0, 0), (0, 2, 0)]),
+           ops=[op_closest((1, 1, 0))],
+           tail=nurbs_tail(segment='self', deviation=1e-6, span_range=(-2, 14)))
+
+
+
+def nurbs_reshape_seed(name, body, steps):
+    """A curve with no edits and one closest-point query, then the reshaping steps."""
+    e = Enc()
+    body(e)
+    e.rng(0, 0, 4)
+    e.rng(0, 0, 3)
+    e.rng(1, 1, 6)
+    op_closest((1, 1, 1))(e)
+    e.rng(0, 0, 3)  # default tolerance
+    e.rng(len(steps), 1, 6)
+    for step in steps:
+        step(e)
+    seeds[('nurbs', name)] = e.b
+
+
+def step(case, old=False):
+    return lambda e: e.flag(old).rng(case, 0, 9)
+
+
+def step_offset(d, ranges, old=False):
+    return lambda e: (step(9, old)(e), e.real(d), e.flag(True), e.flag(ranges))
+
+
+nurbs_reshape_seed('close_open_both_rules',
+                   lambda e: nurb_body(e, 3, 0, [0, 0, 0, 0, 1, 2, 2, 2, 2],
+                                       [(0, 0, 0), (1, 2, 0), (3, 2, 0), (4, 0, 0), (2, -1, 0)]),
+                   [step(0), step(1, True), step(0, True), step(2), step(1)])
+nurbs_reshape_seed('duplicate_end_points',
+                   lambda e: nurb_body(e, 3, 0, cubic_knots,
+                                       [(0, 0, 0), (0, 0, 0), (0, 0, 0), (3, 1, 0)]),
+                   [lambda e: (step(3)(e), e.flag(True)), step(4), step_offset(0.5, True)])
+nurbs_reshape_seed('fit_edits',
+                   lambda e: nurb_body(e, 1, 0, [0, 0, 1, 1], [(0, 0, 0), (1, 0, 0)]),
+                   [lambda e: (step(5)(e), e.rng(5, 0, 8),
+                               [e.point(p) for p in [(0, 0, 0), (1, 2, 0), (3, 3, 1), (5, 1, 0),
+                                                     (6, 2, 2)]],
+                               e.point((0, 0, 0)), e.point((0, 0, 0)), e.rng(3, 0, 5),
+                               e.rng(0, 0, 3)),
+                    lambda e: (step(6)(e), e.rng(0, -1, 10), e.point((-1, 1, 0))),
+                    lambda e: (step(7)(e), e.rng(5, -1, 10)),
+                    lambda e: (step(8)(e), e.flag(True), e.rng(0, 0, 5)),
+                    step(1)])
+nurbs_reshape_seed('hairline_seam_offset',
+                   lambda e: nurb_body(e, 3, 0, [0, 0, 0, 0, 1, 2, 3, 3, 3, 3],
+                                       [(0, 0, 0), (2, 0, 0), (3, 2, 0), (0, 3, 0), (-1.6, 1e-8, 0),
+                                        (0, 0, 0)]),
+                   [step_offset(-0.5, True), step_offset(2.0, True), step(1), step(0)])
 
 
 def fit_points(e, pts):  # every point raw
@@ -279,7 +366,7 @@ arc_seed('three_points', lambda e: e.point((0, 0, 0)).rng(2, 0, 2).point((1, 1, 
     (2, 0, 0)), [op_closest((1, 0, 0)), op_length(0, 1)])
 
 
-def composite_seed(name, pieces, ops):
+def composite_seed(name, pieces, ops, tail=None):
     e = Enc()
     e.rng(len(pieces), 0, 4)
     for p in pieces:
@@ -289,6 +376,8 @@ def composite_seed(name, pieces, ops):
     e.rng(len(ops), 1, 6)
     for op in ops:
         op(e)
+    if tail is not None:
+        tail(e)
     seeds[('composite', name)] = e.b
 
 
@@ -302,6 +391,29 @@ composite_seed('polyline_vertex_at_inf',
                [lambda e: polyline(e, [(0, 0, 0), (1, 0, 0)]),
                 lambda e: polyline(e, [(1, 0, 0), (math.inf, 0, 0)])],
                [op_length(0, 2), op_closest((0, 1, 0))])
+
+
+def composite_int_seed(name, pieces, other, int_ops):
+    def tail(e):
+        other(e)
+        e.rng(0, 0, 3)  # default tolerance
+        e.flag(False)  # normal +z
+        e.rng(len(int_ops), 1, 4)
+        for op in int_ops:
+            op(e)
+    composite_seed(name, pieces, [op_length(0, 1)], tail)
+
+
+# Two chains crossing where both have a joint, intersected both ways, over
+# their intervals and against themselves.
+composite_int_seed('crossing_at_joints',
+                   [lambda e: line(e, (-1, -0.2, 0), (1, 0.2, 0), 2),
+                    lambda e: line(e, (0, 0, 0), (1, -0.3, 0), 2)],
+                   lambda e: (line(composite(e, 2), (-0.2, -1, 0), (0.2, 1, 0), 2),
+                              line(e, (0, 0, 0), (0.3, 1, 0), 2), e.flag(False)),
+                   [lambda e: e.rng(0, 0, 3), lambda e: e.rng(1, 0, 3),
+                    lambda e: e.rng(2, 0, 3).flag(True).flag(True),
+                    lambda e: e.rng(3, 0, 3).flag(True).flag(True)])
 
 
 def numerics_seed(name, coeffs, tol, tail):

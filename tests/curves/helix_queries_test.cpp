@@ -284,6 +284,48 @@ TEST(HelixProjection, AlongTheAxis) {
               1e-14);
 }
 
+// Oblique projections (direction or axis off the plane normal) go through
+// the NURBS approximation: the image lies in the plane and within pointTol
+// of each projected helix point, compared at equal parameters and by
+// closest point. Catches an approximation taken at pointTol itself (the
+// projector stretches errors by 1 / cos) and a direction along the plane.
+TEST(HelixProjection, ObliqueWithinPointTol) {
+  const ZyGeImpHelix tilted(ZyGePoint3d(1, 0, 3), ZyGeVector3d(1, 0, 2), ZyGeVector3d(0, 1, 0), 2.0,
+                            2.0, 4.0, 2.0, true);
+  const struct {
+    const char* name;
+    ZyGeImpHelix h;
+    ZyGeVector3d dir;
+  } rows[] = {{"cone, slanted direction", helix(1, 3, 5, 1.5), ZyGeVector3d(1, 0, 1)},
+              {"tilted axis, along the normal", tilted, ZyGeVector3d(0, 0, 1)},
+              {"grazing direction", helix(2, 2, 3, 1.25, false), ZyGeVector3d(1, 0.5, 0.1)}};
+  const ZyGePoint3d origin(0, 0, -2);
+  const ZyGeVector3d n(0, 0, 1);
+  const ZyGeImpPlanarEnt plane(origin, n);
+  for (const auto& r : rows) {
+    for (double pointTol : {1e-4, 1e-6}) {
+      SCOPED_TRACE(::testing::Message() << r.name << " " << pointTol);
+      ZyGeTol tol;
+      tol.pointTol = pointTol;
+      std::unique_ptr<ZyGeImpEntity3d> e(r.h.project(plane, r.dir, tol));
+      ASSERT_NE(e, nullptr);
+      ASSERT_TRUE(e->isKindOf(ZyGe::kCurve3d, false));
+      const auto* c = static_cast<const ZyGeImpCurve3d*>(e.get());
+      ZyGeImpInterval iv;
+      r.h.getInterval(iv, false, false);
+      for (int i = 0; i <= 400; ++i) {
+        const double t = iv.lowerBound() + iv.length() * i / 400;
+        const ZyGePoint3d p = r.h.evalPoint(t);
+        const ZyGePoint3d q = p + r.dir * ((origin - p).dotProduct(n) / r.dir.dotProduct(n));
+        const ZyGePoint3d at = c->evalPoint(t);
+        EXPECT_NEAR(at.z, -2.0, 1e-12);
+        EXPECT_LE(at.distanceTo(q), pointTol) << t;
+        EXPECT_LE(c->closestPointTo(q, ZyGeContext::gTol).distanceTo(q), pointTol) << t;
+      }
+    }
+  }
+}
+
 TEST(HelixOffset, FlatSpiralNegativeRangeAndTrimmedOffset) {
   // r 2 to 0.5 over one flat turn, offset by 1 towards the axis: radii 1 and
   // -0.5, zero at t0 = 2π / 1.5.

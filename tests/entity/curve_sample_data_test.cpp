@@ -430,25 +430,18 @@ TEST(CurveSampleData, IdentityAndNoCopy) {
   EXPECT_TRUE(sd->deleteIfNotUsed());
 }
 
-// With the switch 0 no search leaves a cache behind; with it set, a second
-// search over the same range finds the first one's data, grown by the first
-// search. Catches a cache never linked, linked but not found again, or a
-// new one linked per search.
-TEST(CurveSampleData, CachedOnlyWhileExactOffsetIsSetAndReused) {
-  TestParabola parabola;
-  TestCircle circle;
-  ZyGeCurveIntData data;
-  const ZyGeVector3d n = ZyGeVector3d::kZAxis;
-  {
-    ExactOffsetScope off(0);
-    EXPECT_TRUE(ZyGeCurveIntersection::intersect3d(parabola, circle, intervalOf(parabola),
-                                                   intervalOf(circle), n, data, ZyGeTol()));
-    EXPECT_EQ(data.numIntPoints(), 2);
-    EXPECT_EQ(parabola.numMembers(kLinkCurveSampleData), 0);
-    EXPECT_EQ(circle.numMembers(kLinkCurveSampleData), 0);
-  }
-  {
-    ExactOffsetScope off(1);
+// A pair search leaves both curves' sample data behind, with the switch
+// set or not, and a second search over the same range finds the first one's
+// data, grown by the first search. Catches a cache never linked, linked but
+// not found again, or a new one linked per search.
+TEST(CurveSampleData, KeptBetweenSearchesAndReused) {
+  for (const short flag : {0, 1}) {
+    SCOPED_TRACE(flag);
+    ExactOffsetScope off(flag);
+    TestParabola parabola;
+    TestCircle circle;
+    ZyGeCurveIntData data;
+    const ZyGeVector3d n = ZyGeVector3d::kZAxis;
     EXPECT_TRUE(ZyGeCurveIntersection::intersect3d(parabola, circle, intervalOf(parabola),
                                                    intervalOf(circle), n, data, ZyGeTol()));
     EXPECT_EQ(data.numIntPoints(), 2);
@@ -480,6 +473,46 @@ TEST(CurveSampleData, CachedOnlyWhileExactOffsetIsSetAndReused) {
     EXPECT_EQ(again.numIntPoints(), 1);
     EXPECT_EQ(parabola.numMembers(kLinkCurveSampleData), 2);
   }
+}
+
+// A curve keeps the samples of a few ranges only, the newest, and the
+// answers do not depend on which were kept: each range's crossings with a
+// line checked against the closed form. Also one curve over one range
+// against itself (both trees would be the same kept data). Catches a cache
+// growing with every new range, a dropped range still in use, and a search
+// walking one tree as both of its sides.
+TEST(CurveSampleData, KeepsTheNewestRangesOnly) {
+  TestParabola parabola;  // (t, t^2, 0) on [-2, 2]
+  TestLine line(ZyGePoint3d(0.0, 1.0, 0.0), ZyGeVector3d(1.0, 0.0, 0.0));
+  const ZyGeVector3d n = ZyGeVector3d::kZAxis;
+  for (int round = 0; round < 3; ++round) {
+    for (int k = 0; k < 8; ++k) {
+      // Ranges [-1.5 + k / 64, 1.5]: both crossings t = -1 and t = 1 inside.
+      const ZyGeImpInterval range(-1.5 + k / 64.0, 1.5, 1e-12);
+      ZyGeCurveIntData data;
+      EXPECT_TRUE(ZyGeCurveIntersection::intersect3d(parabola, line, range, intervalOf(line), n,
+                                                     data, ZyGeTol()));
+      ASSERT_EQ(data.numIntPoints(), 2) << k;
+      for (int i = 0; i < 2; ++i) {
+        double p1 = 0.0, p2 = 0.0;
+        data.getIntParams(i, p1, p2);
+        EXPECT_NEAR(std::fabs(p1), 1.0, 1e-9);
+      }
+      EXPECT_LE(parabola.numMembers(kLinkCurveSampleData), 4);
+    }
+  }
+  ZyGeCurveIntData self;
+  static_cast<void>(ZyGeCurveIntersection::intersect3d(parabola, parabola, intervalOf(parabola),
+                                                       intervalOf(parabola), n, self, ZyGeTol()));
+  EXPECT_EQ(self.numIntPoints(), 0);
+  EXPECT_EQ(self.numOverlap(), 1);
+  EXPECT_LE(parabola.numMembers(kLinkCurveSampleData), 4);
+  // The kept data still answers right after the search against itself.
+  ZyGeCurveIntData data;
+  EXPECT_TRUE(ZyGeCurveIntersection::intersect3d(parabola, line, intervalOf(parabola),
+                                                 intervalOf(line), n, data, ZyGeTol()));
+  ASSERT_EQ(data.numIntPoints(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_NEAR(data.intPnt(i).y, 1.0, 1e-9);
 }
 
 // An open side of a line is sampled out to 1e6 units of length, whatever

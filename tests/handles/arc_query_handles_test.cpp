@@ -68,7 +68,8 @@ TEST(ArcQueryHandles, CircArc3d) {
   EXPECT_EQ(st, ZyGe::kErrPointOnCurve);
   EXPECT_TRUE(unit.tangent(ZyGePoint3d(2, 0, 0), line, ZyGeContext::gTol, st));
   EXPECT_EQ(st, ZyGe::kErrNone);
-  EXPECT_TRUE(line.direction().isParallelTo(ZyGeVector3d(0, 1, 0)));
+  // From outside: the line touches the circle (see ArcTangentHandles).
+  EXPECT_NEAR(line.distanceTo(ZyGePoint3d(0, 0, 0)), 1.0, 1e-12);
 }
 
 TEST(ArcQueryHandles, CircArc2d) {
@@ -78,7 +79,7 @@ TEST(ArcQueryHandles, CircArc2d) {
   ASSERT_TRUE(unit.intersectWith(ZyGeLine2d(ZyGePoint2d(0, 1), ZyGeVector2d(1, 0)), n, p1, p2));
   EXPECT_EQ(n, 1);
   EXPECT_TRUE(near2(p1, ZyGePoint2d(0, 1)));
-  EXPECT_TRUE(near2(p2, ZyGePoint2d(9, 9), 0.0));  // not written
+  EXPECT_TRUE(near2(p2, ZyGePoint2d(0, 0), 0.0));  // not found: (0,0)
   const ZyGeCircArc2d other(ZyGePoint2d(1, 0), 1.0);
   ASSERT_TRUE(unit.intersectWith(other, n, p1, p2));
   EXPECT_EQ(n, 2);

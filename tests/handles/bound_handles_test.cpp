@@ -154,6 +154,30 @@ TEST(BoundBlockHandles, CopyMoveAssign) {
   EXPECT_EQ(hi.y, 1.0);
 }
 
+// Moves across storage kinds copy (the source keeps its block, the target
+// gets its own with the 3D tag); a moved-from handle takes an assignment
+// into a block of its own instead of losing it.
+TEST(BoundBlockHandles, MovesAcrossStorageAndIntoMovedFrom) {
+  auto* heap = new ZyGeBoundBlock3d(ZyGePoint3d(0, 0, 0), ZyGeVector3d(2, 0, 0),
+                                    ZyGeVector3d(0, 2, 0), ZyGeVector3d(0, 0, 2));
+  ZyGeBoundBlock3d onStack(std::move(*heap));
+  ASSERT_NE(onStack.imp, nullptr);
+  EXPECT_NE(onStack.imp, heap->imp);
+  EXPECT_EQ(onStack.imp->entityTag, 62);
+  EXPECT_TRUE(onStack.contains(ZyGePoint3d(1.5, 1.5, 1.5)));
+  EXPECT_TRUE(heap->contains(ZyGePoint3d(1.5, 1.5, 1.5)));
+  delete heap;
+
+  ZyGeBoundBlock3d a;
+  a.set(ZyGePoint3d(0, 0, 0), ZyGePoint3d(1, 1, 1));
+  ZyGeBoundBlock3d b(std::move(a));  // same storage: taken over
+  a = b;
+  ASSERT_NE(a.imp, nullptr);
+  EXPECT_NE(a.imp, b.imp);
+  EXPECT_TRUE(a.contains(ZyGePoint3d(0.5, 0.5, 0.5)));
+  EXPECT_FALSE(a.contains(ZyGePoint3d(2, 2, 2)));
+}
+
 // The oriented block of the points: every point inside, edges along mutually
 // perpendicular principal axes, nothing far outside; colinear points give a
 // block flat across the line.

@@ -10,7 +10,10 @@
 
 #include "zyge_arc_handles.h"
 #include "zyge_bound_handles.h"
+#include "zyge_clip.h"
 #include "zyge_curve_handles.h"
+#include "zyge_hatch_handles.h"
+#include "zyge_helix_handles.h"
 #include "zyge_interval.h"
 #include "zyge_linear_handles.h"
 #include "zyge_plane_handles.h"
@@ -175,6 +178,20 @@ TEST(MovedFromHandle, ArcCurveAndPlaneHandlesAnswer) {
   ell2.setCenter(ZyGePoint2d(7, 8));
   EXPECT_EQ(ell2.type(), ZyGe::kEllipArc2d);
   EXPECT_LT(ell2.center().distanceTo(ZyGePoint2d(7, 8)), 1e-12);
+  // The setters that read the arc before changing it, too.
+  ZyGeCircArc2d arc2b(ZyGePoint2d(0, 0), 1.0);
+  const ZyGeCircArc2d arc2bTaken = movedFrom(arc2b);
+  arc2b.setRefVec(ZyGeVector2d(0, 1));
+  EXPECT_EQ(arc2b.type(), ZyGe::kCircArc2d);
+  EXPECT_LT((arc2b.refVec() - ZyGeVector2d(0, 1)).length(), 1e-12);
+  ZyGeEllipArc2d ell2b;
+  const ZyGeEllipArc2d ell2bTaken = movedFrom(ell2b);
+  ell2b.setMinorRadius(0.25);
+  EXPECT_NEAR(ell2b.minorRadius(), 0.25, 1e-12);
+  ZyGeEllipArc3d ell3b;
+  const ZyGeEllipArc3d ell3bTaken = movedFrom(ell3b);
+  ell3b.setMinorRadius(0.5);
+  EXPECT_NEAR(ell3b.minorRadius(), 0.5, 1e-12);
   // The stand-in the queries answered from is untouched by the setters.
   ZyGeCircArc3d other(ZyGePoint3d(0, 0, 0), ZyGeVector3d(0, 0, 1), 1.0);
   const ZyGeCircArc3d otherTaken = movedFrom(other);
@@ -244,4 +261,45 @@ TEST(MovedFromHandle, PointBlockAndIntersectionHandlesAnswer) {
   x.set(seg, cross);
   ASSERT_EQ(x.numIntPoints(), 1);
   EXPECT_LT(x.intPoint(0).distanceTo(ZyGePoint3d(1, 0, 0)), 1e-9);
+}
+
+// Hatch, clip boundary and helix handles: queries answer, setters build the
+// class's default object first instead of writing into a stand-in.
+TEST(MovedFromHandle, HatchClipAndHelixHandles) {
+  ZyGeHatch hatch(ZyGePoint2d(0, 0), ZyGeVector2d(0, 1), 1.0);
+  const ZyGeHatch hatchTaken = movedFrom(hatch);
+  EXPECT_EQ(hatch.imp, nullptr);
+  int first = 0, last = 0;
+  EXPECT_FALSE(hatch.getIndexRange(first, last));
+  hatch.setSpace(0.5);
+  EXPECT_EQ(hatch.space(), 0.5);
+  EXPECT_EQ(hatch.type(), ZyGe::kHatch);
+  const ZyGeCircArc2d circle(ZyGePoint2d(0, 0), 1.5);
+  ZyArray<void*> curves;
+  curves.append(const_cast<ZyGeCircArc2d*>(&circle));
+  hatch.setCurves(curves);
+  ASSERT_TRUE(hatch.getIndexRange(first, last));
+  EXPECT_EQ(first, -2);
+
+  ZyGeClipBoundary2d clip;
+  const ZyGeClipBoundary2d clipTaken = movedFrom(clip);
+  EXPECT_EQ(clip.imp, nullptr);
+  ZyArray<ZyGePoint2d> in, out;
+  in.append(ZyGePoint2d(-1, 0.5));
+  in.append(ZyGePoint2d(3, 0.5));
+  ZyGe::ClipCondition condition{};
+  (void)clip.clipPolyline(in, out, condition);
+  EXPECT_EQ(clip.set(ZyGePoint2d(0, 0), ZyGePoint2d(2, 2)), 0);
+  EXPECT_EQ(clip.type(), ZyGe::kClipBoundary2d);
+  ASSERT_EQ(clip.clipPolyline(in, out, condition), 0);
+  ASSERT_GE(out.length(), 2);
+  EXPECT_NEAR(out[out.length() - 1].x, 2.0, 1e-12);
+
+  ZyGeHelix helix;
+  const ZyGeHelix helixTaken = movedFrom(helix);
+  EXPECT_EQ(helix.imp, nullptr);
+  curveQueries(helix);
+  helix.setStartRadius(2.0);
+  EXPECT_EQ(helix.type(), ZyGe::kHelix);
+  EXPECT_EQ(helix.startRadius(), 2.0);
 }

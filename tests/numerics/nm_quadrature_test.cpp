@@ -3,6 +3,7 @@
 
 #include "support/reference_integrals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -393,6 +394,25 @@ TEST(NmQuadrature, QuadraBudgetIsBounded) {
   EXPECT_LE(trouble, 1.0);
   EXPECT_TRUE(std::isfinite(v));
   EXPECT_NEAR(v, 0.5, 0.05);  // the integral is still written
+}
+
+// An integrand no refinement settles (noise of mean 1/2) spends the whole
+// evaluation budget; on a coarse tolerance the budget shrinks with it, and
+// the value is still as good as asked. Would catch: the full budget spent
+// on a 10% length (seconds for a composite of pieces that cannot settle).
+TEST(NmQuadrature, QuadraBudgetShrinksWithACoarseTolerance) {
+  struct Row {
+    double tol;
+    int maxCalls;
+  };
+  for (const Row row : {Row{0.1, 3 * 20000}, Row{1e-2, 3 * 200000}}) {
+    Counted cnt;
+    const NmFunc f(&cnt, noiseF);
+    double v = 0.0, err = 0.0, trouble = 0.0;
+    static_cast<void>(f.quadra(0.0, 1.0, v, row.tol, err, trouble));
+    EXPECT_LE(cnt.calls, row.maxCalls) << row.tol;
+    EXPECT_NEAR(v, 0.5, 0.05) << row.tol;
+  }
 }
 
 // An integral that cancels to 0 cannot meet a tolerance relative to itself;

@@ -19,19 +19,9 @@
 namespace {
 
 using zyge_test::expectNear;
-using namespace zyge_test::composite;  // listOf, segParams, Seg, Arc
+using namespace zyge_test::composite;  // listOf, segParams, Seg, Arc, Frame, kFrames
 
 constexpr double kPi = 3.141592653589793;
-
-// Translations and scales every geometric table also runs under.
-struct Frame {
-  double k;
-  ZyGeVector3d shift;
-  ZyGePoint3d at(double x, double y) const { return ZyGePoint3d(x * k, y * k, 0) + shift; }
-};
-const Frame kFrames[] = {{1.0, ZyGeVector3d(0, 0, 0)},
-                         {1e-3, ZyGeVector3d(5, -7, 0)},
-                         {250.0, ZyGeVector3d(-1e4, 3e3, 2)}};
 
 ZyGeImpCurve3d* piece(void* p) { return static_cast<ZyGeImpCurve3d*>(p); }
 
@@ -342,10 +332,46 @@ TEST(CompositeJoin, GenericCurveWithComposite) {
 // ---------------------------------------------------------------------------
 // Conversion
 
-// Only a chain that is one NURBS curve converts (its copy, point for point);
-// a chain with lines and arcs, or with an offset-curve piece, gives null
-// rather than a curve covering part of it.
-TEST(CompositeConvert, NullUnlessConvertible) {
+// Segment + quarter arc + segment (a rounded corner), in every frame: one
+// NURBS curve; 50 samples of the composite lie on it within 1e-9 (closest
+// point), and the lengths agree. Catches pieces joined with a gap, a
+// reversed or shifted piece and an arc whose end point is not the next
+// segment's start.
+TEST(CompositeConvert, SegmentArcSegment) {
+  for (const Frame& f : kFrames) {
+    Seg a(f.at(0, 0), f.at(1, 0));
+    Arc arc(f.at(1, 1), f.k, -kPi / 2, 0.0);
+    Seg b(f.at(2, 1), f.at(2, 3));
+    ZyGeImpCompositeCurve3d c(listOf({&a, &arc, &b}), false);
+    std::unique_ptr<ZyGeImpNurbCurve3d> spline(c.convertToSpline(ZyGeContext::gTol));
+    ASSERT_NE(spline, nullptr);
+    EXPECT_EQ(spline->degree(), 2);
+    EXPECT_TRUE(spline->isRational());
+    ZyGeImpInterval range;
+    c.getInterval(range, false, false);
+    for (int i = 0; i < 50; ++i) {
+      const double t = range.lowerBound() + range.length() * (i + 0.5) / 50;
+      const ZyGePoint3d p = c.evalPoint(t);
+      const ZyGePoint3d q = spline->closestPointTo(p, ZyGeContext::gTol);
+      EXPECT_LE(p.distanceTo(q), 1e-9 * std::max(1.0, f.k)) << i;
+    }
+    expectNear(spline->startPoint(), f.at(0, 0), 1e-12 * std::max(1.0, f.k), "start");
+    expectNear(spline->endPoint(), f.at(2, 3), 1e-12 * std::max(1.0, f.k), "end");
+    const double expected = (3.0 + kPi / 2) * f.k;
+    EXPECT_NEAR(spline->length(spline->startParam(), spline->endParam(), 1e-12), expected,
+                1e-9 * expected);
+    // Tangent joints stay tangent (directions of a small arc far from the
+    // origin carry the rational evaluation's cancellation: 1e-9).
+    ZyGeTol dirTol;
+    dirTol.vectorTol = 1e-9;
+    ZyArray<double> kinks;
+    EXPECT_FALSE(spline->getParamsOfG1Discontinuity(kinks, dirTol));
+  }
+}
+
+// A single NURBS piece gives its copy; a trimmed NURBS piece gives its used
+// part only; a 2D composite gives a 2D NURBS curve.
+TEST(CompositeConvert, NurbsPieces) {
   ZyArray<ZyGePoint3d> pts;
   for (const auto& q : {std::make_pair(0.0, 0.0), {1.0, 2.0}, {3.0, -1.0}, {4.0, 0.0}})
     pts.append(ZyGePoint3d(q.first, q.second, 0));
@@ -357,15 +383,41 @@ TEST(CompositeConvert, NullUnlessConvertible) {
   for (int i = 0; i <= 10; ++i) {
     expectNear(spline->evalPoint(0.1 * i), nurb.evalPoint(0.1 * i), 1e-12, "copy");
   }
+  ZyGeImpNurbCurve3d part(nurb);
+  ASSERT_TRUE(part.setInterval(ZyGeImpInterval(0.25, 0.75, 1e-12), true));
+  Seg tail(part.endPoint(), part.endPoint() + ZyGeVector3d(1, 0, 0));
+  ZyGeImpCompositeCurve3d trimmed(listOf({&part, &tail}), false);
+  trimmed.entityTag = -ZyGe::kCompositeCurve2d;
+  spline.reset(trimmed.convertToSpline(ZyGeContext::gTol));
+  ASSERT_NE(spline, nullptr);
+  expectNear(spline->startPoint(), nurb.evalPoint(0.25), 1e-12, "trimmed start");
+  expectNear(spline->endPoint(), tail.endPoint(), 1e-12, "end");
+  EXPECT_EQ(spline->entityTag, -ZyGe::kNurbCurve2d);
+}
+
+// An offset-curve piece, an empty composite and a periodic NURBS piece
+// followed by another piece (its join cannot take) give null, never a
+// curve for part of the chain.
+TEST(CompositeConvert, NullUnlessAllOfItConverts) {
   Seg a(ZyGePoint3d(0, 0, 0), ZyGePoint3d(1, 0, 0));
-  Arc arc(ZyGePoint3d(1, 1, 0), 1.0, -kPi / 2, 0.0);
   ZyGeImpOffsetCurve3d off(a, ZyGeVector3d(0, 0, 1), 0.5, true);
-  ZyGeImpCompositeCurve3d mixed(listOf({&a, &arc}), true);
-  ZyGeImpCompositeCurve3d withOffset(listOf({&off}), true);
+  ZyGeImpCompositeCurve3d withOffset(listOf({&a, &off}), false);
   ZyGeImpCompositeCurve3d empty(ZyArray<void*>(), true);
-  EXPECT_EQ(mixed.convertToSpline(ZyGeContext::gTol), nullptr);
   EXPECT_EQ(withOffset.convertToSpline(ZyGeContext::gTol), nullptr);
   EXPECT_EQ(empty.convertToSpline(ZyGeContext::gTol), nullptr);
+
+  ZyArray<ZyGePoint3d> ring;
+  for (int i = 0; i < 5; ++i)
+    ring.append(ZyGePoint3d(1 + std::cos(2 * kPi * i / 5), std::sin(2 * kPi * i / 5), 0));
+  const double kn[] = {0, 1, 2, 3, 4, 5};
+  ZyGeImpNurbCurve3d periodic(2, ZyGeKnotVector(6, kn, 1e-9), ring, nullptr, true);
+  ASSERT_TRUE(periodic.isPeriodic());
+  Seg after(periodic.endPoint(), periodic.endPoint() + ZyGeVector3d(0, 1, 0));
+  ZyGeImpCompositeCurve3d periodicFirst(listOf({&periodic, &after}), false);
+  EXPECT_EQ(periodicFirst.convertToSpline(ZyGeContext::gTol), nullptr);
+  Seg before(periodic.startPoint() - ZyGeVector3d(0, 1, 0), periodic.startPoint());
+  ZyGeImpCompositeCurve3d periodicLast(listOf({&before, &periodic}), false);
+  EXPECT_EQ(periodicLast.convertToSpline(ZyGeContext::gTol), nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -20,21 +20,10 @@
 
 namespace {
 
-using namespace zyge_test::composite;  // listOf, Seg, Arc
+using namespace zyge_test::composite;  // listOf, Seg, Arc, Frame, kFrames
 
 constexpr double kPi = 3.141592653589793;
 const ZyGeVector3d kZ(0, 0, 1);
-
-// Translations and scales every table runs under (in the XY plane, where the
-// side tests below are taken).
-struct Frame {
-  double k;
-  ZyGeVector3d shift;
-  ZyGePoint3d at(double x, double y) const { return ZyGePoint3d(x * k, y * k, 0) + shift; }
-};
-const Frame kFrames[] = {{1.0, ZyGeVector3d(0, 0, 0)},
-                         {1e-3, ZyGeVector3d(5, -7, 0)},
-                         {250.0, ZyGeVector3d(-1e4, 3e3, 2)}};
 
 struct XY {
   double x, y;
@@ -83,10 +72,12 @@ bool leftOf(const ZyGeImpCurve3d& c, double t, double h, const ZyGePoint3d& X,
 }
 
 // The configuration of a against b at a meeting, by side tests at +-h.
+// hb is the step on b's parameter, ha (h when not given) on a's.
 int sideConfig(const ZyGeImpCurve3d& a, double s, const ZyGeImpCurve3d& b, double t, double h,
-               const ZyGePoint3d& X) {
-  const bool in = leftOf(b, t, h, X, a.evalPoint(s - h));
-  const bool out = leftOf(b, t, h, X, a.evalPoint(s + h));
+               const ZyGePoint3d& X, double ha = -1) {
+  if (ha < 0) ha = h;
+  const bool in = leftOf(b, t, h, X, a.evalPoint(s - ha));
+  const bool out = leftOf(b, t, h, X, a.evalPoint(s + ha));
   if (in && out) return ZyGe::kXInLeftOutLeft;
   if (in) return ZyGe::kXInLeftOutRight;
   if (out) return ZyGe::kXInRightOutLeft;
@@ -292,6 +283,29 @@ TEST(CompositeIntersect, VTouchingAPlainLineAtItsVertex) {
   }
 }
 
+// Two half circles joined tangentially at the top, touched there by the
+// line y = r: one tangent meeting, the circle below the line and the line
+// outside the circle (both on the other's right).
+TEST(CompositeIntersect, TangentJointTouchingALine) {
+  for (const Frame& f : kFrames) {
+    const ZyGeTol tol = tolFor(f);
+    Arc right(f.at(0, 0), f.k, -kPi / 2, kPi / 2);
+    Arc left(f.at(0, 0), f.k, kPi / 2, 3 * kPi / 2);
+    ZyGeImpCompositeCurve3d circle(listOf({&right, &left}), false);
+    ZyGeImpLinearEnt3d line(f.at(-3, 1), f.at(3, 1), false, false);
+    ZyGeCurveIntData rec;
+    ASSERT_TRUE(circle.intersectWith(line, kZ, rec, tol));
+    ASSERT_EQ(rec.numIntPoints(), 1);
+    EXPECT_TRUE(rec.intPnt(0).isEqualTo(f.at(0, 1), tol));
+    expectOnBoth(rec, circle, line, tol);
+    int c1 = 0, c2 = 0;
+    rec.getIntConfigs(0, c1, c2);
+    EXPECT_EQ(c1, ZyGe::kXInRightOutRight);
+    EXPECT_EQ(c2, ZyGe::kXInRightOutRight);
+    expectMirrored(circle, line, rec, tol);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Overlaps
 
@@ -440,6 +454,11 @@ TEST(CompositeIntersect, UnboundedLineReportsItsOwnParameters) {
           rec.getIntConfigs(i, c1, c2);
           EXPECT_TRUE(isTransversal(c1));
           EXPECT_TRUE(isTransversal(c2));
+          // Steps of 1e-3 in each curve's own parameter (the line's runs 12 k
+          // per unit, the square's one per unit of length).
+          const ZyGePoint3d X = rec.intPnt(i);
+          EXPECT_EQ(c1, sideConfig(*square.comp, s, *l, t, 1e-3, X, 1e-3 * f.k));
+          EXPECT_EQ(c2, sideConfig(*l, t, *square.comp, s, 1e-3 * f.k, X, 1e-3));
         }
         EXPECT_EQ(hits, 1);
       }
@@ -492,7 +511,62 @@ TEST(CompositeIntersect, RandomZigzagsMatchBruteForce) {
     expectOnBoth(rec, *A.comp, *B.comp, tol);
     expectSamePoints(meetingPoints(rec, tol), bruteMeetings(*A.comp, *B.comp, tol), tol);
     EXPECT_EQ(static_cast<size_t>(rec.numIntPoints()), meetingPoints(rec, tol).size());
+    for (int i = 0; i < rec.numIntPoints(); ++i) {
+      double s = 0, t = 0;
+      int c1 = 0, c2 = 0;
+      rec.getIntParams(i, s, t);
+      rec.getIntConfigs(i, c1, c2);
+      const double h = 1e-6 * f.k;
+      EXPECT_EQ(c1, sideConfig(*A.comp, s, *B.comp, t, h, rec.intPnt(i)));
+      EXPECT_EQ(c2, sideConfig(*B.comp, t, *A.comp, s, h, rec.intPnt(i)));
+    }
     expectMirrored(*A.comp, *B.comp, rec, tol);
+  }
+}
+
+// A circle of two half arcs crossed by a line through both joints, one of
+// them where the closed chain ends and begins again: two crossings, each
+// once, classified for the whole circle.
+TEST(CompositeIntersect, ArcChainCrossedAtItsJoints) {
+  for (const Frame& f : kFrames) {
+    for (int rev = 0; rev < 2; ++rev) {
+      const ZyGeTol tol = tolFor(f);
+      // Reversed: the minor axis -y makes the circle run clockwise.
+      Arc upper(f.at(0, 0), f.k, 0.0, kPi, ZyGeVector3d::kXAxis,
+                rev ? -ZyGeVector3d::kYAxis : ZyGeVector3d::kYAxis);
+      Arc lower(f.at(0, 0), f.k, kPi, 2 * kPi, ZyGeVector3d::kXAxis,
+                rev ? -ZyGeVector3d::kYAxis : ZyGeVector3d::kYAxis);
+      ZyGeImpCompositeCurve3d circle(listOf({&upper, &lower}), false);
+      ZyGeImpLinearEnt3d line(f.at(-3, 0), f.at(3, 0), false, false);
+      ZyGeCurveIntData rec;
+      ASSERT_TRUE(circle.intersectWith(line, kZ, rec, tol));
+      ASSERT_EQ(rec.numIntPoints(), 2);
+      expectOnBoth(rec, circle, line, tol);
+      for (const XY& x : {XY{1, 0}, XY{-1, 0}}) {
+        const int i = uniqueMeetingAt(rec, circle, line, f.at(x.x, x.y), tol);
+        ASSERT_GE(i, 0);
+        double s = 0, t = 0;
+        int c1 = 0, c2 = 0;
+        rec.getIntParams(i, s, t);
+        rec.getIntConfigs(i, c1, c2);
+        EXPECT_TRUE(isTransversal(c1));
+        EXPECT_TRUE(isTransversal(c2));
+        // The circle's side of the line just before and after the joint,
+        // taken along its own pieces (the chain's ends wrap round).
+        const ZyGeImpCurve3d& before = x.x > 0 ? lower : upper;
+        const ZyGeImpCurve3d& after = x.x > 0 ? upper : lower;
+        ZyGeImpInterval ib, ia;
+        before.getInterval(ib, false, false);
+        after.getInterval(ia, false, false);
+        const ZyGePoint3d pin = before.evalPoint(ib.upperBound() - 1e-3);
+        const ZyGePoint3d pout = after.evalPoint(ia.lowerBound() + 1e-3);
+        const bool inLeft = (pin - line.pointOnLine()).y > 0;
+        const bool outLeft = (pout - line.pointOnLine()).y > 0;
+        ASSERT_NE(inLeft, outLeft);
+        EXPECT_EQ(c1, inLeft ? ZyGe::kXInLeftOutRight : ZyGe::kXInRightOutLeft);
+      }
+      expectMirrored(circle, line, rec, tol);
+    }
   }
 }
 

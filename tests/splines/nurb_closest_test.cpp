@@ -170,6 +170,29 @@ TEST(NurbClosest, IsOnAndOff) {
   }
 }
 
+// A long fitted-like curve: points on any of its 3,000 spans are on it at
+// their parameter, points a little off are not. Would catch: an answer
+// taken from the wrong span, or the on-test giving up on a long curve.
+TEST(NurbClosest, IsOnAlongManySpans) {
+  constexpr int kSpans = 3000;
+  std::vector<P3> pts;
+  std::vector<double> kv = {0, 0, 0};
+  for (int i = 0; i < kSpans + 3; ++i) pts.push_back(P3(i, (i % 2 == 0 ? 1.0 : -1.0), 0.1 * i));
+  for (int i = 0; i <= kSpans; ++i) kv.push_back(i);
+  kv.insert(kv.end(), {double(kSpans), double(kSpans), double(kSpans)});
+  const ZyGeImpNurbCurve3d c(3, ZyGeKnotVector(arr(kv), 1e-9), arr(pts), nullptr, false);
+  const ZyGeTol tol;
+  for (double u : {0.0, 0.5, 17.25, 1499.9, 2999.5, double(kSpans)}) {
+    double t = -1.0;
+    EXPECT_TRUE(c.isOn(c.evalPoint(u), t, tol)) << u;
+    EXPECT_LT(c.evalPoint(t).distanceTo(c.evalPoint(u)), tol.pointTol) << u;
+    EXPECT_NEAR(t, u, 1e-6) << u;
+    t = -1.0;
+    EXPECT_FALSE(c.isOn(c.evalPoint(u) + V3(0, 0, 1e-6), t, tol)) << u;
+    EXPECT_EQ(t, -1.0) << u;  // a refusal leaves the parameter alone
+  }
+}
+
 // ---- Polyline view -------------------------------------------------------------
 
 TEST(EvalDataPolyline, ClosestAndIsOn) {

@@ -566,6 +566,81 @@ TEST(NurbEval, EvaluationModeKeepsThePoints) {
   for (int i = 0; i <= 50; ++i) EXPECT_LT(dist(c.evalPoint(i / 50.0), off[i]), 1e-15);
 }
 
+// Random access keeps every visited span's polynomial in the curve's
+// evaluator. After each edit the points and derivatives at random
+// parameters must follow the edited definition (Cox-de Boor on the edited
+// reference): catches a table kept across knot insertion or removal (the
+// span indices shift while the shape stays, so stale entries answer for
+// the wrong span), across a moved control point, a new weight or a
+// transformation. Also catches answers that depend on which parameter of a
+// span came first: two copies visited in opposite orders agree bit for bit.
+TEST(NurbEval, SpanTableFollowsEdits) {
+  Lcg g{91};
+  Ref ref = randomClamped(g, 3, 14, 0.0, 4.0, false);
+  ZyGeImpNurbCurve3d curve = build(ref);
+  std::vector<double> ts;
+  for (int i = 0; i < 300; ++i) ts.push_back(g.in(0.0, 4.0));
+  const auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    // Twice: the first pass fills the table, the second reads it.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const double t : ts) {
+        const std::vector<V3> truth = refDerivs(ref, t, 2);
+        ZyArray<V3> d;
+        EXPECT_LT(dist(curve.evalPoint(t), P3::kOrigin + truth[0]), 1e-11) << t;
+        const P3 pt = curve.evalPoint(t, 2, d);
+        EXPECT_LT(dist(pt, P3::kOrigin + truth[0]), 1e-11) << t;
+        EXPECT_LT(dist(d[0], truth[1]), 1e-9 * (1.0 + truth[1].length())) << t;
+        EXPECT_LT(dist(d[1], truth[2]), 1e-8 * (1.0 + truth[2].length())) << t;
+      }
+    }
+  };
+  check("fresh");
+  curve.insertKnot(1.37, 1);
+  check("knot inserted");
+  curve.insertKnot(2.71, 2);
+  check("double knot inserted");
+  curve.removeKnot(1.37, ZyGeTol());
+  check("knot removed");
+  ref.P[5] = P3(7.0, -3.0, 2.0);
+  curve = build(ref);
+  check("rebuilt");
+  ref.P[6] = P3(-6.0, 4.0, 1.0);
+  curve.setControlPointAt(6, ref.P[6]);
+  check("control point moved");
+  const V3 shift(10.0, -4.0, 3.0);
+  for (P3& q : ref.P) q += shift;
+  curve.transformBy(ZyGeMatrix3d::translation(shift));
+  check("translated");
+  ref.W.assign(ref.P.size(), 1.0);
+  ref.W[4] = 2.5;
+  curve.makeRational(1.0);
+  curve.setWeightAt(4, 2.5);
+  check("weighted");
+
+  ZyGeImpNurbCurve3d forward = build(randomClamped(g, 3, 30, -2.0, 5.0, false));
+  ZyGeImpNurbCurve3d backward = forward;
+  std::vector<double> order;
+  for (int i = 0; i < 200; ++i) order.push_back(g.in(-2.0, 5.0));
+  std::vector<P3> a(order.size()), b(order.size());
+  std::vector<V3> da(order.size()), db(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    ZyArray<V3> d;
+    a[i] = forward.evalPoint(order[i], 1, d);
+    da[i] = d[0];
+  }
+  for (size_t k = order.size(); k-- > 0;) {
+    ZyArray<V3> d;
+    b[k] = backward.evalPoint(order[k], 1, d);
+    db[k] = d[0];
+  }
+  for (size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(a[i].x, b[i].x);
+    EXPECT_EQ(a[i].y, b[i].y);
+    EXPECT_EQ(da[i].z, db[i].z);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Input that must not crash
 

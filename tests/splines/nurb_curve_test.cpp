@@ -417,12 +417,17 @@ TEST(NurbCurve, IntervalOfAPeriodicCurve) {
   }
 }
 
-TEST(NurbCurve, ConversionConstructorPlaceholder) {
+// The general conversion copies a cubic and gives a segment its exact
+// degree-1 form between its end points.
+TEST(NurbCurve, ConversionConstructor) {
   ZyGeImpNurbCurve3d src;
   ASSERT_TRUE(src.setDefinitionData(3, kv({0, 0, 0, 0, 1, 1, 1, 1}), kFour, nullptr));
   const ZyGeImpNurbCurve3d fromNurb(src, 1e-6);
   EXPECT_TRUE(fromNurb.isEqualTo(src, ZyGeContext::gTol));
   const ZyGeImpLinearEnt3d line(P3(0, 0, 0), P3(1, 1, 1), true, true);
   const ZyGeImpNurbCurve3d fromLine(line, 1e-6);
-  EXPECT_EQ(fromLine.numControlPoints(), 0);
+  ASSERT_EQ(fromLine.numControlPoints(), 2);
+  EXPECT_EQ(fromLine.degree(), 1);
+  EXPECT_LT(dist(fromLine.startPoint(), P3(0, 0, 0)), 1e-15);
+  EXPECT_LT(dist(fromLine.endPoint(), P3(1, 1, 1)), 1e-15);
 }

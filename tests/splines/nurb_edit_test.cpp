@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/nurb_form_checks.h"
 #include "support/test_data.h"
 #include "support/test_nurb_curves.h"
 #include "zyge_imp_fit_data.h"
@@ -17,65 +18,13 @@
 namespace {
 
 using P3 = ZyGePoint3d;
+using zyge_test::maxDeviation;
+using zyge_test::sameDefinition;
+using zyge_test::validForm;
 
 using zyge_test::kv;
 using zyge_test::Lcg;
 using zyge_test::pts;
-
-// The largest distance between the curves over [a, b] at equal parameters.
-double maxDeviation(const ZyGeImpNurbCurve3d& x, const ZyGeImpNurbCurve3d& y, double a, double b,
-                    int samples = 500) {
-  double worst = 0.0;
-  for (int i = 0; i <= samples; ++i) {
-    const double t = a + (b - a) * i / samples;
-    worst = std::max(worst, x.evalPoint(t).distanceTo(y.evalPoint(t)));
-  }
-  return worst;
-}
-
-// The edited definition, handed to a fresh curve, must be accepted in the
-// same form: catches counts that drift apart (knots vs points vs weights)
-// and end groups that lose their multiplicity.
-::testing::AssertionResult validForm(const ZyGeImpNurbCurve3d& c) {
-  int degree = 0;
-  bool rational = false;
-  bool periodic = false;
-  ZyGeKnotVector knots(1e-9);
-  ZyArray<P3> points;
-  ZyArray<double> weights;
-  c.getDefinitionData(degree, rational, periodic, knots, points, weights);
-  const int n = points.length();
-  const int m = knots.length();
-  if (rational && weights.length() != n) return ::testing::AssertionFailure() << "weight count";
-  if (periodic) {
-    if (m != n + 1) return ::testing::AssertionFailure() << "periodic counts " << m << " " << n;
-  } else {
-    if (m != n + degree + 1) return ::testing::AssertionFailure() << "clamped counts";
-    if (!ZyGeImpNurbCurve3d::isClamped(knots, degree))
-      return ::testing::AssertionFailure() << "ends not clamped";
-  }
-  ZyGeImpNurbCurve3d fresh;
-  if (!fresh.setDefinitionData(degree, knots, points, rational ? &weights : nullptr, periodic))
-    return ::testing::AssertionFailure() << "definition refused";
-  if (fresh.isPeriodic() != periodic) return ::testing::AssertionFailure() << "form changed";
-  return ::testing::AssertionSuccess();
-}
-
-// Same degree, knots and stored points: an edit that should change nothing.
-bool sameDefinition(const ZyGeImpNurbCurve3d& x, const ZyGeImpNurbCurve3d& y) {
-  if (x.degree() != y.degree() || x.knots().length() != y.knots().length() ||
-      x.numControlPoints() != y.numControlPoints() || x.numWeights() != y.numWeights() ||
-      x.isPeriodic() != y.isPeriodic()) {
-    return false;
-  }
-  for (int i = 0; i < x.knots().length(); ++i)
-    if (x.knots()[i] != y.knots()[i]) return false;
-  for (int i = 0; i < x.numControlPoints(); ++i)
-    if (!(x.controlPoints()[i] == y.controlPoints()[i])) return false;
-  for (int i = 0; i < x.numWeights(); ++i)
-    if (x.weightAt(i) != y.weightAt(i)) return false;
-  return true;
-}
 
 ZyGeImpNurbCurve3d bezierCubic(const P3& offset, double scale) {
   ZyGeImpNurbCurve3d c;

@@ -935,6 +935,16 @@ TEST(Polyline, IntersectionsReportThePolylineKnots) {
   rec.getIntConfigs(0, c1, c2);
   EXPECT_EQ(c1, ZyGe::kXInRightOutRight);  // below the line, which runs along +x
 
+  // A repeated vertex makes no piece of the chain: the later segments still
+  // map onto their own knots.
+  const ZyGeImpPolyline3d twice(pts({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 1, 0}}), false);
+  const ZyGeImpLinearEnt3d vertical(P3(1.5, -5, 0), V3(0, 1, 0), false, false);
+  ASSERT_TRUE(twice.intersectWith(vertical, z, rec, ZyGeContext::gTol));
+  ASSERT_EQ(rec.numIntPoints(), 1);
+  rec.getIntParams(0, s, t);
+  EXPECT_NEAR(s, 1.0 + std::sqrt(2.0) / 2, 1e-12);
+  EXPECT_TRUE(twice.evalPoint(s).isEqualTo(P3(1.5, 0.5, 0)));
+
   // A bow-tie meets itself once, at (1, 1), on its first and last segment.
   const ZyGeImpPolyline3d bow(pts({{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}), false);
   ZyGeCurveIntData self;

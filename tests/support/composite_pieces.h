@@ -66,6 +66,17 @@ class ExactArc : public ZyGeImpEllipArc3d {
   }
 };
 
+// Translations and scales (in XY, with a lift in z for the last) that the
+// composite tables run under.
+struct Frame {
+  double k;
+  ZyGeVector3d shift;
+  ZyGePoint3d at(double x, double y) const { return ZyGePoint3d(x * k, y * k, 0) + shift; }
+};
+const Frame kFrames[] = {{1.0, ZyGeVector3d(0, 0, 0)},
+                         {1e-3, ZyGeVector3d(5, -7, 0)},
+                         {250.0, ZyGeVector3d(-1e4, 3e3, 2)}};
+
 // The short names the composite tests use.
 using Seg = ExactSeg;
 using Arc = ExactArc;

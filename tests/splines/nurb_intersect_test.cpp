@@ -1,0 +1,417 @@
+// NURBS curve/curve intersection cut at breaks and cusps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "support/int_record_checks.h"
+#include "support/similarity_frames.h"
+#include "support/slot_probe.h"
+#include "support/test_data.h"
+#include "support/test_nurb_curves.h"
+#include "zyge_curve_int_data.h"
+#include "zyge_imp_curve_curve_int.h"
+#include "zyge_imp_linear.h"
+#include "zyge_imp_nurb.h"
+
+namespace {
+
+using zyge_test::kv;
+
+// A NURBS curve that reports given parameters as first-derivative jumps,
+// so that the cutting at breaks is seen whatever the curve class itself
+// reports.
+class BrokenNurb : public ZyGeImpNurbCurve3d {
+ public:
+  BrokenNurb(const ZyGeImpNurbCurve3d& curve, std::vector<double> breaks)
+      : ZyGeImpNurbCurve3d(curve), m_breaks(std::move(breaks)) {}
+  bool getParamsOfC1Discontinuity(ZyArray<double>& params, const ZyGeTol&) const override {
+    for (double t : m_breaks) params.append(t);
+    return !m_breaks.empty();
+  }
+
+ private:
+  std::vector<double> m_breaks;
+};
+
+double binom(int n, int k) {
+  double r = 1.0;
+  for (int i = 1; i <= k; ++i) r = r * (n - k + i) / i;
+  return r;
+}
+
+// The Bezier curve of degree n over [t0, t1] equal to the polynomial curve
+// (sum x[k] t^k, sum y[k] t^k, 0): the power coefficients in u = (t - t0) /
+// (t1 - t0), then b_i = sum_j C(i, j) / C(n, j) c_j.
+ZyGeImpNurbCurve3d polynomialBezier(const std::vector<double>& x, const std::vector<double>& y,
+                                    double t0, double t1) {
+  const int n = static_cast<int>(std::max(x.size(), y.size())) - 1;
+  const double h = t1 - t0;
+  const auto uCoeffs = [&](const std::vector<double>& a) {
+    std::vector<double> c(n + 1, 0.0);
+    for (int k = 0; k < static_cast<int>(a.size()); ++k) {
+      for (int j = 0; j <= k; ++j)
+        c[j] += a[k] * binom(k, j) * std::pow(t0, k - j) * std::pow(h, j);
+    }
+    return c;
+  };
+  const std::vector<double> cx = uCoeffs(x), cy = uCoeffs(y);
+  ZyArray<ZyGePoint3d> cps;
+  for (int i = 0; i <= n; ++i) {
+    double bx = 0.0, by = 0.0;
+    for (int j = 0; j <= i; ++j) {
+      bx += binom(i, j) / binom(n, j) * cx[j];
+      by += binom(i, j) / binom(n, j) * cy[j];
+    }
+    cps.append(ZyGePoint3d(bx, by, 0.0));
+  }
+  std::vector<double> knots(n + 1, t0);
+  knots.insert(knots.end(), n + 1, t1);
+  return ZyGeImpNurbCurve3d(n, kv(knots), cps, nullptr, false);
+}
+
+// (t^2, t^3) over [-1, 1] with a knot at its cusp t = 0.
+ZyGeImpNurbCurve3d cuspCurve() {
+  ZyGeImpNurbCurve3d c = polynomialBezier({0, 0, 1, 0}, {0, 0, 0, 1}, -1.0, 1.0);
+  c.insertKnot(0.0, 1);
+  return c;
+}
+
+// (t^2, t^3) over [0, 1]: the cusp at the start.
+ZyGeImpNurbCurve3d cuspAtStart() { return polynomialBezier({0, 0, 1, 0}, {0, 0, 0, 1}, 0.0, 1.0); }
+
+// (t^2, t^3 - t^5) over [-1.2, 1.2], knot at the cusp t = 0; the branches
+// cross at (1, 0) for t = -1 and t = 1.
+ZyGeImpNurbCurve3d loopedCusp() {
+  ZyGeImpNurbCurve3d c = polynomialBezier({0, 0, 1, 0, 0, 0}, {0, 0, 0, 1, 0, -1}, -1.2, 1.2);
+  c.insertKnot(0.0, 1);
+  return c;
+}
+
+// Degree 1 through (0,0), (2,2), (2,0), (0,2): its first and last legs
+// cross at (1, 1) (parameters 0.5 and 2.5).
+ZyGeImpNurbCurve3d zigzag() {
+  return ZyGeImpNurbCurve3d(1, kv({0, 0, 1, 2, 3, 3}),
+                            zyge_test::pts({{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}), nullptr,
+                            false);
+}
+
+ZyGeImpLinearEnt3d segment(const ZyGePoint3d& a, const ZyGePoint3d& b) {
+  return ZyGeImpLinearEnt3d(a, b, true, true);
+}
+
+ZyGeTol within(double d) {
+  ZyGeTol t;
+  t.pointTol = d;
+  return t;
+}
+
+bool transversal(int config) {
+  return config == ZyGe::kXInLeftOutRight || config == ZyGe::kXInRightOutLeft;
+}
+
+enum class Kind { kTransversal, kAny };
+
+struct Expected {
+  ZyGePoint3d point;
+  double param;  // on the NURBS curve (NaN: not checked)
+  Kind kind;
+};
+
+struct Row {
+  const char* name;
+  std::function<ZyGeImpNurbCurve3d*()> nurb;
+  ZyGePoint3d a, b;  // the segment
+  std::vector<Expected> expected;
+};
+
+// Runs one row in a frame and in one argument order: every expected point
+// once, nothing else.
+void checkRow(const Row& row, const TestFrame& frame, bool nurbFirst) {
+  SCOPED_TRACE(std::string(row.name) + " / " + frame.name +
+               (nurbFirst ? " / nurbs first" : " / segment first"));
+  ZyGeImpNurbCurve3d* nurb = row.nurb();
+  nurb->transformBy(frame.m);
+  ZyGeImpLinearEnt3d line = segment(frame.map(row.a), frame.map(row.b));
+  const ZyGeVector3d normal = frame.map(ZyGeVector3d(0, 0, 1)).normal();
+  ZyGeTol tol;
+  tol.pointTol = 1e-10 * frame.k;
+  ZyGeCurveIntData rec;
+  const ZyGeImpCurve3d& u = nurbFirst ? static_cast<const ZyGeImpCurve3d&>(*nurb) : line;
+  const ZyGeImpCurve3d& v = nurbFirst ? static_cast<const ZyGeImpCurve3d&>(line) : *nurb;
+  EXPECT_EQ(u.intersectWith(v, normal, rec, tol), !row.expected.empty());
+  ASSERT_EQ(rec.numIntPoints(), static_cast<int>(row.expected.size()));
+  ZyGeTol check;
+  check.pointTol = 1e-7 * frame.k;
+  for (const Expected& e : row.expected) {
+    const int i = uniqueMeetingAt(rec, u, v, frame.map(e.point), check);
+    if (i < 0) continue;
+    double p1 = 0.0, p2 = 0.0;
+    int c1 = 0, c2 = 0;
+    rec.getIntParams(i, p1, p2);
+    rec.getIntConfigs(i, c1, c2);
+    if (!std::isnan(e.param)) {
+      EXPECT_NEAR(nurbFirst ? p1 : p2, e.param, 1e-6);
+    }
+    if (e.kind == Kind::kTransversal) {
+      EXPECT_TRUE(transversal(c1)) << c1;
+      EXPECT_TRUE(transversal(c2)) << c2;
+    }
+  }
+  delete nurb;
+}
+
+std::vector<Row> rows() {
+  const double r = std::sqrt(0.75);
+  const auto made = [](ZyGeImpNurbCurve3d c) {
+    return [c]() { return new ZyGeImpNurbCurve3d(c); };
+  };
+  const auto broken = [](ZyGeImpNurbCurve3d c, std::vector<double> b) {
+    return [c, b]() -> ZyGeImpNurbCurve3d* { return new BrokenNurb(c, b); };
+  };
+  return {
+      // A curve without breaks or cusps: the generic intersection.
+      {"circle",
+       made(makeNurbCircle(1.0)),
+       {-2, 0.5, 0},
+       {2, 0.5, 0},
+       {{{r, 0.5, 0}, NAN, Kind::kTransversal}, {{-r, 0.5, 0}, NAN, Kind::kTransversal}}},
+      // Cut in two at the cusp, each piece crossed once.
+      {"cusp, crossed off it",
+       made(cuspCurve()),
+       {0.25, -1, 0},
+       {0.25, 1, 0},
+       {{{0.25, 0.125, 0}, 0.5, Kind::kTransversal},
+        {{0.25, -0.125, 0}, -0.5, Kind::kTransversal}}},
+      // The segment meets the curve only at the cusp, which neither piece
+      // reaches: found by testing the cusp point, once.
+      {"cusp, crossed at it",
+       made(cuspCurve()),
+       {-1, 0, 0},
+       {2, 0, 0},
+       {{{0, 0, 0}, 0.0, Kind::kAny}}},
+      {"cusp, touched at it",
+       made(cuspCurve()),
+       {0, -1, 0},
+       {0, 1, 0},
+       {{{0, 0, 0}, 0.0, Kind::kAny}}},
+      {"cusp at the start",
+       made(cuspAtStart()),
+       {-1, 0, 0},
+       {1, 0, 0},
+       {{{0, 0, 0}, 0.0, Kind::kAny}}},
+      {"cusp at the start, crossed off it",
+       made(cuspAtStart()),
+       {0.25, -1, 0},
+       {0.25, 1, 0},
+       {{{0.25, 0.125, 0}, 0.5, Kind::kTransversal}}},
+      // A crossing at a break, found by both pieces, reported once.
+      {"break on a circle",
+       broken(makeNurbCircle(1.0), {1, 2, 3}),
+       {0, 0, 0},
+       {0, 2, 0},
+       {{{0, 1, 0}, 1.0, Kind::kTransversal}}},
+      {"corner", broken(zigzag(), {1, 2}), {1, 3, 0}, {3, 1, 0}, {{{2, 2, 0}, 1.0, Kind::kAny}}},
+      {"corner, legs crossed",
+       broken(zigzag(), {1, 2}),
+       {0, 1.5, 0},
+       {3, 1.5, 0},
+       {{{1.5, 1.5, 0}, 0.75, Kind::kTransversal},
+        {{2, 1.5, 0}, 1.25, Kind::kTransversal},
+        {{0.5, 1.5, 0}, 2.75, Kind::kTransversal}}},
+  };
+}
+
+}  // namespace
+
+TEST(NurbIntersect, TableOfCasesInEveryFrameAndOrder) {
+  const std::vector<Row> table = rows();
+  for (const Row& row : table) {
+    for (const TestFrame& frame : similarityFrames()) {
+      for (bool nurbFirst : {true, false}) {
+        checkRow(row, frame, nurbFirst);
+      }
+    }
+  }
+}
+
+// Catches pieces that are cut at the cusp but keep its full length: the
+// cusp tip lies on the segment for both pieces, each would add a point.
+TEST(NurbIntersect, CuspReportedOnceWhenBothCutEndsTouch) {
+  const ZyGeImpNurbCurve3d c = cuspCurve();
+  const ZyGeImpLinearEnt3d line = segment({-1, 0, 0}, {2, 0, 0});
+  ZyGeCurveIntData rec;
+  ASSERT_TRUE(c.intersectWith(line, ZyGeVector3d(0, 0, 1), rec, ZyGeContext::gTol));
+  ASSERT_EQ(rec.numIntPoints(), 1);
+  double p1 = 1.0, p2 = 1.0;
+  rec.getIntParams(0, p1, p2);
+  EXPECT_EQ(p1, 0.0);
+  EXPECT_NEAR(p2, 1.0 / 3.0, 1e-9);
+}
+
+// A smooth curve goes to the generic intersection unchanged: the same
+// record as the generic body gives.
+TEST(NurbIntersect, SmoothCurveAsGeneric) {
+  const ZyGeImpNurbCurve3d c =
+      makeNurbCubic({{0, 0, 0}, {1, 3, 0}, {2, -3, 0}, {3, 3, 0}, {4, -3, 0}, {5, 0, 0}});
+  const ZyGeImpLinearEnt3d line = segment({-1, 0.1, 0}, {6, 0.1, 0});
+  ZyGeCurveIntData own, generic;
+  const bool a = c.intersectWith(line, ZyGeVector3d(0, 0, 1), own, ZyGeContext::gTol);
+  const bool b =
+      c.ZyGeImpCurve3d::intersectWith(line, ZyGeVector3d(0, 0, 1), generic, ZyGeContext::gTol);
+  EXPECT_EQ(a, b);
+  ASSERT_EQ(own.numIntPoints(), generic.numIntPoints());
+  EXPECT_GE(own.numIntPoints(), 3);
+  for (int i = 0; i < own.numIntPoints(); ++i) {
+    EXPECT_TRUE(own.intPnt(i).isEqualTo(generic.intPnt(i)));
+    // Every point lies on both curves.
+    double p1 = 0.0, p2 = 0.0;
+    own.getIntParams(i, p1, p2);
+    EXPECT_TRUE(c.evalPoint(p1).isEqualTo(own.intPnt(i), within(1e-8)));
+    EXPECT_NEAR(own.intPnt(i).y, 0.1, 1e-9);
+  }
+}
+
+// Against itself: a kinked curve finds the crossing of two of its pieces
+// and not the corners where neighbours meet. Catches piece copies handed to
+// the generic dispatch, whose overlap test takes the copies of one carrier
+// for an overlap and loses the crossing.
+TEST(NurbIntersect, KinkedCurveAgainstItself) {
+  for (const TestFrame& frame : similarityFrames()) {
+    SCOPED_TRACE(frame.name);
+    BrokenNurb c(zigzag(), {1, 2});
+    c.transformBy(frame.m);
+    ZyGeTol tol;
+    tol.pointTol = 1e-10 * frame.k;
+    ZyGeCurveIntData rec;
+    const ZyGeVector3d normal = frame.map(ZyGeVector3d(0, 0, 1)).normal();
+    EXPECT_TRUE(c.intersectWith(c, normal, rec, tol));
+    ASSERT_EQ(rec.numIntPoints(), 1);
+    EXPECT_EQ(rec.numOverlap(), 0);
+    EXPECT_TRUE(rec.intPnt(0).isEqualTo(frame.map(ZyGePoint3d(1, 1, 0)), within(1e-8 * frame.k)));
+    double p1 = 0.0, p2 = 0.0;
+    rec.getIntParams(0, p1, p2);
+    EXPECT_NEAR(p1, 0.5, 1e-8);
+    EXPECT_NEAR(p2, 2.5, 1e-8);
+    int c1 = 0, c2 = 0;
+    rec.getIntConfigs(0, c1, c2);
+    EXPECT_TRUE(transversal(c1)) << c1;
+
+    // The curve/curve entity sends a kinked NURBS curve over one range here.
+    ZyGeImpCurveCurveInt3d both(c, c, normal, tol);
+    ASSERT_EQ(both.numberOfIntPnts(), 1);
+    EXPECT_TRUE(both.intPnt(0).isEqualTo(frame.map(ZyGePoint3d(1, 1, 0)), within(1e-8 * frame.k)));
+  }
+}
+
+// A closed curve cut at breaks: neighbours meet at every break and the
+// first and last piece at the seam; none of that is a self-intersection.
+TEST(NurbIntersect, ClosedCurveWithBreaksDoesNotMeetItself) {
+  const BrokenNurb c(makeNurbCircle(2.0), {1, 2, 3});
+  ZyGeCurveIntData rec;
+  static_cast<void>(c.intersectWith(c, ZyGeVector3d(0, 0, 1), rec, ZyGeContext::gTol));
+  EXPECT_EQ(rec.numIntPoints(), 0);
+  EXPECT_EQ(rec.numOverlap(), 0);
+}
+
+// A cusped curve against itself: the branches' crossing away from the
+// cusp, and not the cusp where the two pieces run together.
+TEST(NurbIntersect, CuspedCurveAgainstItself) {
+  for (const TestFrame& frame : similarityFrames()) {
+    SCOPED_TRACE(frame.name);
+    ZyGeImpNurbCurve3d c = loopedCusp();
+    c.transformBy(frame.m);
+    ZyGeTol tol;
+    tol.pointTol = 1e-10 * frame.k;
+    ZyGeCurveIntData rec;
+    EXPECT_TRUE(c.intersectWith(c, frame.map(ZyGeVector3d(0, 0, 1)).normal(), rec, tol));
+    ASSERT_EQ(rec.numIntPoints(), 1);
+    EXPECT_TRUE(rec.intPnt(0).isEqualTo(frame.map(ZyGePoint3d(1, 0, 0)), within(1e-8 * frame.k)));
+    double p1 = 0.0, p2 = 0.0;
+    rec.getIntParams(0, p1, p2);
+    EXPECT_NEAR(p1, -1.0, 1e-7);
+    EXPECT_NEAR(p2, 1.0, 1e-7);
+  }
+}
+
+// Two equal cusped curves coincide piece by piece: the pieces' records
+// hold overlaps, and those are kept (catches a merge of points only).
+TEST(NurbIntersect, PieceOverlapsAreKept) {
+  const ZyGeImpNurbCurve3d c = cuspCurve();
+  const ZyGeImpNurbCurve3d d = cuspCurve();
+  ZyGeCurveIntData rec;
+  EXPECT_TRUE(c.intersectWith(d, ZyGeVector3d(0, 0, 1), rec, ZyGeContext::gTol));
+  ASSERT_GE(rec.numOverlap(), 2);
+  // Every overlap runs along both curves over the same parameters, and
+  // together they cover both pieces.
+  double covered = 0.0;
+  for (int k = 0; k < rec.numOverlap(); ++k) {
+    ZyGeImpInterval r1, r2;
+    ZyGePoint3d s, e;
+    bool same = false;
+    rec.getOverlap(k, r1, r2, s, e, same);
+    EXPECT_TRUE(same);
+    EXPECT_NEAR(r1.lowerBound(), r2.lowerBound(), 1e-9);
+    EXPECT_NEAR(r1.upperBound(), r2.upperBound(), 1e-9);
+    EXPECT_TRUE(c.evalPoint(r1.lowerBound()).isEqualTo(s));
+    EXPECT_TRUE(c.evalPoint(r1.upperBound()).isEqualTo(e));
+    covered += r1.upperBound() - r1.lowerBound();
+  }
+  EXPECT_NEAR(covered, 2.0, 1e-4);
+}
+
+// Cutting a smooth curve at its knots changes no answer: the pieces of a
+// curve that reports every inner knot as a break find the same crossings
+// with a line as the uncut curve (periodic and rational curves included,
+// whose pieces are cut from their clamped form). Catches pieces whose
+// parameters are not the curve's.
+TEST(NurbIntersect, CutAtEveryKnotAsUncut) {
+  zyge_test::Lcg g{23};
+  int compared = 0;
+  for (int round = 0; round < 12; ++round) {
+    const bool periodic = round % 2 == 1;
+    const bool rational = round % 4 >= 2;
+    ZyGeImpNurbCurve3d c = randomNurbCurve(g, 3, 9, periodic, rational, 0.0, 2.0);
+    // Flattened into the XY plane.
+    for (int i = 0; i < c.numControlPoints(); ++i) {
+      ZyGePoint3d p = c.controlPointAt(i);
+      p.z = 0.0;
+      c.setControlPointAt(i, p);
+    }
+    std::vector<double> inner;
+    ZyArray<double> distinct;
+    c.knots().getDistinctKnots(distinct);
+    for (int i = 1; i + 1 < distinct.length(); ++i) inner.push_back(distinct[i]);
+    const BrokenNurb cut(c, inner);
+    const ZyGeImpLinearEnt3d line = segment({-5, g.in(-1, 1), 0}, {5, g.in(-1, 1), 0});
+    ZyGeCurveIntData whole, pieces;
+    static_cast<void>(c.intersectWith(line, ZyGeVector3d(0, 0, 1), whole, ZyGeContext::gTol));
+    static_cast<void>(cut.intersectWith(line, ZyGeVector3d(0, 0, 1), pieces, ZyGeContext::gTol));
+    ASSERT_EQ(pieces.numIntPoints(), whole.numIntPoints()) << round;
+    for (int i = 0; i < whole.numIntPoints(); ++i) {
+      double t = 0.0, s = 0.0;
+      whole.getIntParams(i, t, s);
+      bool matched = false;
+      for (int j = 0; j < pieces.numIntPoints() && !matched; ++j) {
+        double u = 0.0, v = 0.0;
+        pieces.getIntParams(j, u, v);
+        matched = pieces.intPnt(j).isEqualTo(whole.intPnt(i), within(1e-8)) &&
+                  std::fabs(u - t) < 1e-7 && std::fabs(v - s) < 1e-7;
+      }
+      EXPECT_TRUE(matched) << round << " " << i;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 6);
+}
+
+// The override sits in the curve base's intersection slot (65).
+TEST(NurbIntersect, OverrideKeepsItsSlot) {
+  using zyge_test::pick;
+  using N = ZyGeImpNurbCurve3d;
+  EXPECT_EQ(zyge_test::slotOf(
+                pick<bool (N::*)(const ZyGeImpCurve3d&, const ZyGeVector3d&, ZyGeCurveIntData&,
+                                 const ZyGeTol&) const>(&N::intersectWith)),
+            65 - 1);
+}
