@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "filing/filing_detail.h"
 #include "zyge_filer.h"
 #include "zyge_interval.h"
 #include "zyge_knot_vector.h"
@@ -339,25 +340,6 @@ int ZyGeFileIO::inFields(ZyGeFiler* f, ZyGeKnotVector& k, const ZyPemvoVersion& 
 }
 
 // ---- DWG and DXF entry points ------------------------------------------------------------
-
-namespace {
-// The host filer's pointer travels through the ZyGeFiler* unchanged; the
-// primitives convert it back in the drawing modes.
-ZyGeFiler* carried(ZyDbDwgFiler* f) { return reinterpret_cast<ZyGeFiler*>(f); }
-ZyGeFiler* carried(ZyDbDxfFiler* f) { return reinterpret_cast<ZyGeFiler*>(f); }
-}  // namespace
-
-#define ZYGE_DRAWING_RECORD(Class, Filer, Sentinel, T)            \
-  int Class::outFields(Filer* f, const T& x) {                    \
-    return ZyGeFileIO::outFields(carried(f), x, Class::Sentinel); \
-  }                                                               \
-  int Class::inFields(Filer* f, T& x) {                           \
-    return ZyGeFileIO::inFields(carried(f), x, Class::Sentinel);  \
-  }
-
-#define ZYGE_DRAWING_RECORDS(T)                                     \
-  ZYGE_DRAWING_RECORD(ZyGeDwgIO, ZyDbDwgFiler, ZyGeDwgIOVersion, T) \
-  ZYGE_DRAWING_RECORD(ZyGeDxfIO, ZyDbDxfFiler, ZyGeDxfIOVersion, T)
 
 ZYGE_DRAWING_RECORDS(ZyGePoint2d)
 ZYGE_DRAWING_RECORDS(ZyGeVector2d)

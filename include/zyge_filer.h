@@ -29,6 +29,23 @@
 #include "zyge_version.h"
 
 class ZyGeKnotVector;
+class ZyGePosition2d;
+class ZyGePosition3d;
+class ZyGeNurbCurve2d;
+class ZyGeNurbCurve3d;
+class ZyGePolyline2d;
+class ZyGePolyline3d;
+class ZyGeAugPolyline3d;
+class ZyGePointOnCurve2d;
+class ZyGePointOnCurve3d;
+class ZyGePointOnSurface;
+class ZyGeCurveCurveInt2d;
+class ZyGeCurveCurveInt3d;
+class ZyGeImpEntity3d;
+class ZyGeCompositeCurve2d;
+class ZyGeOffsetCurve2d;
+class ZyGeCompositeCurve3d;
+class ZyGeOffsetCurve3d;
 
 // A field-by-field reader and writer that a host may implement. Reads take
 // a pointer to the destination, writes the value; each returns 0 on success.
@@ -210,6 +227,189 @@ class ZYGE_API ZyGeFileIO {
                                      const ZyPemvoVersion& v);
   [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeKnotVector& value,
                                     const ZyPemvoVersion& v);
+  // ---- Entity records --------------------------------------------------------
+  // One record per entity kind, written from the handle's getters and read
+  // through its setters and constructors. Records that hold other entities
+  // (points on curves and surfaces, composites, offsets, intersectors) file
+  // each one as its entity id (a long) and its record, through the
+  // dispatchers below. Arcs end with the parameter offset of
+  // ZyGeEllipArcParamOffset. Cubic spline curves are not filed yet.
+  //
+  // A read takes the stream as outside input. It answers kStatusBadRecord
+  // for a non-finite value, a nested id of the wrong family (no curve where
+  // a curve goes, a 3D entity in a 2D record), nesting deeper than
+  // kMaxNestingDepth, a NURBS degree outside 1 to the NURBS maximum, counts
+  // of knots, weights and control points that fit no curve, or a negative
+  // composite count. After a failure every nested handle the record made is
+  // deleted and the handle is left as it was, except that a point on a
+  // curve or surface keeps a parameter already applied and an arc whose
+  // trailing parameter offset fails keeps the rest of its record. After a
+  // successful read the nested handles live on: the entity hands them out
+  // through its getters (curve(), surface(), curve1(), curve2()) and the
+  // caller deletes them with the entity (a composite's pieces are its own);
+  // a later read into the same entity deletes those of the earlier one as
+  // long as the entity still refers to them unchanged.
+  static constexpr int kMaxNestingDepth = 32;
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGePosition2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGePosition2d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeLine2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeLine2d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeLineSeg2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeLineSeg2d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeRay2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeRay2d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeCircArc2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeCircArc2d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeEllipArc2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeEllipArc2d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeNurbCurve2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeNurbCurve2d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGePolyline2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGePolyline2d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeBoundBlock2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeBoundBlock2d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGePointOnCurve2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGePointOnCurve2d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeCurveCurveInt2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeCurveCurveInt2d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGePosition3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGePosition3d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeLine3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeLine3d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeRay3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeRay3d& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeLineSeg3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeLineSeg3d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeCircArc3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeCircArc3d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeEllipArc3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeEllipArc3d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeNurbCurve3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeNurbCurve3d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGePolyline3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGePolyline3d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeAugPolyline3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeAugPolyline3d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGePlane& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGePlane& value, const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeBoundedPlane& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeBoundedPlane& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeBoundBlock3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeBoundBlock3d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGePointOnCurve3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGePointOnCurve3d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGePointOnSurface& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGePointOnSurface& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeCurveCurveInt3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeCurveCurveInt3d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeCompositeCurve2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeCompositeCurve2d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeOffsetCurve2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeOffsetCurve2d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeCompositeCurve3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeCompositeCurve3d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeOffsetCurve3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeOffsetCurve3d& value,
+                                    const ZyPemvoVersion& v);
+
+  // The normal-reversed flag of a surface (one boolean); the read reverses
+  // the normal when the flag is true.
+  [[nodiscard]] static int writeZyGeSurface(ZyGeFiler* filer, const ZyGeSurface& surface,
+                                            const ZyPemvoVersion& v);
+  [[nodiscard]] static int readZyGeSurface(ZyGeFiler* filer, ZyGeSurface& surface,
+                                           const ZyPemvoVersion& v);
+
+  // ---- Entity dispatch -------------------------------------------------------
+  // Files any entity by its type(): the library's own kinds by their record,
+  // every other kind through ZyGeFileIOService::m_pHost (slot 0 or 1), or
+  // kStatusNotFiled when no service is installed.
+  [[nodiscard]] static int writeZyGeEntity2d(ZyGeFiler* filer, const ZyGeEntity2d& entity,
+                                             const ZyPemvoVersion& v);
+  [[nodiscard]] static int writeZyGeEntity3d(ZyGeFiler* filer, const ZyGeEntity3d& entity,
+                                             const ZyPemvoVersion& v);
+  // Reads an entity of the given id as a new handle into `out`, which the
+  // caller owns (also after a failed read of a library kind: the partly
+  // read handle). Other ids go to the host service (slot 2 or 3); without
+  // one the status is kStatusNotFiled and `out` is untouched.
+  [[nodiscard]] static int readZyGeEntity2d(ZyGeFiler* filer, ZyGeEntity2d*& out, ZyGe::EntityId id,
+                                            const ZyPemvoVersion& v);
+  [[nodiscard]] static int readZyGeEntity3d(ZyGeFiler* filer, ZyGeEntity3d*& out, ZyGe::EntityId id,
+                                            const ZyPemvoVersion& v);
+};
+
+// The parameter offset of an elliptical (or circular) arc: one double after
+// the arc record, filed only in the drawing modes and only for drawing
+// versions 30 and later (the filer's own version query decides). Generic
+// mode and older drawings file nothing and succeed. kStatusNotEllipArc for
+// a handle that holds no elliptical arc.
+class ZYGE_API ZyGeEllipArcParamOffset {
+ public:
+  [[nodiscard]] static int writeParamOffset(ZyGeFiler* filer, const ZyGeEntity3d& arc,
+                                            const ZyPemvoVersion& v);
+  [[nodiscard]] static int writeParamOffset(ZyGeFiler* filer, const ZyGeEntity2d& arc,
+                                            const ZyPemvoVersion& v);
+  [[nodiscard]] static int readParamOffset(ZyGeFiler* filer, const ZyGeEntity3d& arc,
+                                           const ZyPemvoVersion& v);
+  [[nodiscard]] static int readParamOffset(ZyGeFiler* filer, const ZyGeEntity2d& arc,
+                                           const ZyPemvoVersion& v);
+  // The worker: write or read the offset of the object. A non-finite offset
+  // read is refused with kStatusBadRecord, the arc unchanged.
+  [[nodiscard]] static int fileParamOffset(ZyGeFiler* filer, ZyGeImpEntity3d* imp,
+                                           const ZyPemvoVersion& v, bool write);
 };
 
 // DWG mode: the sentinel version and the records filed into a host DWG filer.
@@ -252,6 +452,66 @@ class ZYGE_API ZyGeDwgIO {
   [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyArray<double>& value);
   [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyArray<int>& value);
   [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyArray<int>& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGePosition2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGePosition2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeLine2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeLine2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeLineSeg2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeLineSeg2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeRay2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeRay2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeCircArc2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeCircArc2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeEllipArc2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeEllipArc2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeNurbCurve2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeNurbCurve2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGePolyline2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGePolyline2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeBoundBlock2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeBoundBlock2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGePointOnCurve2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGePointOnCurve2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeCurveCurveInt2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeCurveCurveInt2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGePosition3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGePosition3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeLine3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeLine3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeRay3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeRay3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeLineSeg3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeLineSeg3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeCircArc3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeCircArc3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeEllipArc3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeEllipArc3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeNurbCurve3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeNurbCurve3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGePolyline3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGePolyline3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeAugPolyline3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeAugPolyline3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGePlane& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGePlane& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeBoundedPlane& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeBoundedPlane& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeBoundBlock3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeBoundBlock3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGePointOnCurve3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGePointOnCurve3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGePointOnSurface& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGePointOnSurface& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeCurveCurveInt3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeCurveCurveInt3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeCompositeCurve2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeCompositeCurve2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeOffsetCurve2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeOffsetCurve2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeCompositeCurve3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeCompositeCurve3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeOffsetCurve3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeOffsetCurve3d& value);
 };
 
 // DXF mode: the sentinel version and the records filed into a host DXF filer
@@ -294,6 +554,66 @@ class ZYGE_API ZyGeDxfIO {
   [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyArray<double>& value);
   [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyArray<int>& value);
   [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyArray<int>& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGePosition2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGePosition2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeLine2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeLine2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeLineSeg2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeLineSeg2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeRay2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeRay2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeCircArc2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeCircArc2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeEllipArc2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeEllipArc2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeNurbCurve2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeNurbCurve2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGePolyline2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGePolyline2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeBoundBlock2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeBoundBlock2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGePointOnCurve2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGePointOnCurve2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeCurveCurveInt2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeCurveCurveInt2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGePosition3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGePosition3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeLine3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeLine3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeRay3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeRay3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeLineSeg3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeLineSeg3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeCircArc3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeCircArc3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeEllipArc3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeEllipArc3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeNurbCurve3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeNurbCurve3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGePolyline3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGePolyline3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeAugPolyline3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeAugPolyline3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGePlane& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGePlane& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeBoundedPlane& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeBoundedPlane& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeBoundBlock3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeBoundBlock3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGePointOnCurve3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGePointOnCurve3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGePointOnSurface& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGePointOnSurface& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeCurveCurveInt3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeCurveCurveInt3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeCompositeCurve2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeCompositeCurve2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeOffsetCurve2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeOffsetCurve2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeCompositeCurve3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeCompositeCurve3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeOffsetCurve3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeOffsetCurve3d& value);
 };
 
 #endif

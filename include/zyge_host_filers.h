@@ -12,6 +12,7 @@
 
 #include <cstddef>
 
+#include "zyge_entity_id.h"
 #include "zyge_export.h"
 #include "zyge_fwd.h"
 
@@ -167,6 +168,36 @@ class ZYGE_API ZyDbDxfFiler {
   virtual int writePoint3d(int groupCode, const ZyGePoint3d& value, int precision);    // 39
   virtual int writeVector2d(int groupCode, const ZyGeVector2d& value, int precision);  // 40
   virtual int writeVector3d(int groupCode, const ZyGeVector3d& value, int precision);  // 41
+};
+
+class ZyGeFiler;
+
+// The host's filing service for the entity kinds the library does not file
+// itself (hatches, clip boundaries, helices, discrete splines and any kind
+// unknown to it). The library reaches it only through m_pHost and these
+// four operations, slots 0 to 3 (no virtual destructor: the library never
+// deletes the service). Each returns 0 on success; a read gives the caller
+// a new handle it owns in `out`.
+class ZYGE_API ZyGeFileIOService {
+ public:
+  ZyGeFileIOService() = default;
+  ZyGeFileIOService(const ZyGeFileIOService&) = delete;
+  ZyGeFileIOService& operator=(const ZyGeFileIOService&) = delete;
+
+  virtual int writeZyGeEntity2d(ZyGeFiler* filer, const ZyGeEntity2d& entity,
+                                const ZyPemvoVersion& version);  // 0
+  virtual int writeZyGeEntity3d(ZyGeFiler* filer, const ZyGeEntity3d& entity,
+                                const ZyPemvoVersion& version);  // 1
+  virtual int readZyGeEntity2d(ZyGeFiler* filer, ZyGeEntity2d*& out, ZyGe::EntityId id,
+                               const ZyPemvoVersion& version);  // 2
+  virtual int readZyGeEntity3d(ZyGeFiler* filer, ZyGeEntity3d*& out, ZyGe::EntityId id,
+                               const ZyPemvoVersion& version);  // 3
+
+  // The service the host installed; null at load. The library only reads it.
+  static ZyGeFileIOService* m_pHost;
+
+ protected:
+  ~ZyGeFileIOService() = default;
 };
 
 #endif

@@ -107,3 +107,18 @@ int ZyDbDxfFiler::writePoint2d(int, const ZyGePoint2d&, int) { return kZyDbNotIm
 int ZyDbDxfFiler::writePoint3d(int, const ZyGePoint3d&, int) { return kZyDbNotImplemented; }
 int ZyDbDxfFiler::writeVector2d(int, const ZyGeVector2d&, int) { return kZyDbNotImplemented; }
 int ZyDbDxfFiler::writeVector3d(int, const ZyGeVector3d&, int) { return kZyDbNotImplemented; }
+
+int ZyGeFileIOService::writeZyGeEntity2d(ZyGeFiler*, const ZyGeEntity2d&, const ZyPemvoVersion&) {
+  return kZyDbNotImplemented;
+}
+int ZyGeFileIOService::writeZyGeEntity3d(ZyGeFiler*, const ZyGeEntity3d&, const ZyPemvoVersion&) {
+  return kZyDbNotImplemented;
+}
+int ZyGeFileIOService::readZyGeEntity2d(ZyGeFiler*, ZyGeEntity2d*&, ZyGe::EntityId,
+                                        const ZyPemvoVersion&) {
+  return kZyDbNotImplemented;
+}
+int ZyGeFileIOService::readZyGeEntity3d(ZyGeFiler*, ZyGeEntity3d*&, ZyGe::EntityId,
+                                        const ZyPemvoVersion&) {
+  return kZyDbNotImplemented;
+}

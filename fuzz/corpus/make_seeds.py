@@ -483,9 +483,29 @@ regions_seed('subdivision_square_and_spur', subdivision)
 
 def filer_seed(name, mode, kind, body):
     e = Enc()
-    e.rng(mode, 0, 2).rng(kind, 0, 16)
+    e.rng(mode, 0, 2).rng(kind, 0, 127)
     body(e)
     seeds[('filer', name)] = e.b
+
+
+# Entity samples: 17 + i picks 2D sample i, 64 + i 3D sample i (see
+# tests/support/entity_samples.h for their order). Then: drawing version
+# 30, the edits, no injected failure, the sample's own id, no host service,
+# a second read.
+def entity_seed(name, mode, pick, edits=(), fail=None, host=None):
+    e = Enc()
+    e.rng(mode, 0, 2).rng(pick, 0, 127).flag(True).rng(len(edits), 0, 8)
+    for edit in edits:
+        edit(e)
+    e.flag(fail is not None)
+    if fail is not None:
+        e.rng(fail[0], 0, 64).rng(fail[1], 1, 5).rng(0, 0, 2)
+    e.flag(False)
+    e.flag(host is not None)
+    if host is not None:
+        e.rng(host[0], 0, 2).rng(host[1], 0, 1)
+    e.flag(True)
+    seeds[('filer', 'entity_' + name)] = e.b
 
 
 def edit_double(e, at, k, x):
@@ -507,6 +527,20 @@ for mode in range(3):
     filer_seed('failure_mid_record_%d' % mode, mode, 5,
                lambda e: (e.rng(0, 0, 8), e.flag(True), e.rng(7, 0, 64), e.rng(2, 1, 5),
                           e.rng(mode % 3, 0, 2)))
+
+entity_seed('point_on_curve_dwg', 1, 64 + 16)
+entity_seed('point_on_surface_dxf', 2, 64 + 17)
+entity_seed('intersector_2d', 0, 17 + 15)
+entity_seed('composite_2d', 0, 17 + 16)
+entity_seed('offset_line_2d', 1, 17 + 18)
+entity_seed('composite_3d', 2, 64 + 19)
+entity_seed('offset_3d', 1, 64 + 20)
+# Field 2 of a NURBS record is its degree; field 1 of a cursor the curve's id.
+entity_seed('nurbs_degree_absurd', 0, 64 + 6, edits=[lambda e: edit_int(e, 2, 0x7FFFFFFF)])
+entity_seed('nested_plane_as_curve', 0, 64 + 16, edits=[lambda e: edit_int(e, 1, 25)])
+entity_seed('nested_host_kind_answered_by_a_position', 0, 64 + 16,
+            edits=[lambda e: edit_int(e, 1, 5000)], host=(2, 0))
+entity_seed('arc_failure_mid_record', 1, 64 + 4, fail=(3, 2))
 
 here = os.path.dirname(os.path.abspath(__file__))
 for (target, name), data in seeds.items():

@@ -37,6 +37,20 @@ void* probedAlloc(std::size_t n) {
 
 void* operator new(std::size_t n) { return probedAlloc(n); }
 void* operator new[](std::size_t n) { return probedAlloc(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return probedAlloc(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return probedAlloc(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -354,6 +368,33 @@ TEST(HostileGeneric, WrongKindForACount) {
   EXPECT_EQ(ZyGeFileIO::inFields(&f, a, kGeneric), zyge_test::kKindMismatch);
   ASSERT_EQ(a.length(), 1);
   EXPECT_EQ(a[0], 5);
+}
+
+// Entity records with forged counts: a composite claiming 2^31 - 1 pieces,
+// a NURBS curve claiming that many knots, each followed by one honest
+// element. The reads end at the end of the data and allocate about what
+// arrived, not what was claimed.
+TEST(HostileEntity, ForgedCountsAllocateWhatArrives) {
+  {
+    MemoryFiler f;
+    f.tape.push(Kind::kLong, 0x7fffffff).push(Kind::kLong, static_cast<int>(ZyGe::kLineSeg3d));
+    f.tape.push(Kind::kPoint3d, ZyGePoint3d(0, 0, 0)).push(Kind::kVector3d, ZyGeVector3d(1, 0, 0));
+    ZyGeCompositeCurve3d c;
+    Probe probe;
+    EXPECT_EQ(ZyGeFileIO::inFields(&f, c, kGeneric), zyge_test::kEndOfData);
+    EXPECT_LE(probe.largest(), kMiB);
+  }
+  {
+    MemoryFiler f;
+    f.tape.push(Kind::kBoolean, false).push(Kind::kBoolean, false).push(Kind::kLong, 3);
+    f.tape.push(Kind::kDouble, 1e-9);
+    pushHeader<double>(f.tape, 0x7fffffff, 0x7fffffff, 8);
+    f.tape.push(Kind::kDouble, 0.0);
+    ZyGeNurbCurve3d c;
+    Probe probe;
+    EXPECT_EQ(ZyGeFileIO::inFields(&f, c, kGeneric), zyge_test::kEndOfData);
+    EXPECT_LE(probe.largest(), 2 * kMiB);
+  }
 }
 
 }  // namespace

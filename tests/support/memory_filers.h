@@ -378,6 +378,34 @@ class MemoryDxfFiler final : public ZyDbDxfFiler {
   }
 };
 
+// The three filing modes over one filer each.
+enum class FilingMode { kGeneric, kDwg, kDxf };
+
+struct FilerSet {
+  MemoryFiler ge;
+  MemoryDwgFiler dwg;
+  MemoryDxfFiler dxf;
+
+  FilerTape& tape(FilingMode m) {
+    return m == FilingMode::kGeneric ? ge.tape : m == FilingMode::kDwg ? dwg.tape : dxf.tape;
+  }
+  ZyGeFiler* filer(FilingMode m) {
+    return m == FilingMode::kGeneric ? &ge
+           : m == FilingMode::kDwg   ? dwg.asGeFiler()
+                                     : dxf.asGeFiler();
+  }
+  static ZyPemvoVersion version(FilingMode m) {
+    return m == FilingMode::kGeneric ? ZyPemvoVersion(2, 0, 0, 0)
+           : m == FilingMode::kDwg   ? ZyGeDwgIO::ZyGeDwgIOVersion
+                                     : ZyGeDxfIO::ZyGeDxfIOVersion;
+  }
+  // The drawing version both drawing filers report.
+  void setDrawingVersion(int v) {
+    dwg.drawingVersion = v;
+    dxf.drawingVersion = v;
+  }
+};
+
 }  // namespace zyge_test
 
 #endif
