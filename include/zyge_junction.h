@@ -188,6 +188,11 @@ class ZYGE_API ZyGeJunctionList {
   const ZyGeImpCurve3d* cacheCurve;
   ZyGeJunction* cacheJunction;
   int cacheIndex;
+  // Junctions placed so far; the set-up stops past kMaxJunctions (in the
+  // padding after cacheIndex: the layout keeps its size).
+  int placedJunctions;
+  static constexpr int kMaxJunctions = 4096;
+  bool isOverfull() const { return placedJunctions > kMaxJunctions; }
 };
 
 // Releases every non-null element of a list of plain blocks (operator

@@ -128,7 +128,8 @@ ZyGeJunctionList::ZyGeJunctionList()
       trimInterval(nullptr),
       cacheCurve(nullptr),
       cacheJunction(nullptr),
-      cacheIndex(-1) {}
+      cacheIndex(-1),
+      placedJunctions(0) {}
 
 ZyGeJunctionList::~ZyGeJunctionList() {
   for (int i = 0; i < firstJunctions.length(); ++i) {

@@ -171,10 +171,12 @@ bool ZyGeJunctionList::findJunction(const ZyGePoint3d& point, double t, const Zy
                             ? static_cast<ZyGeJunction*>(firstJunctions[cacheIndex])
                             : cacheJunction;
   ZyGeJunction* j = cacheJunction;
+  // No ring is longer than the junctions placed.
+  const int walkCap = std::min(kWalkCap, placedJunctions + 2);
   if (j->param < t) {
     // Forward to the first junction above t, without passing the first
     // junction of the ring again.
-    for (int step = 0; step < kWalkCap; ++step) {
+    for (int step = 0; step < walkCap; ++step) {
       ZyGeJunction* n = j->next;
       if (n == nullptr || n == first) break;
       j = n;
@@ -186,7 +188,7 @@ bool ZyGeJunctionList::findJunction(const ZyGePoint3d& point, double t, const Zy
       if (std::fabs(t - j->prev->param) < std::fabs(j->param - t)) j = j->prev;
     }
   } else if (j->param > t) {
-    for (int step = 0; step < kWalkCap; ++step) {
+    for (int step = 0; step < walkCap; ++step) {
       if (j == first) break;  // stepping back would pass the first junction
       ZyGeJunction* p = j->prev;
       if (p == nullptr) break;
@@ -214,6 +216,7 @@ ZyGeJunction* ZyGeJunctionList::placeJunction(const ZyGePoint3d& point, double t
   ZyGeJunction* nearest = nullptr;
   if (findJunction(point, t, curve, interval, skip, nearest, exact, tol)) return nearest;
   auto* j = new ZyGeJunction(t, point, flag, &curve, operand);
+  ++placedJunctions;
   if (nearest == nullptr) {
     curves.append(const_cast<ZyGeImpCurve3d*>(&curve));
     firstJunctions.append(j);
@@ -445,7 +448,9 @@ void ZyGeJunctionList::setUpJunctions(const ZyGeImpCurve3d& c1, const ZyGeImpCur
       ZyGeImpCurveCurveInt3d inter = same ? ZyGeImpCurveCurveInt3d(c1, c1, ri, rj, normal, tol)
                                           : ZyGeImpCurveCurveInt3d(c1, c2, normal, tol);
       const int count = inter.numberOfIntPnts();
-      if (userBreak()) {
+      // A set-up past its junction cap (thousands of crossings of one
+      // working curve) ends: placing each junction walks its ring.
+      if (userBreak() || isOverfull()) {
         broken = true;
         break;
       }

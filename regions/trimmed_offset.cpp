@@ -286,8 +286,9 @@ void ZyGeImpCurve3d::getTrimmedOffset(double d, const ZyGeVector3d& normal, ZyAr
   ZyGeUtil::exactOffset = 0;
   // 10.
   if (O != nullptr) dropSampleCaches(*O);
-  // 11.
-  if (userBreak()) {
+  // 11. Also a set-up that ended on its junction cap: no trimmed offset
+  // rather than one traced from part of the crossings.
+  if (userBreak() || junctions->isOverfull()) {
     delete junctions;
     dropSampleCaches(*W);
     static_cast<void>(W->deleteIfNotUsed());
