@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <utility>
 #include <vector>
 
+#include "../tests/support/test_nurb_curves.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
@@ -15,40 +15,19 @@
 
 namespace {
 
-// A NURBS that reports its given parameters as first-derivative jumps.
-class KinkedNurb : public ZyGeImpNurbCurve3d {
- public:
-  KinkedNurb(const ZyGeImpNurbCurve3d& curve, std::vector<double> breaks)
-      : ZyGeImpNurbCurve3d(curve), m_breaks(std::move(breaks)) {}
-  bool getParamsOfC1Discontinuity(ZyArray<double>& params, const ZyGeTol&) const override {
-    for (double t : m_breaks) params.append(t);
-    return !m_breaks.empty();
-  }
-
- private:
-  std::vector<double> m_breaks;
-};
-
 // The open Lissajous figure x = sin 3t, y = sin 2t, t in [0, 2 pi * 0.99],
 // through n vertices as a degree-1 NURBS with knots 0..n-1.
-KinkedNurb lissajous(int n) {
-  ZyArray<ZyGePoint3d> points;
-  ZyArray<double> knots;
-  knots.append(0.0);
-  std::vector<double> breaks;
+BrokenNurb lissajous(int n) {
+  std::vector<ZyGePoint3d> v;
   for (int i = 0; i < n; ++i) {
     const double t = 2.0 * 3.141592653589793 * 0.99 * i / (n - 1);
-    points.append(ZyGePoint3d(std::sin(3.0 * t), std::sin(2.0 * t), 0.0));
-    knots.append(i);
-    if (i > 0 && i < n - 1) breaks.push_back(i);
+    v.emplace_back(std::sin(3.0 * t), std::sin(2.0 * t), 0.0);
   }
-  knots.append(n - 1);
-  return KinkedNurb(ZyGeImpNurbCurve3d(1, ZyGeKnotVector(knots, 1e-9), points, nullptr, false),
-                    breaks);
+  return makeBrokenPolygon(v);
 }
 
 void BM_KinkedNurbAgainstLine(benchmark::State& state) {
-  const KinkedNurb curve = lissajous(static_cast<int>(state.range(0)));
+  const BrokenNurb curve = lissajous(static_cast<int>(state.range(0)));
   const ZyGeImpLinearEnt3d line(ZyGePoint3d(-2, -0.5, 0), ZyGePoint3d(2, 0.7, 0), true, true);
   ZyGeTol tol;
   for (auto _ : state) {
@@ -60,7 +39,7 @@ void BM_KinkedNurbAgainstLine(benchmark::State& state) {
 BENCHMARK(BM_KinkedNurbAgainstLine)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_KinkedNurbAgainstItself(benchmark::State& state) {
-  const KinkedNurb curve = lissajous(static_cast<int>(state.range(0)));
+  const BrokenNurb curve = lissajous(static_cast<int>(state.range(0)));
   ZyGeTol tol;
   for (auto _ : state) {
     ZyGeCurveIntData rec;

@@ -19,22 +19,6 @@ namespace {
 
 using zyge_test::kv;
 
-// A NURBS curve that reports given parameters as first-derivative jumps,
-// so that the cutting at breaks is seen whatever the curve class itself
-// reports.
-class BrokenNurb : public ZyGeImpNurbCurve3d {
- public:
-  BrokenNurb(const ZyGeImpNurbCurve3d& curve, std::vector<double> breaks)
-      : ZyGeImpNurbCurve3d(curve), m_breaks(std::move(breaks)) {}
-  bool getParamsOfC1Discontinuity(ZyArray<double>& params, const ZyGeTol&) const override {
-    for (double t : m_breaks) params.append(t);
-    return !m_breaks.empty();
-  }
-
- private:
-  std::vector<double> m_breaks;
-};
-
 double binom(int n, int k) {
   double r = 1.0;
   for (int i = 1; i <= k; ++i) r = r * (n - k + i) / i;
@@ -475,19 +459,6 @@ std::vector<ZyGePoint3d> lissajousVertices(int n) {
   return v;
 }
 
-BrokenNurb polygonNurb(const std::vector<ZyGePoint3d>& v) {
-  std::vector<double> knots{0.0};
-  std::vector<double> breaks;
-  ZyArray<ZyGePoint3d> cps;
-  for (int i = 0; i < static_cast<int>(v.size()); ++i) {
-    knots.push_back(i);
-    cps.append(v[i]);
-    if (i > 0 && i + 1 < static_cast<int>(v.size())) breaks.push_back(i);
-  }
-  knots.push_back(static_cast<double>(v.size()) - 1.0);
-  return BrokenNurb(ZyGeImpNurbCurve3d(1, kv(knots), cps, nullptr, false), breaks);
-}
-
 // Where the segments p0p1 and q0q1 cross (parameters inside both, strict
 // away from ends by eps): s on the first.
 bool crossing(const ZyGePoint3d& p0, const ZyGePoint3d& p1, const ZyGePoint3d& q0,
@@ -546,7 +517,7 @@ TEST(NurbIntersect, ManyBreaksAgainstLinesAsBruteForce) {
       {"segment beside the curve", {1.2, -1, 0}, {1.3, 1, 0}, true, true},
   };
   for (const TestFrame& frame : similarityFrames()) {
-    BrokenNurb c = polygonNurb(v);
+    BrokenNurb c = makeBrokenPolygon(v);
     c.transformBy(frame.m);
     const ZyGeVector3d normal = frame.map(ZyGeVector3d(0, 0, 1)).normal();
     ZyGeTol tol;
@@ -587,7 +558,7 @@ TEST(NurbIntersect, ManyBreaksAgainstItselfAsBruteForce) {
   std::vector<ZyGePoint3d> v = lissajousVertices(121);
   for (const TestFrame& frame : similarityFrames()) {
     SCOPED_TRACE(frame.name);
-    BrokenNurb c = polygonNurb(v);
+    BrokenNurb c = makeBrokenPolygon(v);
     c.transformBy(frame.m);
     const ZyGeVector3d normal = frame.map(ZyGeVector3d(0, 0, 1)).normal();
     ZyGeTol tol;
@@ -612,7 +583,7 @@ TEST(NurbIntersect, ManyBreaksAgainstItselfAsBruteForce) {
     // (1, 1), a needle to (3, 1.001) and back to (1, 1.002).
     const std::vector<ZyGePoint3d> w = {{0, 0, 0}, {2, 0, 0},     {1, 0, 0},
                                         {1, 1, 0}, {3, 1.001, 0}, {1, 1.002, 0}};
-    BrokenNurb c = polygonNurb(w);
+    BrokenNurb c = makeBrokenPolygon(w);
     c.transformBy(frame.m);
     ZyGeTol tol;
     tol.pointTol = 1e-10 * frame.k;
