@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "support/int_record_checks.h"
@@ -12,6 +13,7 @@
 #include "support/test_nurb_curves.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_imp_curve_curve_int.h"
+#include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
 
@@ -601,5 +603,53 @@ TEST(NurbIntersect, ManyBreaksAgainstItselfAsBruteForce) {
                       (e.isEqualTo(frame.map(ZyGePoint3d(1, 0, 0)), near) &&
                        s.isEqualTo(frame.map(ZyGePoint3d(2, 0, 0)), near));
     EXPECT_TRUE(ends);
+  }
+}
+
+// A curved partner is boxed stretch by stretch: the 121-vertex figure
+// against circles (one through the middle, one off to the side, one small
+// about a crossing) gives every closed-form leg/circle crossing once.
+TEST(NurbIntersect, ManyBreaksAgainstCirclesAsBruteForce) {
+  const std::vector<ZyGePoint3d> v = lissajousVertices(121);
+  struct CircleRow {
+    double cx, cy, r;
+  };
+  const CircleRow rows[] = {{0.03, 0.02, 0.5}, {0.9, 0.6, 0.35}, {0.0, 0.0, 0.07}};
+  for (const TestFrame& frame : similarityFrames()) {
+    BrokenNurb c = makeBrokenPolygon(v);
+    c.transformBy(frame.m);
+    const ZyGeVector3d normal = frame.map(ZyGeVector3d(0, 0, 1)).normal();
+    ZyGeTol tol;
+    tol.pointTol = 1e-10 * frame.k;
+    for (const CircleRow& row : rows) {
+      SCOPED_TRACE(std::string(frame.name) + " / r " + std::to_string(row.r));
+      // |p + s d - m|^2 = r^2 per leg, roots inside the leg.
+      std::vector<ZyGePoint3d> expected;
+      for (size_t i = 0; i + 1 < v.size(); ++i) {
+        const ZyGeVector3d d = v[i + 1] - v[i];
+        const ZyGeVector3d f = v[i] - ZyGePoint3d(row.cx, row.cy, 0);
+        const double a = d.dotProduct(d), b = 2.0 * f.dotProduct(d);
+        const double cc = f.dotProduct(f) - row.r * row.r;
+        const double disc = b * b - 4.0 * a * cc;
+        if (disc < 0.0) continue;
+        for (double sg : {-1.0, 1.0}) {
+          const double s = (-b + sg * std::sqrt(disc)) / (2.0 * a);
+          if (s >= 0.0 && s <= 1.0) addOnce(expected, v[i] + d * s);
+        }
+      }
+      const ZyGeImpEllipArc3d circle(frame.map(ZyGePoint3d(row.cx, row.cy, 0)), normal,
+                                     row.r * frame.k);
+      for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(order == 0 ? "nurbs first" : "circle first");
+        ZyGeCurveIntData rec;
+        if (order == 0) {
+          static_cast<void>(c.intersectWith(circle, normal, rec, tol));
+          expectPoints(rec, expected, c, circle, frame);
+        } else {
+          static_cast<void>(circle.intersectWith(c, normal, rec, tol));
+          expectPoints(rec, expected, circle, c, frame);
+        }
+      }
+    }
   }
 }
