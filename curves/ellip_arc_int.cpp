@@ -72,7 +72,6 @@ double crossingSense(const ZyGeVector3d& t1, const ZyGeVector3d& t2, const ZyGeV
   return ax >= ay && ax >= az ? c.x : (ay >= az ? c.y : c.z);
 }
 
-
 // The arc's parameter of a meeting point, inside its range; a meeting at the
 // seam of a full turn is reported once, at the lower bound (the angle of the
 // start point rounds to either end of the range).
@@ -83,6 +82,11 @@ double meetingParam(const ZyGeImpEllipArc3d& arc, const ZyGePoint3d& q, const Zy
   double t = arc.paramOf(q, ZyGeContext::gTol);
   t = zyge_arc::addTurnsWhileBelow(t, lo);
   t = zyge_arc::subtractTurnsWhileAbove(t, hi);
+  // Left in the gap below lo: the meeting is at an end whose angle rounded
+  // past the range (an end point's angle a hair above hi wraps to a turn
+  // below). The end nearer in angle is the one meant; its bound is reported,
+  // not the gap value a turn away, which names no point of the range.
+  if (t < lo && std::isfinite(t)) t = (t + zyge_arc::kTwoPi - hi < lo - t) ? hi : lo;
   if (hi - lo >= zyge_arc::kTwoPi && q.isEqualTo(arc.startPoint(), tol)) t = lo;
   return t;
 }

@@ -11,11 +11,13 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "zyge_curve_int_data.h"
 #include "zyge_curve_intersection.h"
 #include "zyge_imp_bound_block.h"
+#include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_imp_planar.h"
 #include "zyge_imp_point.h"
@@ -40,7 +42,8 @@ struct Piece {
   double b = 0.0;
   double lo = 0.0;  // the range between breaks, before the cuts
   double hi = 0.0;
-  std::unique_ptr<ZyGeImpNurbCurve3d> curve;
+  std::unique_ptr<ZyGeImpNurbCurve3d> curve;  // made when first needed
+  bool failed = false;                        // no memory for the curve
   ZyGePoint3d boxLo, boxHi;
 };
 
@@ -112,6 +115,10 @@ void mergeRecord(const ZyGeCurveIntData& from, ZyGeCurveIntData& to, const ZyGeT
   if (from.isUnresolved()) to.setUnresolved(true);
 }
 
+bool isFinite(const ZyGePoint3d& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
 // Pieces of a curve as curves of their own: the control points, weights
 // and knots that the spans of [lo, hi] use (the unclamped long form, which
 // the definition clamps), so that a curve of many breaks does not hand out
@@ -135,14 +142,9 @@ class Slicer {
   ZyGeImpNurbCurve3d* piece(double lo, double hi) const {
     if (m_usable) {
       const int d = m_degree;
-      const int n = m_points.length();
       const double* k = &const_cast<ZyGeKnotVector&>(m_knots)[0];
-      // The span holding lo (the last with K[i] <= lo) and the first knot
-      // at or after hi, inside the domain [K[d], K[n]].
-      int i0 = static_cast<int>(std::upper_bound(k, k + n, lo) - k) - 1;
-      i0 = std::min(std::max(i0, d), n - 1);
-      int i1 = static_cast<int>(std::lower_bound(k + i0 + 1, k + n + 1, hi) - k);
-      i1 = std::min(std::max(i1, i0 + 1), n);
+      int i0 = 0, i1 = 0;
+      spans(lo, hi, i0, i1);
       ZyGeKnotVector knots(m_knots.tolerance());
       ZyArray<ZyGePoint3d> points;
       ZyArray<double> weights;
@@ -159,7 +161,51 @@ class Slicer {
     return new (std::nothrow) ZyGeImpNurbCurve3d(m_curve);
   }
 
+  // Whether [lo, hi] is one span of degree 1 (a straight stretch; positive
+  // weights keep it one).
+  bool straight(double lo, double hi) const {
+    if (!m_usable || m_degree != 1) return false;
+    int i0 = 0, i1 = 0;
+    spans(lo, hi, i0, i1);
+    if (i1 - i0 != 1) return false;
+    return !m_rational || (m_weights[i0 - 1] > 0.0 && m_weights[i0] > 0.0);
+  }
+
+  // The box of the control points [lo, hi] uses: it holds the curve there
+  // (convex hull) when every weight is positive. False when it cannot be
+  // had that way.
+  bool hullBox(double lo, double hi, ZyGePoint3d& boxLo, ZyGePoint3d& boxHi) const {
+    if (!m_usable) return false;
+    int i0 = 0, i1 = 0;
+    spans(lo, hi, i0, i1);
+    for (int i = i0 - m_degree; i < i1; ++i) {
+      if (m_rational && !(m_weights[i] > 0.0)) return false;
+      const ZyGePoint3d& p = m_points[i];
+      if (!isFinite(p)) return false;
+      if (i == i0 - m_degree) {
+        boxLo = boxHi = p;
+        continue;
+      }
+      boxLo.set(std::min(boxLo.x, p.x), std::min(boxLo.y, p.y), std::min(boxLo.z, p.z));
+      boxHi.set(std::max(boxHi.x, p.x), std::max(boxHi.y, p.y), std::max(boxHi.z, p.z));
+    }
+    return true;
+  }
+
  private:
+  // The span holding lo (the last with K[i] <= lo) and the first knot at or
+  // after hi, inside the domain [K[d], K[n]]: [lo, hi] uses the control
+  // points i0 - d .. i1 - 1.
+  void spans(double lo, double hi, int& i0, int& i1) const {
+    const int d = m_degree;
+    const int n = m_points.length();
+    const double* k = &const_cast<ZyGeKnotVector&>(m_knots)[0];
+    i0 = static_cast<int>(std::upper_bound(k, k + n, lo) - k) - 1;
+    i0 = std::min(std::max(i0, d), n - 1);
+    i1 = static_cast<int>(std::lower_bound(k + i0 + 1, k + n + 1, hi) - k);
+    i1 = std::min(std::max(i1, i0 + 1), n);
+  }
+
   const ZyGeImpNurbCurve3d& m_curve;
   int m_degree = 0;
   bool m_rational = false;
@@ -203,10 +249,6 @@ void dropPointsOnOverlaps(ZyGeCurveIntData& record, const ZyGeTol& tol) {
   }
 }
 
-bool isFinite(const ZyGePoint3d& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 bool outside(const ZyGePoint3d& p, const ZyGePoint3d& lo, const ZyGePoint3d& hi, double gap) {
   return p.x < lo.x - gap || p.x > hi.x + gap || p.y < lo.y - gap || p.y > hi.y + gap ||
          p.z < lo.z - gap || p.z > hi.z + gap;
@@ -217,6 +259,113 @@ bool boxesApart(const Piece& p, const Piece& q, double gap) {
          p.boxLo.y > q.boxHi.y + gap || q.boxLo.y > p.boxHi.y + gap ||
          p.boxLo.z > q.boxHi.z + gap || q.boxLo.z > p.boxHi.z + gap;
 }
+
+// Whether the segment from u to v passes within gap of the box [lo, hi]:
+// the segment clipped against the swollen box's slabs (Liang-Barsky), so a
+// long line is tested against each piece exactly, not by its own box.
+bool segmentNearBox(const ZyGePoint3d& u, const ZyGePoint3d& v, const ZyGePoint3d& lo,
+                    const ZyGePoint3d& hi, double gap) {
+  double t0 = 0.0, t1 = 1.0;
+  for (unsigned c = 0; c < 3; ++c) {
+    const double d = v[c] - u[c];
+    const double a = lo[c] - gap - u[c];
+    const double b = hi[c] + gap - u[c];
+    if (d == 0.0) {
+      if (a > 0.0 || b < 0.0) return false;
+      continue;
+    }
+    double s0 = a / d, s1 = b / d;
+    if (s0 > s1) std::swap(s0, s1);
+    t0 = std::max(t0, s0);
+    t1 = std::min(t1, s1);
+    // Not a NaN test: a NaN bound leaves the piece in (it is not pruned).
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// Where the other curve may be, as a filter for the pieces: the segment of
+// a line (an unbounded side cut at this curve's box), or the boxes of a few
+// stretches of any other bounded curve. A piece none of them comes within
+// gap of cannot meet the other curve; a curve that cannot be boxed lets
+// every piece through.
+class OtherReach {
+ public:
+  OtherReach(const ZyGeImpCurve3d& other, const ZyGePoint3d& boxLo, const ZyGePoint3d& boxHi,
+             int stretches, double gap)
+      : m_gap(gap) {
+    if (!isFinite(boxLo) || !isFinite(boxHi)) return;
+    ZyGeImpInterval iv;
+    other.getInterval(iv, false, false);
+    if (other.isKindOf(ZyGe::kLinearEnt3d, false)) {
+      const auto& line = static_cast<const ZyGeImpLinearEnt3d&>(other);
+      ZyGeImpLinearEnt3d cut;
+      if (iv.isBounded()) {
+        m_u = line.evalPoint(iv.lowerBound());
+        m_v = line.evalPoint(iv.upperBound());
+      } else {
+        // Every point within gap of a piece lies inside the box swollen by
+        // gap; the margin beyond that keeps a touch of the swollen box in
+        // one point (which trimLine refuses) clear of every piece.
+        const double margin = 2.0 * gap + 1e-9 * boxLo.distanceTo(boxHi);
+        if (!(margin > 0.0) || !std::isfinite(margin)) return;
+        ZyGeImpBoundBlock3d box;
+        box.set(boxLo, boxHi);
+        box.swell(margin);
+        if (!box.trimLine(line, cut, gap)) {
+          // The line misses the swollen box: no piece can meet it.
+          m_usable = true;
+          m_none = true;
+          return;
+        }
+        ZyGeImpInterval civ;
+        cut.getInterval(civ, false, false);
+        m_u = cut.evalPoint(civ.lowerBound());
+        m_v = cut.evalPoint(civ.upperBound());
+      }
+      m_usable = isFinite(m_u) && isFinite(m_v);
+      m_linear = true;
+      return;
+    }
+    if (!iv.isBounded() || !std::isfinite(iv.lowerBound()) || !std::isfinite(iv.upperBound()))
+      return;
+    const double a = iv.lowerBound(), b = iv.upperBound();
+    const int m = std::max(1, stretches);
+    for (int k = 0; k < m; ++k) {
+      const double s = a + (b - a) * k / m;
+      const double t = k + 1 == m ? b : a + (b - a) * (k + 1) / m;
+      ZyGePoint3d lo, hi;
+      other.boundBlock(3, ZyGeImpInterval(s, t, iv.tolerance()), false).getMinMaxPoints(lo, hi);
+      if (!isFinite(lo) || !isFinite(hi)) return;  // unusable: no filtering
+      m_boxes.emplace_back(lo, hi);
+    }
+    m_usable = true;
+  }
+
+  bool mayMeet(const Piece& piece) const {
+    if (!m_usable) return true;
+    if (m_none) return false;
+    if (!isFinite(piece.boxLo) || !isFinite(piece.boxHi)) return true;
+    if (m_linear) return segmentNearBox(m_u, m_v, piece.boxLo, piece.boxHi, m_gap);
+    for (const auto& box : m_boxes)
+      if (!outsideBox(box.first, box.second, piece.boxLo, piece.boxHi)) return true;
+    return false;
+  }
+
+ private:
+  bool outsideBox(const ZyGePoint3d& lo, const ZyGePoint3d& hi, const ZyGePoint3d& plo,
+                  const ZyGePoint3d& phi) const {
+    return lo.x > phi.x + m_gap || plo.x > hi.x + m_gap || lo.y > phi.y + m_gap ||
+           plo.y > hi.y + m_gap || lo.z > phi.z + m_gap || plo.z > hi.z + m_gap;
+  }
+
+  double m_gap;
+  bool m_usable = false;
+  bool m_none = false;
+  bool m_linear = false;
+  ZyGePoint3d m_u, m_v;
+  std::vector<std::pair<ZyGePoint3d, ZyGePoint3d>> m_boxes;
+};
 
 }  // namespace
 
@@ -284,6 +433,21 @@ bool ZyGeImpNurbCurve3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVe
     return false;
   };
   const Slicer slicer(*this);
+  // The piece's own curve over [a, b]; false (the record unresolved) when
+  // memory cannot be had.
+  const auto makeCurve = [&](Piece& piece) {
+    if (piece.curve != nullptr) return true;
+    if (piece.failed) return false;
+    piece.curve.reset(slicer.piece(piece.lo, piece.hi));
+    if (piece.curve == nullptr) {
+      piece.failed = true;
+      record.setUnresolved(true);
+      return false;
+    }
+    static_cast<void>(
+        piece.curve->setInterval(ZyGeImpInterval(piece.a, piece.b, interval.tolerance()), true));
+    return true;
+  };
   for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
     Piece piece;
     piece.lo = ends[k];
@@ -292,17 +456,15 @@ bool ZyGeImpNurbCurve3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVe
     piece.a = isCusp(piece.lo) ? piece.lo + len * kCuspCut : piece.lo;
     piece.b = isCusp(piece.hi) ? piece.hi - len * kCuspCut : piece.hi;
     if (!(piece.a < piece.b)) continue;
-    piece.curve.reset(slicer.piece(piece.lo, piece.hi));
-    if (piece.curve == nullptr) {
-      record.setUnresolved(true);
-      continue;
-    }
-    static_cast<void>(
-        piece.curve->setInterval(ZyGeImpInterval(piece.a, piece.b, interval.tolerance()), true));
-    if (self) {
-      const ZyGeImpBoundBlock3d block =
-          boundBlock(3, ZyGeImpInterval(piece.a, piece.b, interval.tolerance()), false);
-      block.getMinMaxPoints(piece.boxLo, piece.boxHi);
+    // The piece's box from its own control points, or else from the piece
+    // itself; the whole curve's box over a range would walk all its control
+    // points and its cache of ranges for every piece (quadratic in the
+    // breaks). The piece's curve is made only when a piece needs one (most
+    // are boxed away from the other curve).
+    if (!slicer.hullBox(piece.lo, piece.hi, piece.boxLo, piece.boxHi)) {
+      if (!makeCurve(piece)) continue;
+      piece.curve->boundBlock(3, ZyGeImpInterval(piece.a, piece.b, interval.tolerance()), false)
+          .getMinMaxPoints(piece.boxLo, piece.boxHi);
     }
     pieces.push_back(std::move(piece));
   }
@@ -325,7 +487,23 @@ bool ZyGeImpNurbCurve3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVe
       std::sqrt(tol.pointTol * (std::isfinite(size) ? std::max(size, tol.pointTol) : 0.0));
 
   if (!self) {
+    // Pieces the other curve cannot reach are not handed to the engine. The
+    // union of the piece boxes bounds the whole curve. A curved other is
+    // boxed in 32 stretches once there are pieces enough to sort out (box
+    // tests are cheap; a stretch's box costs a fit on the other curve, which
+    // caches it, so the split is one of two fixed ones and the cache stays
+    // small however often the other curve is met).
+    ZyGePoint3d allLo = pieces.empty() ? ZyGePoint3d() : pieces.front().boxLo;
+    ZyGePoint3d allHi = pieces.empty() ? ZyGePoint3d() : pieces.front().boxHi;
     for (const Piece& piece : pieces) {
+      for (unsigned c = 0; c < 3; ++c) {
+        allLo[c] = std::min(allLo[c], piece.boxLo[c]);
+        allHi[c] = std::max(allHi[c], piece.boxHi[c]);
+      }
+    }
+    const OtherReach reach(curve, allLo, allHi, pieces.size() < 8 ? 1 : 32, tol.pointTol);
+    for (Piece& piece : pieces) {
+      if (!reach.mayMeet(piece) || !makeCurve(piece)) continue;
       part.reset();
       if (piece.curve->ZyGeImpCurve3d::intersectWith(curve, normal, part, tol)) {
         found = true;
@@ -374,6 +552,8 @@ bool ZyGeImpNurbCurve3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVe
   // dispatch would take any two for an overlap; the engine is called
   // directly instead.
   for (Piece& piece : pieces) {
+    // One span of degree 1 is a straight stretch: it does not meet itself.
+    if (slicer.straight(piece.lo, piece.hi) || !makeCurve(piece)) continue;
     part.reset();
     if (piece.curve->intersectSelf(part, normal, 0.0, tol)) {
       found = true;
@@ -404,8 +584,25 @@ bool ZyGeImpNurbCurve3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVe
   std::sort(pairs.begin(), pairs.end());
   for (const auto& pair : pairs) {
     {
-      const Piece& P = pieces[pair.first];
-      const Piece& Q = pieces[pair.second];
+      Piece& P = pieces[pair.first];
+      Piece& Q = pieces[pair.second];
+      if (P.hi == Q.lo && slicer.straight(P.lo, P.hi) && slicer.straight(Q.lo, Q.hi)) {
+        // Two straight neighbours from their shared break B along u and v
+        // come within s of each other only within s of B when they open by
+        // 90 degrees or more, and within s / sin(angle) of B otherwise.
+        // Inside nearBreak of B every meeting is the break, dropped below;
+        // so the pair is skipped when s / sin(angle) stays well inside it.
+        const ZyGePoint3d B = evalPoint(P.hi);
+        const ZyGeVector3d u = evalPoint(P.a) - B;
+        const ZyGeVector3d v = evalPoint(Q.b) - B;
+        const double lu = u.length(), lv = v.length();
+        const double sine = u.crossProduct(v).length() / (lu * lv);
+        if (lu > 0.0 && lv > 0.0 &&
+            (u.dotProduct(v) <= 0.0 || sine * nearBreak >= 4.0 * tol.pointTol)) {
+          continue;
+        }
+      }
+      if (!makeCurve(P) || !makeCurve(Q)) continue;
       ZyGeImpInterval rangeP(P.a, P.b, interval.tolerance());
       ZyGeImpInterval rangeQ(Q.a, Q.b, interval.tolerance());
       part.reset();
@@ -447,9 +644,9 @@ bool ZyGeImpNurbCurve3d::intersectWith(const ZyGeImpCurve3d& curve, const ZyGeVe
   // A cusp lying on another piece: the pieces that end at it stop short.
   for (double z : cusps) {
     const ZyGePoint3d p = evalPoint(z);
-    for (const Piece& piece : pieces) {
+    for (Piece& piece : pieces) {
       if (piece.lo == z || piece.hi == z) continue;
-      if (outside(p, piece.boxLo, piece.boxHi, gap)) continue;
+      if (outside(p, piece.boxLo, piece.boxHi, gap) || !makeCurve(piece)) continue;
       double s = 0.0;
       if (!piece.curve->isOn(p, s, tol) || !(s >= piece.a && s <= piece.b)) continue;
       const double p1 = std::min(z, s), p2 = std::max(z, s);

@@ -16,6 +16,7 @@
 #include "zyge_imp_composite.h"
 #include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_linear.h"
+#include "zyge_imp_offset_curve.h"
 #include "zyge_util.h"
 
 namespace {
@@ -423,6 +424,61 @@ TEST(CompositeIntersect, SelfIntersectionIgnoresItsOwnJoints) {
       double s = 0, t = 0;
       self.getIntParams(0, s, t);
       EXPECT_GT(std::fabs(s - t), 1.0 * f.k);  // two different passes
+    }
+  }
+}
+
+// Untrimmed arc-joined offsets of a triangle, both orientations. Outwards
+// the chain is convex (segments joined tangentially by arcs) and meets
+// itself nowhere; inwards the three offset lines cross at the corners of
+// the inner triangle (incentre (3, sqrt 3), circumradius 2 (sqrt 3 - 1))
+// and the arcs join them tangentially. Catches a tangent arc/segment joint
+// reported as a meeting (the arc's end angle a turn away from its range),
+// and any reported pair that does not evaluate to its point.
+TEST(CompositeIntersect, TriangleOffsetsMeetThemselvesOnlyAtCrossings) {
+  const double r3 = std::sqrt(3.0);
+  const double h = 3.0 * r3;
+  const double rin = 2.0 * (r3 - 1.0);
+  const XY inner[] = {{3.0, r3 + rin},
+                      {3.0 - rin * 0.5 * r3, r3 - 0.5 * rin},
+                      {3.0 + rin * 0.5 * r3, r3 - 0.5 * rin}};
+  for (const Frame& f : kFrames) {
+    const ZyGeTol tol = tolFor(f);
+    for (int rev = 0; rev < 2; ++rev) {
+      Chain tri(f, {{0, 0}, {6, 0}, {3, h}}, true, rev != 0);
+      for (double d : {-1.0, 1.0}) {
+        std::unique_ptr<ZyGeImpEntity3d> e(
+            tri.comp->exactOffset(d * f.k, kZ, nullptr, nullptr, ZyGe::kOffsetJoinArc, tol));
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e->isKindOf(ZyGe::kCompositeCurve3d, false));
+        const auto& off = static_cast<const ZyGeImpCompositeCurve3d&>(*e);
+        ASSERT_EQ(off.numCurves(), 6);
+        // Inwards when the first offset segment's middle is nearer the
+        // incentre than the triangle's sides are.
+        ZyGeImpInterval iv;
+        off.curve(0)->getInterval(iv, false, false);
+        const ZyGePoint3d mid = off.curve(0)->evalPoint(0.5 * (iv.lowerBound() + iv.upperBound()));
+        const bool inwards = mid.distanceTo(f.at(3.0, r3)) < r3 * f.k;
+        ZyGeCurveIntData rec;
+        const bool any = off.intersectSelf(rec, kZ, 0.0, tol);
+        const std::string what =
+            "k " + std::to_string(f.k) + " rev " + std::to_string(rev) + " d " + std::to_string(d);
+        EXPECT_EQ(rec.numOverlap(), 0) << what;
+        expectOnBoth(rec, off, off, tol);
+        if (!inwards) {
+          EXPECT_FALSE(any) << what;
+          EXPECT_EQ(rec.numIntPoints(), 0) << what;
+          continue;
+        }
+        EXPECT_TRUE(any) << what;
+        ASSERT_EQ(rec.numIntPoints(), 3) << what;
+        for (const XY& v : inner) {
+          int hits = 0;
+          for (int m = 0; m < rec.numIntPoints(); ++m)
+            if (rec.intPnt(m).isEqualTo(f.at(v.x, v.y), tol)) ++hits;
+          EXPECT_EQ(hits, 1) << what << " at " << v.x << ", " << v.y;
+        }
+      }
     }
   }
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "support/int_record_checks.h"
@@ -12,28 +13,13 @@
 #include "support/test_nurb_curves.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_imp_curve_curve_int.h"
+#include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
 
 namespace {
 
 using zyge_test::kv;
-
-// A NURBS curve that reports given parameters as first-derivative jumps,
-// so that the cutting at breaks is seen whatever the curve class itself
-// reports.
-class BrokenNurb : public ZyGeImpNurbCurve3d {
- public:
-  BrokenNurb(const ZyGeImpNurbCurve3d& curve, std::vector<double> breaks)
-      : ZyGeImpNurbCurve3d(curve), m_breaks(std::move(breaks)) {}
-  bool getParamsOfC1Discontinuity(ZyArray<double>& params, const ZyGeTol&) const override {
-    for (double t : m_breaks) params.append(t);
-    return !m_breaks.empty();
-  }
-
- private:
-  std::vector<double> m_breaks;
-};
 
 double binom(int n, int k) {
   double r = 1.0;
@@ -446,6 +432,224 @@ TEST(NurbIntersect, TouchAtANeighboursOverlapIsNoPoint) {
       EXPECT_NEAR(r1.upperBound(), 1.0, 1e-9);
       EXPECT_NEAR(r2.lowerBound(), 0.0, 1e-9);
       EXPECT_NEAR(r2.upperBound(), 1.0, 1e-9);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Many breaks: the pieces are boxed against each other and against the
+// other curve before the engine sees them. Checked against closed-form
+// crossings of the legs of a degree-1 curve (brute force over every leg and
+// every pair of legs), so a box test that drops a piece which does meet
+// (a line cut too short, a box too small, a neighbour pair skipped that
+// folds back) loses an expected point.
+
+namespace {
+
+struct Leg {
+  double x0, y0, x1, y1;
+};
+
+// The open Lissajous figure x = sin 3t, y = sin 2t through n vertices, as
+// a degree-1 curve with knots 0 .. n-1 (every inner knot a break).
+std::vector<ZyGePoint3d> lissajousVertices(int n) {
+  std::vector<ZyGePoint3d> v;
+  for (int i = 0; i < n; ++i) {
+    const double t = 2.0 * 3.141592653589793 * 0.99 * i / (n - 1);
+    v.emplace_back(std::sin(3.0 * t), std::sin(2.0 * t), 0.0);
+  }
+  return v;
+}
+
+// Where the segments p0p1 and q0q1 cross (parameters inside both, strict
+// away from ends by eps): s on the first.
+bool crossing(const ZyGePoint3d& p0, const ZyGePoint3d& p1, const ZyGePoint3d& q0,
+              const ZyGePoint3d& q1, double qLo, double qHi, double& s, double& u) {
+  const double dx = p1.x - p0.x, dy = p1.y - p0.y, ex = q1.x - q0.x, ey = q1.y - q0.y;
+  const double det = dx * ey - dy * ex;
+  if (std::fabs(det) < 1e-14) return false;
+  const double rx = q0.x - p0.x, ry = q0.y - p0.y;
+  s = (rx * ey - ry * ex) / det;
+  u = (rx * dy - ry * dx) / det;
+  return s >= 0.0 && s <= 1.0 && u >= qLo && u <= qHi;
+}
+
+void addOnce(std::vector<ZyGePoint3d>& pts, const ZyGePoint3d& p) {
+  for (const ZyGePoint3d& q : pts)
+    if (q.distanceTo(p) < 1e-9) return;
+  pts.push_back(p);
+}
+
+// Every expected point reported once, nothing else, each at parameters
+// that evaluate to it.
+void expectPoints(const ZyGeCurveIntData& rec, const std::vector<ZyGePoint3d>& expected,
+                  const ZyGeImpCurve3d& a, const ZyGeImpCurve3d& b, const TestFrame& frame) {
+  const ZyGeTol near = within(1e-8 * frame.k);
+  EXPECT_EQ(rec.numOverlap(), 0);
+  ASSERT_EQ(rec.numIntPoints(), static_cast<int>(expected.size()));
+  for (const ZyGePoint3d& e : expected) {
+    int hits = 0;
+    for (int i = 0; i < rec.numIntPoints(); ++i)
+      if (rec.intPnt(i).isEqualTo(frame.map(e), near)) ++hits;
+    EXPECT_EQ(hits, 1) << e.x << ", " << e.y;
+  }
+  for (int i = 0; i < rec.numIntPoints(); ++i) {
+    double p1 = 0.0, p2 = 0.0;
+    rec.getIntParams(i, p1, p2);
+    EXPECT_TRUE(a.evalPoint(p1).isEqualTo(rec.intPnt(i), near));
+    EXPECT_TRUE(b.evalPoint(p2).isEqualTo(rec.intPnt(i), near));
+  }
+}
+
+}  // namespace
+
+TEST(NurbIntersect, ManyBreaksAgainstLinesAsBruteForce) {
+  const std::vector<ZyGePoint3d> v = lissajousVertices(121);
+  struct LineRow {
+    const char* name;
+    ZyGePoint3d a, b;
+    bool belowBounded, aboveBounded;
+  };
+  const LineRow rows[] = {
+      {"segment across", {-2, -0.5, 0}, {2, 0.7, 0}, true, true},
+      {"short segment inside", {-0.31, -0.2, 0}, {0.27, 0.13, 0}, true, true},
+      {"unbounded line", {-0.4, -0.05, 0}, {0.3, 0.11, 0}, false, false},
+      {"ray", {0.05, 0.02, 0}, {0.6, 0.9, 0}, true, false},
+      {"line missing the curve", {-5, 1.5, 0}, {5, 1.6, 0}, false, false},
+      {"segment beside the curve", {1.2, -1, 0}, {1.3, 1, 0}, true, true},
+  };
+  for (const TestFrame& frame : similarityFrames()) {
+    BrokenNurb c = makeBrokenPolygon(v);
+    c.transformBy(frame.m);
+    const ZyGeVector3d normal = frame.map(ZyGeVector3d(0, 0, 1)).normal();
+    ZyGeTol tol;
+    tol.pointTol = 1e-10 * frame.k;
+    for (const LineRow& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + " / " + frame.name);
+      // Closed form on the untransformed legs; the line's parameter u runs
+      // from a (0) to b (1) and beyond on its open sides.
+      std::vector<ZyGePoint3d> expected;
+      const double uLo = row.belowBounded ? 0.0 : -HUGE_VAL;
+      const double uHi = row.aboveBounded ? 1.0 : HUGE_VAL;
+      for (size_t i = 0; i + 1 < v.size(); ++i) {
+        double s = 0.0, u = 0.0;
+        if (crossing(v[i], v[i + 1], row.a, row.b, uLo, uHi, s, u))
+          addOnce(expected, v[i] + (v[i + 1] - v[i]) * s);
+      }
+      const ZyGePoint3d a = frame.map(row.a), b = frame.map(row.b);
+      const ZyGeImpLinearEnt3d line(a, b - a, row.belowBounded, row.aboveBounded);
+      for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(order == 0 ? "nurbs first" : "line first");
+        ZyGeCurveIntData rec;
+        if (order == 0) {
+          static_cast<void>(c.intersectWith(line, normal, rec, tol));
+          expectPoints(rec, expected, c, line, frame);
+        } else {
+          static_cast<void>(line.intersectWith(c, normal, rec, tol));
+          expectPoints(rec, expected, line, c, frame);
+        }
+      }
+    }
+  }
+}
+
+TEST(NurbIntersect, ManyBreaksAgainstItselfAsBruteForce) {
+  // The Lissajous figure crosses itself; a fold-back (a leg running back
+  // along its neighbour) and a needle (neighbours at a small angle) are
+  // spliced in: the first overlaps, the second meets only at its break.
+  std::vector<ZyGePoint3d> v = lissajousVertices(121);
+  for (const TestFrame& frame : similarityFrames()) {
+    SCOPED_TRACE(frame.name);
+    BrokenNurb c = makeBrokenPolygon(v);
+    c.transformBy(frame.m);
+    const ZyGeVector3d normal = frame.map(ZyGeVector3d(0, 0, 1)).normal();
+    ZyGeTol tol;
+    tol.pointTol = 1e-10 * frame.k;
+    std::vector<ZyGePoint3d> expected;
+    const int n = static_cast<int>(v.size()) - 1;
+    for (int i = 0; i < n; ++i) {
+      for (int j = i + 2; j < n; ++j) {
+        double s = 0.0, u = 0.0;
+        if (crossing(v[i], v[i + 1], v[j], v[j + 1], 0.0, 1.0, s, u))
+          addOnce(expected, v[i] + (v[i + 1] - v[i]) * s);
+      }
+    }
+    ASSERT_GE(expected.size(), 3u);
+    ZyGeCurveIntData rec;
+    EXPECT_TRUE(c.intersectWith(c, normal, rec, tol));
+    expectPoints(rec, expected, c, c, frame);
+  }
+  for (const TestFrame& frame : similarityFrames()) {
+    SCOPED_TRACE(std::string("fold-back and needle / ") + frame.name);
+    // (0,0) -> (2,0) -> (1,0) folds back over [1, 2] x 0; then up to
+    // (1, 1), a needle to (3, 1.001) and back to (1, 1.002).
+    const std::vector<ZyGePoint3d> w = {{0, 0, 0}, {2, 0, 0},     {1, 0, 0},
+                                        {1, 1, 0}, {3, 1.001, 0}, {1, 1.002, 0}};
+    BrokenNurb c = makeBrokenPolygon(w);
+    c.transformBy(frame.m);
+    ZyGeTol tol;
+    tol.pointTol = 1e-10 * frame.k;
+    ZyGeCurveIntData rec;
+    static_cast<void>(c.intersectWith(c, frame.map(ZyGeVector3d(0, 0, 1)).normal(), rec, tol));
+    EXPECT_EQ(rec.numIntPoints(), 0);
+    ASSERT_EQ(rec.numOverlap(), 1);
+    ZyGeImpInterval r1, r2;
+    ZyGePoint3d s, e;
+    bool same = true;
+    rec.getOverlap(0, r1, r2, s, e, same);
+    const ZyGeTol near = within(1e-8 * frame.k);
+    const bool ends = (s.isEqualTo(frame.map(ZyGePoint3d(1, 0, 0)), near) &&
+                       e.isEqualTo(frame.map(ZyGePoint3d(2, 0, 0)), near)) ||
+                      (e.isEqualTo(frame.map(ZyGePoint3d(1, 0, 0)), near) &&
+                       s.isEqualTo(frame.map(ZyGePoint3d(2, 0, 0)), near));
+    EXPECT_TRUE(ends);
+  }
+}
+
+// A curved partner is boxed stretch by stretch: the 121-vertex figure
+// against circles (one through the middle, one off to the side, one small
+// about a crossing) gives every closed-form leg/circle crossing once.
+TEST(NurbIntersect, ManyBreaksAgainstCirclesAsBruteForce) {
+  const std::vector<ZyGePoint3d> v = lissajousVertices(121);
+  struct CircleRow {
+    double cx, cy, r;
+  };
+  const CircleRow rows[] = {{0.03, 0.02, 0.5}, {0.9, 0.6, 0.35}, {0.0, 0.0, 0.07}};
+  for (const TestFrame& frame : similarityFrames()) {
+    BrokenNurb c = makeBrokenPolygon(v);
+    c.transformBy(frame.m);
+    const ZyGeVector3d normal = frame.map(ZyGeVector3d(0, 0, 1)).normal();
+    ZyGeTol tol;
+    tol.pointTol = 1e-10 * frame.k;
+    for (const CircleRow& row : rows) {
+      SCOPED_TRACE(std::string(frame.name) + " / r " + std::to_string(row.r));
+      // |p + s d - m|^2 = r^2 per leg, roots inside the leg.
+      std::vector<ZyGePoint3d> expected;
+      for (size_t i = 0; i + 1 < v.size(); ++i) {
+        const ZyGeVector3d d = v[i + 1] - v[i];
+        const ZyGeVector3d f = v[i] - ZyGePoint3d(row.cx, row.cy, 0);
+        const double a = d.dotProduct(d), b = 2.0 * f.dotProduct(d);
+        const double cc = f.dotProduct(f) - row.r * row.r;
+        const double disc = b * b - 4.0 * a * cc;
+        if (disc < 0.0) continue;
+        for (double sg : {-1.0, 1.0}) {
+          const double s = (-b + sg * std::sqrt(disc)) / (2.0 * a);
+          if (s >= 0.0 && s <= 1.0) addOnce(expected, v[i] + d * s);
+        }
+      }
+      const ZyGeImpEllipArc3d circle(frame.map(ZyGePoint3d(row.cx, row.cy, 0)), normal,
+                                     row.r * frame.k);
+      for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(order == 0 ? "nurbs first" : "circle first");
+        ZyGeCurveIntData rec;
+        if (order == 0) {
+          static_cast<void>(c.intersectWith(circle, normal, rec, tol));
+          expectPoints(rec, expected, c, circle, frame);
+        } else {
+          static_cast<void>(circle.intersectWith(c, normal, rec, tol));
+          expectPoints(rec, expected, circle, c, frame);
+        }
+      }
     }
   }
 }

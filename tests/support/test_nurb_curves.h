@@ -13,11 +13,17 @@
 //   makeNurbKinkedCubic - two cubic spans on seven control points over
 //                     [0, 2], knot 1 triple: the spans meet at point 3 with
 //                     the tangents of legs 2-3 and 3-4 (a corner unless
-//                     they are parallel).
+//                     they are parallel);
+//   BrokenNurb       - a NURBS that reports given parameters as first-
+//                     derivative jumps (so cutting at breaks is seen
+//                     whatever the class itself reports);
+//   makeBrokenPolygon - a degree-1 curve through the vertices, knots 0..n-1,
+//                     every inner vertex reported as a break.
 #ifndef ZYGE_TESTS_SUPPORT_TEST_NURB_CURVES_H
 #define ZYGE_TESTS_SUPPORT_TEST_NURB_CURVES_H
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "test_data.h"
@@ -103,6 +109,35 @@ inline ZyGeImpNurbCurve3d makeNurbKinkedCubic(const std::vector<ZyGePoint3d>& po
       3, ZyGeKnotVector(nurbcurves::doubles({0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}), 1e-9),
       nurbcurves::placedPoints(points, 1.0, ZyGePoint3d::kOrigin), nullptr);
   return defined ? c : ZyGeImpNurbCurve3d();
+}
+
+class BrokenNurb : public ZyGeImpNurbCurve3d {
+ public:
+  BrokenNurb(const ZyGeImpNurbCurve3d& curve, std::vector<double> breaks)
+      : ZyGeImpNurbCurve3d(curve), m_breaks(std::move(breaks)) {}
+  bool getParamsOfC1Discontinuity(ZyArray<double>& params, const ZyGeTol&) const override {
+    for (double t : m_breaks) params.append(t);
+    return !m_breaks.empty();
+  }
+
+ private:
+  std::vector<double> m_breaks;
+};
+
+inline BrokenNurb makeBrokenPolygon(const std::vector<ZyGePoint3d>& v) {
+  ZyArray<double> knots;
+  ZyArray<ZyGePoint3d> cps;
+  std::vector<double> breaks;
+  const int n = static_cast<int>(v.size());
+  knots.append(0.0);
+  for (int i = 0; i < n; ++i) {
+    knots.append(i);
+    cps.append(v[i]);
+    if (i > 0 && i + 1 < n) breaks.push_back(i);
+  }
+  knots.append(n - 1.0);
+  return BrokenNurb(ZyGeImpNurbCurve3d(1, ZyGeKnotVector(knots, 1e-9), cps, nullptr, false),
+                    breaks);
 }
 
 #endif
