@@ -49,12 +49,12 @@ constexpr int kAcceptAllSamples = 1000;
 // microseconds, so a search ends within about a fifth of a second. Samples: every refinement adds
 // to the lists of the curves' sample data (2 x dim doubles and the list's
 // links, about 80 bytes each). A sample costs one evaluation with its first
-// derivative, microseconds for a curve built on others (an offset of a
-// composite): 100,000 new samples, some 8 MB, keep such a search within
-// that fifth of a second too; a genuine search needs some hundred samples
-// per crossing.
+// derivative, up to some 4 microseconds for a curve built on others (an
+// offset of a composite of NURBS pieces): 50,000 new samples, some 4 MB,
+// keep such a search within that fifth of a second too; a genuine search
+// needs some hundred samples per crossing.
 constexpr long kMaxSearchVisits = 10000;
-constexpr int kMaxSearchSamples = 100000;
+constexpr int kMaxSearchSamples = 50000;
 
 // An open side of a line is searched out to this distance from the line's
 // base point (in model units, whatever the length of its direction).
