@@ -3,6 +3,8 @@
 // inverse by Newton steps on the arc length with bracket halving.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 
 #include "nm_func.h"
 #include "zyge_curve_length.h"
@@ -10,6 +12,7 @@
 #include "zyge_imp_point.h"
 #include "zyge_interval.h"
 #include "zyge_knot_vector.h"
+#include "zyge_nurb_eval.h"
 #include "zyge_util.h"
 
 namespace {
@@ -134,6 +137,138 @@ double spanPiece(const NmFunc& speed, double a, double b, double tol, int depth)
          spanPiece(speed, m, b, 0.5 * tol, depth + 1);
 }
 
+// ---- Polynomial spans ---------------------------------------------------------------
+
+// On a span of a non-rational curve C' is a polynomial: from the span's power
+// basis about its midpoint (a_j = C^(j)(t0) / j!) the speed costs one Horner
+// pass per coordinate and a square root, a fraction of a cursor evaluation.
+// About the midpoint the monomials stay below (h / 2)^j on the span, so the
+// basis is as well conditioned as de Boor's derivative for the degrees the
+// power basis is kept for.
+struct SpanSpeed {
+  double b[3][ZyGeEvalDataNurbCrv::kMaxPowerBasisDegree];  // C' coefficients about origin
+  int degree = 0;                                          // of C'
+  double origin = 0.0;
+
+  double operator()(double t) const {
+    if (tBudget.active) --tBudget.left;
+    const double s = t - origin;
+    double v[3];
+    for (int c = 0; c < 3; ++c) {
+      double x = b[c][degree];
+      for (int j = degree - 1; j >= 0; --j) x = x * s + b[c][j];
+      v[c] = x;
+    }
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  }
+};
+
+// Loads the span [k0, k1] into e and its speed polynomial into out; false
+// when the curve locates another span there (knots closer than their
+// tolerance), and the caller integrates through the cursor instead.
+bool loadSpanSpeed(const ZyGeImpNurbCurve3d& c, ZyGeEvalDataNurbCrv& e, double k0, double k1,
+                   SpanSpeed& out) {
+  const double mid = 0.5 * (k0 + k1);
+  if (!c.setCurrentData(mid, e)) return false;
+  const ZyGeInterval& iv = e.spanInterval();
+  const double eps = c.knots().tolerance();
+  if (!(std::fabs(iv.lowerBound() - k0) <= eps && std::fabs(iv.upperBound() - k1) <= eps)) {
+    return false;
+  }
+  e.evalPowerBasis(mid);
+  const int p = c.degree();
+  out.degree = p - 1;
+  out.origin = e.powerBasisOrigin();
+  for (int d = 0; d < 3; ++d) {
+    int degree = 0;
+    double* a = nullptr;
+    e.getCoordPolynomial(d, degree, a);
+    if (a == nullptr || degree != p) return false;
+    for (int j = 0; j < p; ++j) out.b[d][j] = (j + 1) * a[j + 1];
+  }
+  return true;
+}
+
+// 15-point Gauss-Kronrod rule on [-1, 1] with its embedded 7-point Gauss
+// rule (the Gauss nodes are the odd entries of kKronrodX; the last entry is
+// the centre).
+constexpr double kKronrodX[8] = {
+    0.991455371120812639206854697526329, 0.949107912342758524526189684047851,
+    0.864864423359769072789712788640926, 0.741531185599394439863864773280788,
+    0.586087235467691130294144845693013, 0.405845151377397166906606412076961,
+    0.207784955007898467600689403773245, 0.0};
+constexpr double kKronrodW[8] = {
+    0.022935322010529224963732008058970, 0.063092092629978553290700663189204,
+    0.104790010322250183839876322541518, 0.140653259715525918745189590510238,
+    0.169004726639267902826583426891523, 0.190350578064785409913256402421014,
+    0.204432940075298892414161999234649, 0.209482141084727828012999174891714};
+constexpr double kGauss7W[4] = {
+    0.129484966168869693270611432679082, 0.279705391489276667901467771423780,
+    0.381830050505118944950369775488975, 0.417959183673469387755102040816327};
+constexpr int kKronrodPoints = 15;
+
+struct KronrodPair {
+  double kronrod;
+  double gauss;
+};
+
+KronrodPair kronrod15(const SpanSpeed& f, double a, double b) {
+  const double h = 0.5 * (b - a), c = 0.5 * (a + b);
+  const double fc = f(c);
+  double k = kKronrodW[7] * fc, g = kGauss7W[3] * fc;
+  for (int j = 0; j < 7; ++j) {
+    const double v = f(c - h * kKronrodX[j]) + f(c + h * kKronrodX[j]);
+    k += kKronrodW[j] * v;
+    if (j % 2 == 1) g += kGauss7W[j / 2] * v;
+  }
+  return {h * k, h * g};
+}
+
+// How far a polynomial span is halved, and how many speed evaluations it
+// may spend. A smooth span settles on the whole span or its halves (15 or
+// 45 evaluations). Where the curve stops inside the span |C'| has a kink
+// that no rule settles relative to the tiny length around it: halving
+// confines it to a piece of 2^-30 of the span, whose remaining error (the
+// square of its width times |C''|) is far below any tolerance, for some
+// 30 x 30 evaluations. The cap ends a span whose speed is rounding noise
+// (control points coinciding but for the last bits), which never agrees
+// with itself.
+constexpr int kKronrodDepth = 30;
+constexpr long kKronrodEvaluations = 15L * 512;
+// Relative accuracy the rounding of a 15-term sum of positive speeds still
+// resolves: a tolerance below it is met as well as the arithmetic allows
+// instead of halving to the caps.
+constexpr double kRoundingFloor = 64.0 * 2.220446049250313e-16;
+
+// The length of [a, b] inside one polynomial span to tol relative to the
+// length of [a, b]. |Kronrod - Gauss| estimates the error of the 7-point
+// rule; the 15-point rule (exact to degree 22 where the Gauss rule is to 13)
+// is far more accurate on any piece where the speed is smooth, so the
+// estimate is a safe bound for the answer taken. Each piece meets tol
+// relative to its own length, so the pieces of a span, and the spans of the
+// range, add up to tol relative to the whole.
+double kronrodPiece(const SpanSpeed& f, double a, double b, const KronrodPair& est, double tol,
+                    int depth, long& left) {
+  const double err = std::fabs(est.kronrod - est.gauss);
+  if (!std::isfinite(est.kronrod) || err <= tol * std::fabs(est.kronrod) ||
+      depth >= kKronrodDepth || left < 2 * kKronrodPoints || budgetSpent()) {
+    return est.kronrod;
+  }
+  const double m = 0.5 * (a + b);
+  if (!(m > a && m < b)) return est.kronrod;
+  left -= 2 * kKronrodPoints;
+  const KronrodPair l = kronrod15(f, a, m);
+  const KronrodPair r = kronrod15(f, m, b);
+  return kronrodPiece(f, a, m, l, tol, depth + 1, left) +
+         kronrodPiece(f, m, b, r, tol, depth + 1, left);
+}
+
+double polynomialSpanLength(const SpanSpeed& f, double a, double b, double tol) {
+  if (budgetSpent()) return kronrod15(f, a, b).kronrod;
+  long left = kKronrodEvaluations - kKronrodPoints;
+  return kronrodPiece(f, a, b, kronrod15(f, a, b), std::max(tol, kRoundingFloor), 0, left);
+}
+
 // The knot-span walk over [from, to] (either order) inside the knots.
 double spanLength(const ZyGeImpNurbCurve3d& c, const ZyArray<double>& weights, double from,
                   double to, double tol) {
@@ -154,6 +289,16 @@ double spanLength(const ZyGeImpNurbCurve3d& c, const ZyArray<double>& weights, d
     rN = weights[m - 1] / weights[m - 2];
     if (!(rN <= kTinyWeightRatio && k[n - 1] - kRaceReach * rN <= to)) rN = 1.0;
   }
+  // Non-rational spans of a degree the power basis is kept for integrate
+  // their speed polynomial (one evaluator, reloaded per span).
+  std::unique_ptr<ZyGeEvalDataNurbCrv> poly;
+  if (!c.isRational() && c.order() - 1 <= ZyGeEvalDataNurbCrv::kMaxPowerBasisDegree &&
+      c.degree() >= 1) {
+    poly.reset(new (std::nothrow) ZyGeEvalDataNurbCrv(3, c.order(), c.isPeriodic(), false));
+    if (poly != nullptr && !poly->isUsable()) poly.reset();
+  }
+  SpanSpeed spanSpeed;
+
   const int startSpan = r0 < kTinyWeightRatio ? k.multiplicityAt(0) - 1 : -1;
   const int endSpan = rN < kTinyWeightRatio ? n - 1 - k.multiplicityAt(n - 1) : -1;
 
@@ -179,6 +324,10 @@ double spanLength(const ZyGeImpNurbCurve3d& c, const ZyArray<double>& weights, d
       }
     } else if (i == endSpan) {
       speed.simpsonAdapt(a, b, rN, 1, r, kSimpsonLevels, tol);
+    } else if (poly != nullptr && loadSpanSpeed(c, *poly, k0, k1, spanSpeed)) {
+      // The span's own polynomial holds up to its end knot: no node needs
+      // to keep off it.
+      r = polynomialSpanLength(spanSpeed, a, b, tol);
     } else if (k1 > hi) {
       r = spanPiece(speed, a, hi, spanTol(speed, a, hi, tol), 0);
     } else {

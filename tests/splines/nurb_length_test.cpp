@@ -4,6 +4,7 @@
 // through paramAtLength; tables also run translated and scaled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -175,6 +176,119 @@ TEST(NurbLength, ToleranceIsMetForTheWholeLength) {
       for (double tol : {1e-6, 1e-8, 1e-10, 1e-12, 1e-13}) {
         EXPECT_LE(std::fabs(curve.length(c.a, c.b, tol) - ref), tol * ref)
             << c.name << " scale " << f.scale << " tol " << tol;
+      }
+    }
+  }
+}
+
+// Non-rational spans integrate their own speed polynomial with an embedded
+// Gauss-Kronrod pair. Against references independent of that path: the
+// chord of a straight multi-span cubic (speed varying, uneven knots, a
+// double knot where C'' jumps), and a long double Gauss rule on 200 panels
+// per span of the cursor's speed for a 50-span wavy cubic, uneven quintic
+// and degree-7 curves and a cubic with a cusp (split at the cusp, where the
+// speed has a kink). Full and cut ranges, translated and scaled, tolerances
+// 1e-6 to 1e-13. Catches a rule trusted without its error estimate (the
+// quintic and the cusp miss by orders), a span polynomial about the wrong
+// origin or with a mis-scaled coefficient, a cut range integrated over the
+// whole span, and a kink that halves without end (the call would not
+// return).
+TEST(NurbLength, PolynomialSpansMeetTheTolerance) {
+  struct Case {
+    const char* name;
+    int degree;
+    std::vector<double> knots;
+    std::vector<P3> points;
+    std::vector<double> kinks;  // parameters the reference splits at
+    double chord;               // closed-form length per unit scale, or 0
+  };
+  std::vector<Case> cases;
+  {
+    Case wavy50{"wavy 50 spans", 3, {0, 0, 0, 0}, {}, {}, 0.0};
+    for (int i = 1; i < 50; ++i) wavy50.knots.push_back(i);
+    wavy50.knots.insert(wavy50.knots.end(), 4, 50.0);
+    for (int i = 0; i < 53; ++i) {
+      wavy50.points.push_back(
+          P3(i, 2.0 * std::sin(0.7 * i) + 0.3 * std::cos(2.1 * i), 0.5 * std::sin(0.3 * i)));
+    }
+    cases.push_back(wavy50);
+  }
+  cases.push_back({"straight, double knot",
+                   3,
+                   {0, 0, 0, 0, 0.4, 1.5, 1.5, 3, 3, 3, 3},
+                   {{0, 0, 0},
+                    {0.1, 0.2, 0.3},
+                    {0.5, 1, 1.5},
+                    {0.6, 1.2, 1.8},
+                    {2, 4, 6},
+                    {2.2, 4.4, 6.6},
+                    {3, 6, 9}},
+                   {},
+                   std::sqrt(126.0)});
+  cases.push_back({"quintic, uneven",
+                   5,
+                   {0, 0, 0, 0, 0, 0, 0.3, 1.7, 2, 2, 2, 2, 2, 2},
+                   {{0, 0, 0},
+                    {1, 3, -1},
+                    {2, -3, 2},
+                    {3, 4, 0},
+                    {4, -4, -2},
+                    {5, 3, 1},
+                    {6, -2, 0},
+                    {7, 0, 0}},
+                   {},
+                   0.0});
+  cases.push_back({"degree 7, one span",
+                   7,
+                   {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1},
+                   {{0, 0, 0},
+                    {3, 5, 0},
+                    {-2, 6, 1},
+                    {4, -5, 2},
+                    {-3, -4, 0},
+                    {5, 2, -1},
+                    {0, 3, 0},
+                    {2, 0, 0}},
+                   {},
+                   0.0});
+  // C'(1/2) = 0: a cusp inside the only span.
+  cases.push_back({"cusp",
+                   3,
+                   {0, 0, 0, 0, 1, 1, 1, 1},
+                   {{0, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 0}},
+                   {0.5},
+                   0.0});
+  for (const Case& c : cases) {
+    for (const Frame& f : kFrames) {
+      const ZyGeImpNurbCurve3d curve = make(c.degree, c.knots, place(c.points, f));
+      ZyGeImpPointOnCurve3d cursor(curve, true);
+      const auto speed = [&cursor](long double t) -> long double {
+        return cursor.deriv(1, static_cast<double>(t)).length();
+      };
+      // The reference over [a, b]: per span, split at the kinks.
+      const auto reference = [&](double a, double b) {
+        std::vector<double> cuts(c.knots.begin(), c.knots.end());
+        cuts.insert(cuts.end(), c.kinks.begin(), c.kinks.end());
+        cuts.push_back(a);
+        cuts.push_back(b);
+        std::sort(cuts.begin(), cuts.end());
+        long double sum = 0.0L;
+        for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+          const double lo = std::max(a, cuts[i]), hi = std::min(b, cuts[i + 1]);
+          if (hi > lo) sum += referenceIntegral(speed, lo, hi, 200);
+        }
+        return static_cast<double>(sum);
+      };
+      const double t0 = c.knots.front(), t1 = c.knots.back();
+      const double cuts[2][2] = {{t0, t1}, {t0 + 0.13 * (t1 - t0), t1 - 0.31 * (t1 - t0)}};
+      for (const auto& range : cuts) {
+        const double ref = c.chord > 0.0 && range[0] == t0 && range[1] == t1
+                               ? c.chord * f.scale
+                               : reference(range[0], range[1]);
+        for (double tol : {1e-6, 1e-8, 1e-10, 1e-12, 1e-13}) {
+          EXPECT_LE(std::fabs(curve.length(range[0], range[1], tol) - ref), tol * ref)
+              << c.name << " scale " << f.scale << " from " << range[0] << " tol " << tol;
+        }
       }
     }
   }
