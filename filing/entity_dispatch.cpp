@@ -28,10 +28,7 @@ thread_local int tNestingDepth = 0;
 NestingGuard::NestingGuard() noexcept : m_tooDeep(++tNestingDepth > ZyGeFileIO::kMaxNestingDepth) {}
 NestingGuard::~NestingGuard() { --tNestingDepth; }
 
-// The kinds the library has a record for. The cubic spline kinds are filed
-// by the library too once their handle has its fit-point members; until
-// then they are refused as not filed rather than handed to the host, which
-// does not file them either.
+// The kinds the library has a record for.
 bool isLibraryKind2d(ZyGe::EntityId id) noexcept {
   switch (id) {
     case ZyGe::kPosition2d:
@@ -43,6 +40,7 @@ bool isLibraryKind2d(ZyGe::EntityId id) noexcept {
     case ZyGe::kRay2d:
     case ZyGe::kPolyline2d:
     case ZyGe::kNurbCurve2d:
+    case ZyGe::kCubicSplineCurve2d:
     case ZyGe::kCurveCurveInt2d:
     case ZyGe::kBoundBlock2d:
     case ZyGe::kCompositeCurve2d:
@@ -68,6 +66,7 @@ bool isLibraryKind3d(ZyGe::EntityId id) noexcept {
     case ZyGe::kPolyline3d:
     case ZyGe::kAugPolyline3d:
     case ZyGe::kNurbCurve3d:
+    case ZyGe::kCubicSplineCurve3d:
     case ZyGe::kCurveCurveInt3d:
     case ZyGe::kBoundBlock3d:
     case ZyGe::kCompositeCurve3d:
@@ -77,19 +76,6 @@ bool isLibraryKind3d(ZyGe::EntityId id) noexcept {
       return false;
   }
 }
-
-namespace {
-// Library kinds whose handles are still to come.
-bool isPendingKind(ZyGe::EntityId id) noexcept {
-  switch (id) {
-    case ZyGe::kCubicSplineCurve2d:
-    case ZyGe::kCubicSplineCurve3d:
-      return true;
-    default:
-      return false;
-  }
-}
-}  // namespace
 
 void destroyHandle(ZyGeEntity2d* h) noexcept {
   if (h == nullptr) return;
@@ -120,6 +106,9 @@ void destroyHandle(ZyGeEntity2d* h) noexcept {
       return;
     case ZyGe::kNurbCurve2d:
       delete static_cast<ZyGeNurbCurve2d*>(h);
+      return;
+    case ZyGe::kCubicSplineCurve2d:
+      delete static_cast<ZyGeCubicSplineCurve2d*>(h);
       return;
     case ZyGe::kCurveCurveInt2d:
       delete static_cast<ZyGeCurveCurveInt2d*>(h);
@@ -181,6 +170,9 @@ void destroyHandle(ZyGeEntity3d* h) noexcept {
     case ZyGe::kNurbCurve3d:
       delete static_cast<ZyGeNurbCurve3d*>(h);
       return;
+    case ZyGe::kCubicSplineCurve3d:
+      delete static_cast<ZyGeCubicSplineCurve3d*>(h);
+      return;
     case ZyGe::kCurveCurveInt3d:
       delete static_cast<ZyGeCurveCurveInt3d*>(h);
       return;
@@ -240,6 +232,8 @@ int ZyGeFileIO::writeZyGeEntity2d(ZyGeFiler* f, const ZyGeEntity2d& e, const ZyP
       return outFields(f, static_cast<const ZyGePolyline2d&>(e), v);
     case ZyGe::kNurbCurve2d:
       return outFields(f, static_cast<const ZyGeNurbCurve2d&>(e), v);
+    case ZyGe::kCubicSplineCurve2d:
+      return outFields(f, static_cast<const ZyGeCubicSplineCurve2d&>(e), v);
     case ZyGe::kCurveCurveInt2d:
       return outFields(f, static_cast<const ZyGeCurveCurveInt2d&>(e), v);
     case ZyGe::kBoundBlock2d:
@@ -251,7 +245,7 @@ int ZyGeFileIO::writeZyGeEntity2d(ZyGeFiler* f, const ZyGeEntity2d& e, const ZyP
     default:
       break;
   }
-  if (zyge_filing::isPendingKind(id) || ZyGeFileIOService::m_pHost == nullptr) {
+  if (ZyGeFileIOService::m_pHost == nullptr) {
     return kStatusNotFiled;
   }
   return ZyGeFileIOService::m_pHost->writeZyGeEntity2d(f, e, v);
@@ -286,6 +280,8 @@ int ZyGeFileIO::writeZyGeEntity3d(ZyGeFiler* f, const ZyGeEntity3d& e, const ZyP
       return outFields(f, static_cast<const ZyGeAugPolyline3d&>(e), v);
     case ZyGe::kNurbCurve3d:
       return outFields(f, static_cast<const ZyGeNurbCurve3d&>(e), v);
+    case ZyGe::kCubicSplineCurve3d:
+      return outFields(f, static_cast<const ZyGeCubicSplineCurve3d&>(e), v);
     case ZyGe::kCurveCurveInt3d:
       return outFields(f, static_cast<const ZyGeCurveCurveInt3d&>(e), v);
     case ZyGe::kBoundBlock3d:
@@ -297,7 +293,7 @@ int ZyGeFileIO::writeZyGeEntity3d(ZyGeFiler* f, const ZyGeEntity3d& e, const ZyP
     default:
       break;
   }
-  if (zyge_filing::isPendingKind(id) || ZyGeFileIOService::m_pHost == nullptr) {
+  if (ZyGeFileIOService::m_pHost == nullptr) {
     return kStatusNotFiled;
   }
   return ZyGeFileIOService::m_pHost->writeZyGeEntity3d(f, e, v);
@@ -324,6 +320,8 @@ int ZyGeFileIO::readZyGeEntity2d(ZyGeFiler* f, ZyGeEntity2d*& out, ZyGe::EntityI
       return readNew<ZyGePolyline2d>(f, out, v);
     case ZyGe::kNurbCurve2d:
       return readNew<ZyGeNurbCurve2d>(f, out, v);
+    case ZyGe::kCubicSplineCurve2d:
+      return readNew<ZyGeCubicSplineCurve2d>(f, out, v);
     case ZyGe::kCurveCurveInt2d:
       return readNew<ZyGeCurveCurveInt2d>(f, out, v);
     case ZyGe::kBoundBlock2d:
@@ -338,7 +336,7 @@ int ZyGeFileIO::readZyGeEntity2d(ZyGeFiler* f, ZyGeEntity2d*& out, ZyGe::EntityI
     default:
       break;
   }
-  if (zyge_filing::isPendingKind(id) || ZyGeFileIOService::m_pHost == nullptr) {
+  if (ZyGeFileIOService::m_pHost == nullptr) {
     return kStatusNotFiled;
   }
   return ZyGeFileIOService::m_pHost->readZyGeEntity2d(f, out, id, v);
@@ -373,6 +371,8 @@ int ZyGeFileIO::readZyGeEntity3d(ZyGeFiler* f, ZyGeEntity3d*& out, ZyGe::EntityI
       return readNew<ZyGeAugPolyline3d>(f, out, v);
     case ZyGe::kNurbCurve3d:
       return readNew<ZyGeNurbCurve3d>(f, out, v);
+    case ZyGe::kCubicSplineCurve3d:
+      return readNew<ZyGeCubicSplineCurve3d>(f, out, v);
     case ZyGe::kCurveCurveInt3d:
       return readNew<ZyGeCurveCurveInt3d>(f, out, v);
     case ZyGe::kBoundBlock3d:
@@ -384,7 +384,7 @@ int ZyGeFileIO::readZyGeEntity3d(ZyGeFiler* f, ZyGeEntity3d*& out, ZyGe::EntityI
     default:
       break;
   }
-  if (zyge_filing::isPendingKind(id) || ZyGeFileIOService::m_pHost == nullptr) {
+  if (ZyGeFileIOService::m_pHost == nullptr) {
     return kStatusNotFiled;
   }
   return ZyGeFileIOService::m_pHost->readZyGeEntity3d(f, out, id, v);
@@ -457,6 +457,7 @@ ZYGE_DRAWING_RECORDS(ZyGeRay2d)
 ZYGE_DRAWING_RECORDS(ZyGeCircArc2d)
 ZYGE_DRAWING_RECORDS(ZyGeEllipArc2d)
 ZYGE_DRAWING_RECORDS(ZyGeNurbCurve2d)
+ZYGE_DRAWING_RECORDS(ZyGeCubicSplineCurve2d)
 ZYGE_DRAWING_RECORDS(ZyGePolyline2d)
 ZYGE_DRAWING_RECORDS(ZyGeBoundBlock2d)
 ZYGE_DRAWING_RECORDS(ZyGePointOnCurve2d)
@@ -468,6 +469,7 @@ ZYGE_DRAWING_RECORDS(ZyGeLineSeg3d)
 ZYGE_DRAWING_RECORDS(ZyGeCircArc3d)
 ZYGE_DRAWING_RECORDS(ZyGeEllipArc3d)
 ZYGE_DRAWING_RECORDS(ZyGeNurbCurve3d)
+ZYGE_DRAWING_RECORDS(ZyGeCubicSplineCurve3d)
 ZYGE_DRAWING_RECORDS(ZyGePolyline3d)
 ZYGE_DRAWING_RECORDS(ZyGeAugPolyline3d)
 ZYGE_DRAWING_RECORDS(ZyGePlane)

@@ -18,6 +18,7 @@
 #include "zyge_bound_handles.h"
 #include "zyge_composite_handles.h"
 #include "zyge_filer.h"
+#include "zyge_imp_fit_data.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_interval.h"
 #include "zyge_knot_vector.h"
@@ -796,6 +797,123 @@ int ZyGeFileIO::outFields(ZyGeFiler* f, const ZyGeNurbCurve3d& x, const ZyPemvoV
 }
 int ZyGeFileIO::inFields(ZyGeFiler* f, ZyGeNurbCurve3d& x, const ZyPemvoVersion& v) {
   return readNurb<ZyGeNurbCurve3d, ZyGePoint3d>(f, x, v);
+}
+
+// ---- Cubic splines --------------------------------------------------------------------------
+
+namespace {
+
+// The fit data behind a cubic spline handle; null without.
+const ZyGeImpFitData3d* fitDataOf(const ZyGeImpEntity3d* imp) {
+  if (imp == nullptr || isInPreInitState(const_cast<ZyGeImpEntity3d*>(imp)) ||
+      !imp->isKindOf(ZyGe::kNurbCurve3d, false)) {
+    return nullptr;
+  }
+  return static_cast<const ZyGeImpNurbCurve3d*>(imp)->fitData();
+}
+
+template <class V, class C>
+V firstDerivOf(const C& curve, double t) {
+  ZyArray<V> d;
+  static_cast<void>(curve.evalPoint(t, 1, d));
+  return d.length() > 0 ? d[0] : V();
+}
+
+// Knots, then one fit point and one first derivative per fit knot. The
+// derivative is the fit tangent where the curve has one per point; without
+// (a C2 fit, or end tangents only) it is the curve's own derivative at the
+// fit knot, so that the reader's C1 Hermite cubic through the same points
+// with the same derivatives is the curve again. A cubic without fit data is
+// filed the same way at its distinct knots (exact for a non-rational cubic
+// that is C1 at its knots); one with no domain files no points.
+template <class C, class P, class V>
+int writeCubic(ZyGeFiler* f, const C& x, const ZyPemvoVersion& v) {
+  double period = 0.0;
+  const bool periodic = x.isPeriodic(period);
+  const ZyGeKnotVector& knots = x.knots();
+  const ZyGeImpFitData3d* fit = fitDataOf(x.imp);
+  const int n = fit != nullptr ? x.numFitPoints() : 0;
+  ZyArray<P> points;
+  ZyArray<V> derivs;
+  if (n > 0) {
+    const bool perPoint = fit->hasFitTangents() && fit->numFitTangents() == n;
+    const bool knotPerPoint = fit->knots().length() == n;
+    points = freshArray<P>(n, [&](int i) { return x.fitPointAt(i); });
+    derivs = freshArray<V>(n, [&](int i) {
+      if (perPoint) return x.firstDerivAt(i);
+      return knotPerPoint ? firstDerivOf<V>(x, fit->knotAt(i)) : V();
+    });
+  } else {
+    ZyArray<double> at;
+    knots.getDistinctKnots(at);
+    const int m = at.length() >= 2 ? at.length() : 0;
+    points = freshArray<P>(m, [&](int i) { return x.evalPoint(at[i]); });
+    derivs = freshArray<V>(m, [&](int i) { return firstDerivOf<V>(x, at[i]); });
+  }
+  return putAll(f, v, periodic, knots, points, derivs);
+}
+
+// The fit knots of a record: the knots themselves when there is one per fit
+// point, else the distinct knots of the spline's knot vector (each fit knot
+// appears there once with its multiplicity), which must then be one per fit
+// point. Reading the spline's knots as fit knots directly would give
+// coincident fit knots and non-finite control points.
+bool fitKnotsOf(const ZyGeKnotVector& knots, int n, ZyGeKnotVector& fitKnots) {
+  if (knots.length() == n) {
+    fitKnots = knots;
+  } else {
+    ZyArray<double> distinct;
+    knots.getDistinctKnots(distinct);
+    if (distinct.length() != n) return false;
+    fitKnots = ZyGeKnotVector(distinct, knots.tolerance());
+  }
+  for (int i = 1; i < n; ++i) {
+    if (!(fitKnots[i] > fitKnots[i - 1])) return false;
+  }
+  return true;
+}
+
+// Fit points, derivatives and knots are checked before any curve is built:
+// one derivative per point, all finite, fit knots strictly increasing. A
+// record without fit points reads as the cubic without fit data. Finite
+// data far out can still overflow the control points (a point plus a third
+// of the knot step times the derivative): a curve the interpolation refuses
+// or whose control points are not finite is refused too.
+template <class C, class P, class V>
+int readCubic(ZyGeFiler* f, C& x, const ZyPemvoVersion& v) {
+  bool periodic = false;
+  ZyGeKnotVector knots(ZyGeKnotVector::globalKnotTolerance);
+  ZyArray<P> points;
+  ZyArray<V> derivs;
+  if (const int s = getAll(f, v, periodic, knots, points, derivs)) return s;
+  const int n = points.length();
+  if (derivs.length() != n || n == 1) return kBad;
+  if (!allFinite(knots) || !allFinite(points) || !allFinite(derivs)) return kBad;
+  ZyGeKnotVector fitKnots(knots.tolerance());
+  if (n > 0 && !fitKnotsOf(knots, n, fitKnots)) return kBad;
+  C read(fitKnots, points, derivs, periodic);
+  // Data the interpolation refuses leaves it without control points.
+  if (n > 0 && read.numControlPoints() == 0) return kBad;
+  for (int i = 0; i < read.numControlPoints(); ++i) {
+    if (!finite(read.controlPointAt(i))) return kBad;
+  }
+  x = read;
+  return 0;
+}
+
+}  // namespace
+
+int ZyGeFileIO::outFields(ZyGeFiler* f, const ZyGeCubicSplineCurve2d& x, const ZyPemvoVersion& v) {
+  return writeCubic<ZyGeCubicSplineCurve2d, ZyGePoint2d, ZyGeVector2d>(f, x, v);
+}
+int ZyGeFileIO::inFields(ZyGeFiler* f, ZyGeCubicSplineCurve2d& x, const ZyPemvoVersion& v) {
+  return readCubic<ZyGeCubicSplineCurve2d, ZyGePoint2d, ZyGeVector2d>(f, x, v);
+}
+int ZyGeFileIO::outFields(ZyGeFiler* f, const ZyGeCubicSplineCurve3d& x, const ZyPemvoVersion& v) {
+  return writeCubic<ZyGeCubicSplineCurve3d, ZyGePoint3d, ZyGeVector3d>(f, x, v);
+}
+int ZyGeFileIO::inFields(ZyGeFiler* f, ZyGeCubicSplineCurve3d& x, const ZyPemvoVersion& v) {
+  return readCubic<ZyGeCubicSplineCurve3d, ZyGePoint3d, ZyGeVector3d>(f, x, v);
 }
 
 // ---- Polylines ------------------------------------------------------------------------------

@@ -33,6 +33,8 @@ class ZyGePosition2d;
 class ZyGePosition3d;
 class ZyGeNurbCurve2d;
 class ZyGeNurbCurve3d;
+class ZyGeCubicSplineCurve2d;
+class ZyGeCubicSplineCurve3d;
 class ZyGePolyline2d;
 class ZyGePolyline3d;
 class ZyGeAugPolyline3d;
@@ -233,14 +235,23 @@ class ZYGE_API ZyGeFileIO {
   // (points on curves and surfaces, composites, offsets, intersectors) file
   // each one as its entity id (a long) and its record, through the
   // dispatchers below. Arcs end with the parameter offset of
-  // ZyGeEllipArcParamOffset. Cubic spline curves are not filed yet.
+  // ZyGeEllipArcParamOffset. A cubic spline is filed as its periodic flag,
+  // its knots, its fit points and the first derivative at each fit knot
+  // (its fit tangent where it has one per point, else the curve's own), and
+  // read back as the C1 Hermite cubic through those points with those
+  // derivatives: the same curve, C2 fits included, in that definition. The
+  // fit knots read are the record's knots when there is one per point, else
+  // their distinct values. A cubic without fit data is filed at its
+  // distinct knots, which reproduces a non-rational cubic that is C1 there.
   //
   // A read takes the stream as outside input. It answers kStatusBadRecord
   // for a non-finite value, a nested id of the wrong family (no curve where
   // a curve goes, a 3D entity in a 2D record), nesting deeper than
   // kMaxNestingDepth, a NURBS degree outside 1 to the NURBS maximum, counts
-  // of knots, weights and control points that fit no curve, or a negative
-  // composite count. After a failure every nested handle the record made is
+  // of knots, weights and control points that fit no curve, cubic spline
+  // fit knots that are not one per fit point and strictly increasing (or
+  // fit data whose interpolation is not finite), or a negative composite
+  // count. After a failure every nested handle the record made is
   // deleted and the handle is left as it was, except that a point on a
   // curve or surface keeps a parameter already applied and an arc whose
   // trailing parameter offset fails keeps the rest of its record. After a
@@ -275,6 +286,10 @@ class ZYGE_API ZyGeFileIO {
   [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeNurbCurve2d& value,
                                      const ZyPemvoVersion& v);
   [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeNurbCurve2d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeCubicSplineCurve2d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeCubicSplineCurve2d& value,
                                     const ZyPemvoVersion& v);
   [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGePolyline2d& value,
                                      const ZyPemvoVersion& v);
@@ -317,6 +332,10 @@ class ZYGE_API ZyGeFileIO {
   [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeNurbCurve3d& value,
                                      const ZyPemvoVersion& v);
   [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeNurbCurve3d& value,
+                                    const ZyPemvoVersion& v);
+  [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGeCubicSplineCurve3d& value,
+                                     const ZyPemvoVersion& v);
+  [[nodiscard]] static int inFields(ZyGeFiler* filer, ZyGeCubicSplineCurve3d& value,
                                     const ZyPemvoVersion& v);
   [[nodiscard]] static int outFields(ZyGeFiler* filer, const ZyGePolyline3d& value,
                                      const ZyPemvoVersion& v);
@@ -466,6 +485,8 @@ class ZYGE_API ZyGeDwgIO {
   [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeEllipArc2d& value);
   [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeNurbCurve2d& value);
   [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeNurbCurve2d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeCubicSplineCurve2d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeCubicSplineCurve2d& value);
   [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGePolyline2d& value);
   [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGePolyline2d& value);
   [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeBoundBlock2d& value);
@@ -488,6 +509,8 @@ class ZYGE_API ZyGeDwgIO {
   [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeEllipArc3d& value);
   [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeNurbCurve3d& value);
   [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeNurbCurve3d& value);
+  [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeCubicSplineCurve3d& value);
+  [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGeCubicSplineCurve3d& value);
   [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGePolyline3d& value);
   [[nodiscard]] static int inFields(ZyDbDwgFiler* filer, ZyGePolyline3d& value);
   [[nodiscard]] static int outFields(ZyDbDwgFiler* filer, const ZyGeAugPolyline3d& value);
@@ -568,6 +591,8 @@ class ZYGE_API ZyGeDxfIO {
   [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeEllipArc2d& value);
   [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeNurbCurve2d& value);
   [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeNurbCurve2d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeCubicSplineCurve2d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeCubicSplineCurve2d& value);
   [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGePolyline2d& value);
   [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGePolyline2d& value);
   [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeBoundBlock2d& value);
@@ -590,6 +615,8 @@ class ZYGE_API ZyGeDxfIO {
   [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeEllipArc3d& value);
   [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeNurbCurve3d& value);
   [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeNurbCurve3d& value);
+  [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeCubicSplineCurve3d& value);
+  [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGeCubicSplineCurve3d& value);
   [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGePolyline3d& value);
   [[nodiscard]] static int inFields(ZyDbDxfFiler* filer, ZyGePolyline3d& value);
   [[nodiscard]] static int outFields(ZyDbDxfFiler* filer, const ZyGeAugPolyline3d& value);

@@ -541,6 +541,17 @@ entity_seed('nested_plane_as_curve', 0, 64 + 16, edits=[lambda e: edit_int(e, 1,
 entity_seed('nested_host_kind_answered_by_a_position', 0, 64 + 16,
             edits=[lambda e: edit_int(e, 1, 5000)], host=(2, 0))
 entity_seed('arc_failure_mid_record', 1, 64 + 4, fail=(3, 2))
+# Cubic splines (2D samples 20 to 24, 3D 21 to 25): Hermite, C2, end
+# derivatives, without fit data, default. Field 2 of a cubic record is its
+# knot count, field 5 its first knot; the 2D Hermite sample's 12 knots put
+# its fit-point count at field 17.
+entity_seed('cubic_hermite_2d_dwg', 1, 17 + 20)
+entity_seed('cubic_c2_3d_dxf', 2, 64 + 22)
+entity_seed('cubic_without_fit_data_3d', 0, 64 + 24)
+entity_seed('cubic_knot_count_huge', 0, 64 + 21, edits=[lambda e: edit_int(e, 2, 0x7FFFFFFF)])
+entity_seed('cubic_fit_point_count_huge', 0, 17 + 20,
+            edits=[lambda e: edit_int(e, 17, 0x7FFFFFFF)])
+entity_seed('cubic_knot_nan', 0, 17 + 21, edits=[lambda e: edit_double(e, 9, 0, math.nan)])
 
 here = os.path.dirname(os.path.abspath(__file__))
 for (target, name), data in seeds.items():

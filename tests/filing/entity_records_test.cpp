@@ -224,6 +224,15 @@ int read(FilerSet& f, FilingMode m, ZyGeEntity3d*& out, ZyGe::EntityId id) {
   return ZyGeFileIO::readZyGeEntity3d(f.filer(m), out, id, FilerSet::version(m));
 }
 
+// Samples whose record rebuilds the same curve from another definition.
+bool readsBackAsAnotherDefinition(const std::string& sample) {
+  for (const char* n : {"periodic nurbs", "c2 cubic", "cubic with end derivatives",
+                        "cubic without fit data", "default cubic"}) {
+    if (sample == n) return true;
+  }
+  return false;
+}
+
 // Every filed kind, in every mode and at drawing versions with and without
 // the arc parameter offset: the read entity is of the same kind and
 // evaluates as the written one (catches a field dropped, swapped or read
@@ -242,9 +251,10 @@ void roundTripAll(const std::vector<Sample>& samples) {
         EXPECT_EQ(read(f, m, out, s.entity->type()), 0);
         ASSERT_NE(out, nullptr);
         EXPECT_TRUE(sameEntity(*s.entity, *out, 1e-12));
-        // A periodic curve comes back in its clamped form: the same curve,
-        // another definition.
-        if (s.name != "periodic nurbs") {
+        // A periodic curve comes back in its clamped form, a cubic that was
+        // not filed with a tangent per fit point as the C1 Hermite form of
+        // the same curve: the same curve, another definition.
+        if (!readsBackAsAnotherDefinition(s.name)) {
           EXPECT_TRUE(out->isEqualTo(*s.entity)) << "isEqualTo";
         }
         EXPECT_EQ(f.tape(m).cursor, f.tape(m).fields.size()) << "fields left unread";
@@ -407,6 +417,133 @@ TEST(EntityRecords, KnotPerPointCompletesAndNoWeightsIsPolynomial) {
   for (double t = 1.0; t <= 3.0; t += 0.125) {
     const ZyGePoint2d want = coxDeBoor(2, completed, pts, t);
     EXPECT_TRUE(close(lift(c.evalPoint(t)), lift(want), 1e-12, "t " + std::to_string(t)));
+  }
+}
+
+// ---- Cubic splines ------------------------------------------------------------------------
+
+void pushCubic(FilerTape& t, const std::vector<double>& knots,
+               const std::vector<ZyGePoint2d>& points, const std::vector<ZyGeVector2d>& derivs) {
+  t.push(Kind::kBoolean, false);
+  t.push(Kind::kDouble, 1e-9).push(Kind::kLong, static_cast<int>(knots.size()));
+  t.push(Kind::kLong, static_cast<int>(knots.size())).push(Kind::kLong, 8);
+  for (double k : knots) t.push(Kind::kDouble, k);
+  t.push(Kind::kLong, static_cast<int>(points.size()));
+  t.push(Kind::kLong, static_cast<int>(points.size())).push(Kind::kLong, 8);
+  for (const auto& p : points) t.push(Kind::kPoint2d, p);
+  t.push(Kind::kLong, static_cast<int>(derivs.size()));
+  t.push(Kind::kLong, static_cast<int>(derivs.size())).push(Kind::kLong, 8);
+  for (const auto& d : derivs) t.push(Kind::kVector2d, d);
+}
+
+// A C2 cubic through (0,0), (1,0), (2,0) at chord knots 0, 1, 2 with
+// natural ends is the line x = t: the record carries the periodic flag, the
+// curve's knots, fresh arrays (headers 3, 8, 8) of the fit points and of
+// the derivative (1, 0) at each fit knot. Catches derivatives read from
+// fit tangents the curve does not have (zero or past the end).
+TEST(EntityRecords, CubicFieldsCarryTheCurvesDerivatives) {
+  ZyArray<ZyGePoint2d> p;
+  for (double x : {0.0, 1.0, 2.0}) p.append(ZyGePoint2d(x, 0));
+  const ZyGeCubicSplineCurve2d c(p);
+  ASSERT_EQ(c.numFitPoints(), 3);
+  FilerSet f;
+  ASSERT_EQ(ZyGeFileIO::outFields(&f.ge, c, FilerSet::version(FilingMode::kGeneric)), 0);
+  const auto& t = f.ge.tape.fields;
+  ASSERT_GE(t.size(), 5u);
+  EXPECT_EQ(t[0].kind, Kind::kBoolean);
+  EXPECT_EQ(t[0].i, 0);
+  const int m = c.numKnots();
+  ASSERT_EQ(t[2].i, m);
+  for (int k = 0; k < m; ++k) EXPECT_EQ(t[5 + k].d[0], c.knots()[k]) << k;
+  std::size_t at = 5 + static_cast<std::size_t>(m);
+  ASSERT_EQ(t.size(), at + 3 + 3 + 3 + 3);
+  for (int block = 0; block < 2; ++block, at += 6) {
+    EXPECT_EQ(t[at].i, 3);
+    EXPECT_EQ(t[at + 1].i, 8);
+    EXPECT_EQ(t[at + 2].i, 8);
+    for (int i = 0; i < 3; ++i) {
+      const auto& v = t[at + 3 + static_cast<std::size_t>(i)];
+      const double wantX = block == 0 ? i : 1.0;
+      EXPECT_NEAR(v.d[0], wantX, 1e-12) << block << " " << i;
+      EXPECT_NEAR(v.d[1], 0.0, 1e-12) << block << " " << i;
+    }
+  }
+}
+
+// The knots of a record are the spline's knots (each fit knot with its
+// multiplicity) or, from writers that file the fit knots, one per point.
+// Every form reads as the cubic through the fit points at the fit knots
+// 0, 1, 2.5, 4 with the given first derivatives (checked against the
+// record's data). Catches the spline's knots taken as fit knots: they
+// coincide, and the curve would not be finite.
+TEST(EntityRecords, CubicReadsFitKnotsFromEitherKnotForm) {
+  const std::vector<double> fitKnots = {0, 1, 2.5, 4};
+  const std::vector<ZyGePoint2d> pts = {{0, 0}, {1, 2}, {3, 1}, {4, -1}};
+  const std::vector<ZyGeVector2d> ds = {{1, 2}, {2, 0}, {1, -2}, {0.5, -1}};
+  const std::vector<std::vector<double>> forms = {
+      fitKnots,                                  // one per fit point
+      {0, 0, 0, 0, 1, 1, 2.5, 2.5, 4, 4, 4, 4},  // C1 Hermite knots
+      {0, 0, 0, 0, 1, 2.5, 4, 4, 4, 4},          // C2 knots
+  };
+  for (const auto& knots : forms) {
+    SCOPED_TRACE(knots.size());
+    for (double scale : {1.0, 1000.0}) {
+      FilerSet f;
+      std::vector<ZyGePoint2d> moved;
+      for (const auto& q : pts) moved.push_back(ZyGePoint2d(q.x * scale + 7, q.y * scale - 3));
+      std::vector<ZyGeVector2d> scaled;
+      for (const auto& d : ds) scaled.push_back(d * scale);
+      pushCubic(f.ge.tape, knots, moved, scaled);
+      ZyGeCubicSplineCurve2d c;
+      ASSERT_EQ(ZyGeFileIO::inFields(&f.ge, c, FilerSet::version(FilingMode::kGeneric)), 0);
+      EXPECT_EQ(f.ge.tape.cursor, f.ge.tape.fields.size());
+      for (int i = 0; i < 4; ++i) {
+        ZyArray<ZyGeVector2d> d;
+        const ZyGePoint2d at = c.evalPoint(fitKnots[i], 1, d);
+        EXPECT_TRUE(close(lift(at), lift(moved[i]), 1e-12 * scale, "fit point"));
+        ASSERT_EQ(d.length(), 1);
+        EXPECT_TRUE(close(lift(d[0]), lift(scaled[i]), 1e-10 * scale, "derivative"));
+      }
+    }
+  }
+}
+
+// Cubic records no writer makes: each is refused with the bad-record status
+// and leaves the target as it was.
+TEST(EntityRecords, HostileCubics) {
+  const std::vector<ZyGePoint2d> four = {{0, 0}, {1, 2}, {3, 1}, {4, -1}};
+  const std::vector<ZyGeVector2d> d4 = {{1, 0}, {1, 0}, {1, 0}, {1, 0}};
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::vector<double> knots;
+    std::vector<ZyGePoint2d> points;
+    std::vector<ZyGeVector2d> derivs;
+  };
+  const Case cases[] = {
+      {"a derivative short", {0, 1, 2, 3}, four, {{1, 0}, {1, 0}, {1, 0}}},
+      {"derivatives without points", {0, 1}, {}, {{1, 0}}},
+      {"one fit point", {0}, {{1, 1}}, {{1, 0}}},
+      {"knots fit no point count", {0, 0, 1, 2, 2}, four, d4},
+      {"coincident fit knots", {0, 1, 1, 2}, four, d4},
+      {"decreasing fit knots", {0, 2, 1, 3}, four, d4},
+      {"NaN knot", {0, 1, kNaN, 3}, four, d4},
+      {"NaN point", {0, 1, 2, 3}, {{0, 0}, {kNaN, 1}, {2, 0}, {3, 1}}, d4},
+      {"infinite derivative", {0, 1, 2, 3}, four, {{1, 0}, {inf, 0}, {1, 0}, {1, 0}}},
+      {"control points overflow",
+       {0, 1e10, 2e10, 3e10},
+       four,
+       {{1e300, 0}, {1e300, 0}, {-1e300, 0}, {1e300, 0}}},
+  };
+  const ZyGeCubicSplineCurve2d before = zyge_test::sampleCubic2d(zyge_test::CubicForm::kHermite);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilerSet f;
+    pushCubic(f.ge.tape, c.knots, c.points, c.derivs);
+    ZyGeCubicSplineCurve2d target = before;
+    EXPECT_EQ(ZyGeFileIO::inFields(&f.ge, target, FilerSet::version(FilingMode::kGeneric)), kBad);
+    EXPECT_TRUE(target.isEqualTo(before));
+    EXPECT_TRUE(sameCurve(target, before, 0.0));
   }
 }
 

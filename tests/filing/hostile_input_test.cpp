@@ -395,6 +395,18 @@ TEST(HostileEntity, ForgedCountsAllocateWhatArrives) {
     EXPECT_EQ(ZyGeFileIO::inFields(&f, c, kGeneric), zyge_test::kEndOfData);
     EXPECT_LE(probe.largest(), 2 * kMiB);
   }
+  {
+    // A cubic spline's fit points: the count promises 2^31 - 1, one arrives.
+    MemoryFiler f;
+    f.tape.push(Kind::kBoolean, false).push(Kind::kDouble, 1e-9);
+    pushHeader<double>(f.tape, 0, 0, 8);
+    pushHeader<ZyGePoint3d>(f.tape, 0x7fffffff, 0x7fffffff, 8);
+    f.tape.push(Kind::kPoint3d, ZyGePoint3d(0, 0, 0));
+    ZyGeCubicSplineCurve3d c;
+    Probe probe;
+    EXPECT_EQ(ZyGeFileIO::inFields(&f, c, kGeneric), zyge_test::kEndOfData);
+    EXPECT_LE(probe.largest(), 2 * kMiB);
+  }
 }
 
 }  // namespace

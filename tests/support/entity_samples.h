@@ -45,6 +45,9 @@ inline void deleteRead(ZyGeEntity2d* h) {
     case ZyGe::kNurbCurve2d:
       delete static_cast<ZyGeNurbCurve2d*>(h);
       return;
+    case ZyGe::kCubicSplineCurve2d:
+      delete static_cast<ZyGeCubicSplineCurve2d*>(h);
+      return;
     case ZyGe::kCurveCurveInt2d:
       delete static_cast<ZyGeCurveCurveInt2d*>(h);
       return;
@@ -104,6 +107,9 @@ inline void deleteRead(ZyGeEntity3d* h) {
       return;
     case ZyGe::kNurbCurve3d:
       delete static_cast<ZyGeNurbCurve3d*>(h);
+      return;
+    case ZyGe::kCubicSplineCurve3d:
+      delete static_cast<ZyGeCubicSplineCurve3d*>(h);
       return;
     case ZyGe::kCurveCurveInt3d:
       delete static_cast<ZyGeCurveCurveInt3d*>(h);
@@ -228,6 +234,37 @@ inline ZyGeNurbCurve3d samplePeriodicNurb3d() {
   return ZyGeNurbCurve3d(3, ZyGeKnotVector(7, k, 1e-9), p, true);
 }
 
+// Cubic splines over fit knots 0, 1, 2.5, 4: the C1 Hermite cubic with a
+// first derivative at every fit point, the C2 cubic through the same points
+// (chord-length knots, natural ends) and the C2 cubic with end derivatives.
+enum class CubicForm { kHermite, kC2, kEndDerivs };
+
+inline ZyGeCubicSplineCurve3d sampleCubic3d(CubicForm form) {
+  const double k[] = {0, 1, 2.5, 4};
+  const ZyGePoint3d pts[] = {{0, 0, 0}, {1, 2, 1}, {3, 1, -1}, {4, -1, 0.5}};
+  const ZyGeVector3d ds[] = {{1, 2, 0}, {2, 0, -1}, {1, -2, 0.5}, {0.5, -1, 1}};
+  ZyArray<ZyGePoint3d> p;
+  ZyArray<ZyGeVector3d> d;
+  for (const auto& q : pts) p.append(q);
+  for (const auto& v : ds) d.append(v);
+  if (form == CubicForm::kC2) return ZyGeCubicSplineCurve3d(p);
+  if (form == CubicForm::kEndDerivs) return ZyGeCubicSplineCurve3d(p, ds[0], ds[3]);
+  return ZyGeCubicSplineCurve3d(ZyGeKnotVector(4, k, 1e-9), p, d);
+}
+
+inline ZyGeCubicSplineCurve2d sampleCubic2d(CubicForm form) {
+  const double k[] = {0, 1, 2.5, 4};
+  const ZyGePoint2d pts[] = {{0, 0}, {1, 2}, {3, 1}, {4, -1}};
+  const ZyGeVector2d ds[] = {{1, 2}, {2, 0}, {1, -2}, {0.5, -1}};
+  ZyArray<ZyGePoint2d> p;
+  ZyArray<ZyGeVector2d> d;
+  for (const auto& q : pts) p.append(q);
+  for (const auto& v : ds) d.append(v);
+  if (form == CubicForm::kC2) return ZyGeCubicSplineCurve2d(p);
+  if (form == CubicForm::kEndDerivs) return ZyGeCubicSplineCurve2d(p, ds[0], ds[3]);
+  return ZyGeCubicSplineCurve2d(ZyGeKnotVector(4, k, 1e-9), p, d);
+}
+
 inline std::vector<Sample2d> samples2d() {
   std::vector<Sample2d> out;
   out.push_back(sample<ZyGeEntity2d>("position", new ZyGePosition2d(1.5, -2.25)));
@@ -303,6 +340,17 @@ inline std::vector<Sample2d> samples2d() {
     s.referenced.push_back(base);
     out.push_back(std::move(s));
   }
+  // Appended, so that the fuzz seeds' sample numbers keep their meaning.
+  out.push_back(sample<ZyGeEntity2d>(
+      "hermite cubic", new ZyGeCubicSplineCurve2d(sampleCubic2d(CubicForm::kHermite))));
+  out.push_back(
+      sample<ZyGeEntity2d>("c2 cubic", new ZyGeCubicSplineCurve2d(sampleCubic2d(CubicForm::kC2))));
+  out.push_back(
+      sample<ZyGeEntity2d>("cubic with end derivatives",
+                           new ZyGeCubicSplineCurve2d(sampleCubic2d(CubicForm::kEndDerivs))));
+  out.push_back(sample<ZyGeEntity2d>("cubic without fit data",
+                                     new ZyGeCubicSplineCurve2d(sampleNurb2d(false), 1e-9)));
+  out.push_back(sample<ZyGeEntity2d>("default cubic", new ZyGeCubicSplineCurve2d()));
   return out;
 }
 
@@ -403,6 +451,17 @@ inline std::vector<Sample3d> samples3d() {
     s.referenced.push_back(base);
     out.push_back(std::move(s));
   }
+  // Appended, so that the fuzz seeds' sample numbers keep their meaning.
+  out.push_back(sample<ZyGeEntity3d>(
+      "hermite cubic", new ZyGeCubicSplineCurve3d(sampleCubic3d(CubicForm::kHermite))));
+  out.push_back(
+      sample<ZyGeEntity3d>("c2 cubic", new ZyGeCubicSplineCurve3d(sampleCubic3d(CubicForm::kC2))));
+  out.push_back(
+      sample<ZyGeEntity3d>("cubic with end derivatives",
+                           new ZyGeCubicSplineCurve3d(sampleCubic3d(CubicForm::kEndDerivs))));
+  out.push_back(sample<ZyGeEntity3d>("cubic without fit data",
+                                     new ZyGeCubicSplineCurve3d(sampleNurb3d(false), 1e-9)));
+  out.push_back(sample<ZyGeEntity3d>("default cubic", new ZyGeCubicSplineCurve3d()));
   return out;
 }
 
