@@ -384,6 +384,11 @@ int ZyGeImpCurveCurveInt3d::numberOfIntPnts() const {
   return m_data.numIntPoints();
 }
 
+bool ZyGeImpCurveCurveInt3d::isUnresolved() const {
+  intersectCurves();
+  return m_data.isUnresolved();
+}
+
 ZyGePoint3d ZyGeImpCurveCurveInt3d::intPnt(int i) const {
   intersectCurves();
   return m_data.intPnt(i);

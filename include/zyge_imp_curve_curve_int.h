@@ -92,6 +92,8 @@ class ZYGE_API ZyGeImpCurveCurveInt3d : public ZyGeImpEntity3d {
   // Indexes are the caller's to keep below the counts; outputs for an index
   // out of range keep their values (a cursor is not moved).
   int numberOfIntPnts() const;
+  // The search stopped on its budget: the crossings are those found so far.
+  bool isUnresolved() const;
   ZyGePoint3d intPnt(int i) const;
   void getIntParams(int i, double& param1, double& param2) const;
   // The cursor is put on the curve (linked) at the intersection's parameter.

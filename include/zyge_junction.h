@@ -188,10 +188,13 @@ class ZYGE_API ZyGeJunctionList {
   const ZyGeImpCurve3d* cacheCurve;
   ZyGeJunction* cacheJunction;
   int cacheIndex;
-  // Junctions placed so far; the set-up stops past kMaxJunctions (in the
-  // padding after cacheIndex: the layout keeps its size).
+  // Junctions placed so far; the set-up stops past kMaxJunctions, or when
+  // an intersection it rests on stopped on its search budget (which sets
+  // placedJunctions to kUnresolved). Kept in the padding after cacheIndex:
+  // the layout keeps its size.
   int placedJunctions;
   static constexpr int kMaxJunctions = 4096;
+  static constexpr int kUnresolved = 1 << 30;
   bool isOverfull() const { return placedJunctions > kMaxJunctions; }
 };
 

@@ -448,8 +448,11 @@ void ZyGeJunctionList::setUpJunctions(const ZyGeImpCurve3d& c1, const ZyGeImpCur
       ZyGeImpCurveCurveInt3d inter = same ? ZyGeImpCurveCurveInt3d(c1, c1, ri, rj, normal, tol)
                                           : ZyGeImpCurveCurveInt3d(c1, c2, normal, tol);
       const int count = inter.numberOfIntPnts();
+      // Crossings found only in part make no sound set-up, and each further
+      // pair of such pieces spends a whole search budget: the set-up ends.
+      if (inter.isUnresolved()) placedJunctions = kUnresolved;
       // A set-up past its junction cap (thousands of crossings of one
-      // working curve) ends: placing each junction walks its ring.
+      // working curve) ends too: placing each junction walks its ring.
       if (userBreak() || isOverfull()) {
         broken = true;
         break;
