@@ -401,6 +401,14 @@ void ZyGeImpCurve3d::getTrimmedOffset(double d, const ZyGeVector3d& normal, ZyAr
       list[i] = first;
     }
   }
+  // Two wrappers of one base both give way to it, and tracing can hand one
+  // curve twice: each curve is the caller's once (the caller deletes every
+  // entry).
+  for (int i = list.length() - 1; i > 0; --i) {
+    bool seen = false;
+    for (int k = 0; k < i && !seen; ++k) seen = list[k] == list[i];
+    if (seen) list.removeAt(i);
+  }
   // 15. The working curve goes unless it is a result itself.
   if (list.find(W) < 0) static_cast<void>(W->deleteIfNotUsed());
 }
