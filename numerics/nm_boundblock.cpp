@@ -400,22 +400,32 @@ bool getBoundBlock(NmList& list, int n, int first, int last, double h, NmBoundBl
   NmVector rec(list.dim());
   auto walk = [&](auto&& visit) { nm_bound_detail::walkRange(list, first, last, rec, visit); };
 
-  // Mean and scatter matrix of the points.
-  NmVector mean(n);
+  // Mean and scatter matrix of the points, both of the points divided by
+  // their largest coordinate: the axes do not depend on the scale, and
+  // coordinates beyond 1e154 would overflow the squares (a fit that always
+  // fails sends the caller refining its samples to no purpose).
   int count = 0;
+  double scale = 0.0;
   walk([&](int) {
-    for (int i = 0; i < n; ++i) mean[i] += rec[i];
+    for (int i = 0; i < n; ++i) scale = std::max(scale, std::fabs(rec[i]));
     ++count;
   });
-  if (count < 1) return false;
+  if (count < 1 || !std::isfinite(scale)) return false;
+  if (!(scale > 0.0)) scale = 1.0;  // all at the origin (or NaN: caught below)
+  NmVector mean(n);
+  walk([&](int) {
+    for (int i = 0; i < n; ++i) mean[i] += rec[i] / scale;
+  });
   mean /= static_cast<double>(count);
   NmMatrix s(n);
   walk([&](int) {
     for (int i = 0; i < n; ++i) {
-      const double di = rec[i] - mean[i];
-      for (int j = i; j < n; ++j) s(i, j) += di * (rec[j] - mean[j]);
+      const double di = rec[i] / scale - mean[i];
+      for (int j = i; j < n; ++j) s(i, j) += di * (rec[j] / scale - mean[j]);
     }
   });
+  const NmVector unitMean(mean);
+  mean *= scale;
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < i; ++j) s(i, j) = s(j, i);
     for (int j = i; j < n; ++j) {
@@ -442,7 +452,8 @@ bool getBoundBlock(NmList& list, int n, int first, int last, double h, NmBoundBl
   walk([&](int at) {
     for (int j = 0; j < k; ++j) {
       double t = 0.0;
-      for (int i = 0; i < n; ++i) t += axis[j][i] * (rec[i] - mean[i]);
+      for (int i = 0; i < n; ++i) t += axis[j][i] * (rec[i] / scale - unitMean[i]);
+      t *= scale;
       if (firstPoint || t < lo[j]) {
         lo[j] = t;
         loAt[j] = at;
@@ -466,9 +477,10 @@ bool getBoundBlock(NmList& list, int n, int first, int last, double h, NmBoundBl
       list.object(at, rec);
       double t = 0.0, dt = 0.0;
       for (int i = 0; i < n; ++i) {
-        t += axis[j][i] * (rec[i] - mean[i]);
+        t += axis[j][i] * (rec[i] / scale - unitMean[i]);
         dt += axis[j][i] * rec[n + i];
       }
+      t *= scale;
       for (const double probe : {t + 2.0 * h * dt, t - 2.0 * h * dt}) {
         if (end == 0 && probe < lo[j]) lo[j] = probe;
         if (end == 1 && probe > hi[j]) hi[j] = probe;

@@ -536,14 +536,26 @@ TEST(GetBoundBlock, FittedBlocksHoldTheWholeCurve) {
     p[0] = 1e4 + 50 * t, p[1] = -3e4 + 50 * t * t;
     d[0] = 50, d[1] = 100 * t;
   };
+  // Scaled far beyond the squares' range both ways: a fit that squares raw
+  // coordinates overflows at 1e200 (no block at any density) and underflows
+  // at 1e-200 (every axis vanishes and the curve collapses to a point).
+  const Curve hugeParabola = [](double t, double* p, double* d) {
+    p[0] = 1e200 * (3 + t), p[1] = 1e200 * t * t;
+    d[0] = 1e200, d[1] = 2e200 * t;
+  };
+  const Curve tinyParabola = [](double t, double* p, double* d) {
+    p[0] = 1e-200 * (3 + t), p[1] = 1e-200 * t * t;
+    d[0] = 1e-200, d[1] = 2e-200 * t;
+  };
   struct Case {
     const Curve* c;
     int n;
     double t0, t1;
   };
   const Case cases[] = {
-      {&helix, 3, 0, 1},     {&helix, 3, 0.3, 2.5},  {&helix, 3, -1, 5.5},
-      {&parabola, 2, -1, 1}, {&parabola, 2, 0.2, 3}, {&farParabola, 2, -1, 1.3},
+      {&helix, 3, 0, 1},         {&helix, 3, 0.3, 2.5},     {&helix, 3, -1, 5.5},
+      {&parabola, 2, -1, 1},     {&parabola, 2, 0.2, 3},    {&farParabola, 2, -1, 1.3},
+      {&hugeParabola, 2, -1, 1}, {&tinyParabola, 2, -1, 1},
   };
   for (const Case& cs : cases) {
     NmBoundBlock block;
@@ -553,7 +565,8 @@ TEST(GetBoundBlock, FittedBlocksHoldTheWholeCurve) {
     double p[3], d[3];
     for (int i = 0; i <= 4000; ++i) {
       (*cs.c)(cs.t0 + (cs.t1 - cs.t0) * i / 4000.0, p, d);
-      ASSERT_TRUE(block.contains(p, 1e-9 * (1 + std::fabs(p[0]))))
+      const double scale = std::max(std::fabs(p[0]), std::fabs(p[1]));
+      ASSERT_TRUE(block.contains(p, 1e-9 * (scale < 1e-100 ? scale : 1 + scale)))
           << "t range " << cs.t0 << ".." << cs.t1 << " sample " << i << " of fit with " << samples;
     }
   }
