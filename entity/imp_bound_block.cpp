@@ -214,9 +214,23 @@ ZyGeImpBoundBlock3d& ZyGeImpBoundBlock3d::set(const ZyArray<ZyGePoint3d>& points
   for (int i = 0; i < n; ++i) {
     if (!isFinite(points[i])) return *this;
   }
-  const ZyGePoint3d c = ZyGeUtil::centroidOf(points);
+  // The axes from the points divided by their largest coordinate: the same
+  // eigenvectors, and no squares that overflow (coordinates past 1e154) or
+  // vanish (below 1e-162) on the way.
+  double scale = 0.0;
+  for (int i = 0; i < n; ++i) {
+    scale =
+        std::max({scale, std::fabs(points[i].x), std::fabs(points[i].y), std::fabs(points[i].z)});
+  }
+  if (!(scale > 0.0)) scale = 1.0;
+  ZyArray<ZyGePoint3d> unit;
+  unit.setPhysicalLength(n);
+  for (int i = 0; i < n; ++i)
+    unit.append(ZyGePoint3d(points[i].x / scale, points[i].y / scale, points[i].z / scale));
+  const ZyGePoint3d unitCentre = ZyGeUtil::centroidOf(unit);
+  const ZyGePoint3d c(unitCentre.x * scale, unitCentre.y * scale, unitCentre.z * scale);
   double mm[3][3];
-  ZyGeUtil::getMomentsOfInertiaOf(points, mm);
+  ZyGeUtil::getMomentsOfInertiaOf(unit, mm);
   NmMatrix m(3);
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
@@ -232,9 +246,9 @@ ZyGeImpBoundBlock3d& ZyGeImpBoundBlock3d::set(const ZyArray<ZyGePoint3d>& points
   double hi[3] = {0.0, 0.0, 0.0};
   for (int j = 0; j < 3; ++j) axis[j].set(m(0, j), m(1, j), m(2, j));
   for (int i = 0; i < n; ++i) {
-    const ZyGeVector3d v = points[i] - c;
+    const ZyGeVector3d v = unit[i] - unitCentre;
     for (int j = 0; j < 3; ++j) {
-      const double s = axis[j].dotProduct(v);
+      const double s = axis[j].dotProduct(v) * scale;
       lo[j] = std::min(lo[j], s);
       hi[j] = std::max(hi[j], s);
     }

@@ -284,8 +284,29 @@ TEST(BoundBlockOriented, DegenerateSets) {
   EXPECT_TRUE(kept.isEqualTo(before, ZyGeContext::gTol));
   kept.set(pts3({{0, 0, 0}, {kNaN, 1, 1}, {2, 2, 2}}), 1e-9);
   EXPECT_TRUE(kept.isEqualTo(before, ZyGeContext::gTol));
-  const ZyGeImpBoundBlock3d fromBad(pts3({{0, 0, 0}, {1e300, 1, 1}, {-1e300, 2, 2}}), 1e-9);
-  EXPECT_TRUE(fromBad.isEqualTo(ZyGeImpBoundBlock3d(), ZyGeContext::gTol));
+}
+
+TEST(BoundBlockOriented, CoordinatesNearTheDoubleRange) {
+  // Squaring raw coordinates overflows past 1e154: a fit that does so finds
+  // no axes and leaves the default block, which holds none of the points.
+  const auto huge = pts3(
+      {{0, 0, 0}, {1e300, 1, 1}, {-1e300, 2e299, 2}, {3e299, -4e299, 1e299}, {0, 5e299, -6e299}});
+  const ZyGeImpBoundBlock3d b(huge, 1e-9);
+  // Classified by edge weights in the frame divided by 1e300 (the
+  // determinants of the raw frame overflow too).
+  Frame f = frameOf(b);
+  const double k = 1e-300;
+  f.base.set(f.base.x * k, f.base.y * k, f.base.z * k);
+  for (auto& d : f.d) d *= k;
+  ASSERT_GT(std::fabs(det(f.d[0], f.d[1], f.d[2])), 0.0);
+  for (int i = 0; i < huge.length(); ++i) {
+    double w[3];
+    weightsOf(f, ZyGePoint3d(huge[i].x * k, huge[i].y * k, huge[i].z * k), w);
+    for (double wj : w) {
+      EXPECT_GE(wj, -1e-9) << i;
+      EXPECT_LE(wj, 1 + 1e-9) << i;
+    }
+  }
 }
 
 // ---- Containment ---------------------------------------------------------------------
