@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "nm_bound.h"
 #include "numerics/nm_bound_detail.h"
@@ -268,22 +269,38 @@ bool getBoundCone(NmList& list, int n, int first, int last, NmBoundCone& cone) {
   }
   NmVector rec(list.dim());
   NmVector u(n);
-  double longest = 0.0;  // largest finite squared direction length
-  nm_bound_detail::walkRange(list, first, last, rec, [&](int) {
-    double uu = 0.0;
-    for (int i = 0; i < n; ++i) uu += rec[n + i] * rec[n + i];
-    if (std::isfinite(uu) && uu > longest) longest = uu;
-  });
-  const double shortest = kMinDirSq * longest;
-  // u = the unit direction of the current record; false when too short.
-  auto direction = [&]() {
+  // The length of the current record's direction, which is left in u
+  // divided by its largest component: a tangent past 1e154 (a parameter
+  // span of 1e-160) would overflow the plain sum of squares. NaN when a
+  // component is not finite.
+  double scaledNorm = 0.0;  // the norm of u as scaledLength leaves it
+  auto scaledLength = [&]() {
+    double big = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const double c = std::fabs(rec[n + i]);
+      if (!std::isfinite(c)) return std::numeric_limits<double>::quiet_NaN();
+      big = std::max(big, c);
+    }
+    if (!(big > 0.0)) return 0.0;
     double uu = 0.0;
     for (int i = 0; i < n; ++i) {
-      u[i] = rec[n + i];
+      u[i] = rec[n + i] / big;
       uu += u[i] * u[i];
     }
-    if (!(uu > 0.0) || !(uu >= shortest) || !std::isfinite(uu)) return false;
-    u /= std::sqrt(uu);
+    scaledNorm = std::sqrt(uu);
+    return big * scaledNorm;
+  };
+  double longest = 0.0;  // largest finite direction length
+  nm_bound_detail::walkRange(list, first, last, rec, [&](int) {
+    const double len = scaledLength();
+    if (std::isfinite(len) && len > longest) longest = len;
+  });
+  const double shortest = std::sqrt(kMinDirSq) * longest;
+  // u = the unit direction of the current record; false when too short.
+  auto direction = [&]() {
+    const double len = scaledLength();
+    if (!(len > 0.0) || !(len >= shortest) || !std::isfinite(len)) return false;
+    u /= scaledNorm;
     return true;
   };
 

@@ -712,6 +712,23 @@ TEST(NmBoundCone, ThreeDimensionalConeContainsItsOwnInputs) {
   EXPECT_FALSE(cone.containVec(std::data({1.0, 0.33, 0.33}), 1e-9));
 }
 
+TEST(NmBoundCone, DirectionsOfAnyMagnitudeGiveTheSameCone) {
+  // The tangents of a curve over a parameter span of 1e-200 or 1e200: plain
+  // squared lengths overflow or underflow and no direction would be used.
+  const std::vector<Pt> dirs = {{1, 0.3, 0.3}, {1, -0.3, 0.3}, {1, 0.3, -0.3}, {1, -0.3, -0.3}};
+  for (double k : {1e-200, 1e-5, 1e5, 1e200}) {
+    std::vector<Pt> scaled = dirs;
+    for (Pt& d : scaled) {
+      for (double& c : d) c *= k;
+    }
+    NmBoundCone cone;
+    ASSERT_TRUE(fit(3, scaled, cone)) << k;
+    ASSERT_EQ(cone.numGenerators(), 2) << k;
+    for (const Pt& d : dirs) EXPECT_TRUE(cone.containVec(d.data(), 1e-9)) << k;
+    EXPECT_FALSE(cone.containVec(std::data({1.0, 0.33, 0.33}), 1e-9)) << k;
+  }
+}
+
 TEST(NmBoundCone, RandomDirectionsNearAnAxisAreAllContained) {
   Rand r(8);
   for (int n : {2, 3}) {
