@@ -806,6 +806,11 @@ SpanIndex* indexFor(const ZyGeImpNurbCurve3d& c, int first, int last, double s, 
 
 void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
                                            const ZyGeTol& tol) const {
+  // Everything below reads or changes the curve's caches (the evaluator,
+  // its span table, the span index, the cursor's link): under the curve's
+  // cache lock from the start, so that a first query in one thread cannot
+  // drop the evaluator that another thread's query is using.
+  const std::lock_guard<std::recursive_mutex> lock(cacheMutex());
   if (!m_evalMode) {
     dropCache();
     m_evalMode = true;
@@ -834,7 +839,6 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
   double trimHi = 0.0;
   trimOf(*this, trimLo, trimHi);
 
-  const std::lock_guard<std::recursive_mutex> lock(cacheMutex());
   std::unique_ptr<SpanIndex> unlinked;
   SpanIndex* idx = indexFor(*this, first, last, s, trimLo, trimHi, unlinked);
   if (idx == nullptr) {
