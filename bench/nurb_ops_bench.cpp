@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <zyge.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -128,6 +129,30 @@ void BM_NurbClosestFirst(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NurbClosestFirst)->Arg(0)->Arg(1);
+
+// The first query alone, at 50 spans: each iteration makes a fresh copy
+// and its cursor, and times only the copy's first query (building the span
+// index, samples and span table) with the clock read around it (two reads,
+// some 40 ns, against microseconds); making and destroying the copy are
+// not timed. Compare with BM_NurbClosest/50.
+void BM_NurbClosestFirstQuery(benchmark::State& state) {
+  const ZyGeImpNurbCurve3d prototype = wavyCubic(50);
+  const std::vector<ZyGePoint3d> q = queryPoints(50);
+  const ZyGeTol tol;
+  size_t i = 0;
+  for (auto _ : state) {
+    const ZyGeImpNurbCurve3d curve(prototype);
+    // Bound to the copy beforehand, as the cached benchmark's cursor is.
+    ZyGeImpPointOnCurve3d cursor(curve, true);
+    const auto start = std::chrono::steady_clock::now();
+    curve.getClosestPointTo(q[i], cursor, tol);
+    const auto stop = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(cursor.parameter());
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    i = (i + 1) % q.size();
+  }
+}
+BENCHMARK(BM_NurbClosestFirstQuery)->UseManualTime();
 
 void BM_NurbLength(benchmark::State& state) {
   const ZyGeImpNurbCurve3d curve = wavyCubic(50);

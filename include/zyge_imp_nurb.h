@@ -498,6 +498,14 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   using ZyGeImpCurve3d::evalPointOnRight;
   // The point from the power basis; derivs (room for n) gets derivatives 1..n.
   ZyGePoint3d evalPntDerivInPowerBasis(double t, int n, ZyGeVector3d* derivs, double* w) const;
+  // The power basis of the span holding t as the cache's span table keeps it
+  // (order coefficients a_0 .. a_p per coordinate, about origin), built and
+  // kept on the first request, so that whoever samples a span and the point
+  // evaluations after it share one conversion. Null when the curve keeps no
+  // table (rational, degree above ZyGeEvalDataNurbCrv::kMaxPowerBasisDegree,
+  // more than kMaxTableSpans spans), cannot be evaluated or has no memory.
+  // Changes the cache: callers sharing the curve hold its cache lock.
+  const double* tabledSpanAt(double t, double& origin) const;
   // The point by forward differencing from the power-basis origin.
   ZyGePoint3d evalPntInForwardDiffBasis(double t) const;
   // The point as the sum of basis functions times control points.
@@ -610,6 +618,9 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   void positions(ZyArray<ZyGePoint3d>& out) const;
   // Deletes the cache (const: the cache is not part of the value).
   void dropCache() const;
+  // tabledSpanAt for t2 = intervalParam(t); sameSpan: the cache holds t2's
+  // span (set when this loads it).
+  const double* tabledSpanFor(double t2, bool& sameSpan, double& origin) const;
   // Takes ownership of the fit data, regenerates, leaves no cache.
   void adoptFitData(ZyGeImpFitData3d* data);
   // The global interpolation through q at parameters u; polylineKnots picks

@@ -300,23 +300,29 @@ constexpr int kNewtonSteps = 12;
 // the control points that govern it (the curve lies in their convex hull,
 // since the weights are positive), its chord tolerance and, once sampled,
 // where its samples lie in the index's arrays.
+//
+// The index builds one entry per span at the first query: the entries are
+// made without any fill (the constructor does nothing) and buildSpans sets
+// every field read before sampling; the tube is left to makeTube.
 struct SpanEntry {
-  double a = 0.0;
-  double b = 0.0;
-  double lo[3] = {0.0, 0.0, 0.0};
-  double hi[3] = {0.0, 0.0, 0.0};
-  double eps = 0.0;  // set when sampled
-  int first = -1;    // -1 until sampled
-  int count = 0;
-  bool single = false;  // one knot span (no knots within it closer than the grouping)
+  SpanEntry() noexcept {}  // NOLINT: deliberately leaves the fields unset
+
+  double a;
+  double b;
+  double lo[3];
+  double hi[3];
+  double eps;  // set when sampled
+  int first;   // -1 until sampled
+  int count;
+  bool single;  // one knot span (no knots within it closer than the grouping)
   // The tube of this radius about the segment from the span's first to its
   // last control point holds every control point, so the span's curve too.
-  // Made when a query first needs it (radius < 0 until then).
-  double s0[3] = {0.0, 0.0, 0.0};
-  double s1[3] = {0.0, 0.0, 0.0};
-  double radius = -1.0;
-  int pointFirst = 0;  // the governing control points (indices wrap when periodic)
-  int pointLast = 0;
+  // Made when a query first needs it (radius < 0 until then; s0, s1 unset).
+  double s0[3];
+  double s1[3];
+  double radius;
+  int pointFirst;  // the governing control points (indices wrap when periodic)
+  int pointLast;
 };
 
 // The closest-point index of a NURBS curve: every span's box and, sampled
@@ -353,7 +359,6 @@ class SpanIndex final : public ZyGeIntervalBoundBlock {
   // template leaks out of the library's exports.
   ZyArray<double> xyz;  // samples, three coordinates each
   ZyArray<double> params;
-  std::unique_ptr<ZyGeEvalDataNurbCrv> eval;  // loads a span for its derivative nets
 };
 
 // The control point i as a position (periodic indices wrap).
@@ -422,40 +427,85 @@ bool mayComeNearer(const ZyGeImpNurbCurve3d& c, SpanEntry& e, const double* p, d
 }
 
 // Spans of the walk with their boxes; nothing is evaluated.
-void buildSpans(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, int first, int last, double s) {
+// Kept out of line: inlined into the query, its box accumulators were
+// spilled to the stack by the query's register pressure.
+[[gnu::noinline]] void buildSpans(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, int first, int last,
+                                  double s) {
   const ZyGeKnotVector& k = c.knots();
   const int p = c.degree();
+  const bool rational = c.isRational();
+  const int points = c.numControlPoints();
+  const ZyGePoint3d* cp = c.controlPoints().asArrayPtr();
   idx.clear();
-  idx.spans.reserve(static_cast<size_t>(std::max(last - first, 0)));
+  // At most one entry per knot index; cut to the entries made at the end.
+  idx.spans.resize(static_cast<size_t>(std::max(last - first, 0)));
+  size_t made = 0;
+  // Room for the samples of the few spans a query usually visits (about
+  // eight samples each), so that they do not grow from the array's default.
+  constexpr int kFirstSamples = 96;
+  if (idx.params.physicalLength() < kFirstSamples) {
+    idx.params.setPhysicalLength(kFirstSamples);
+    idx.xyz.setPhysicalLength(3 * kFirstSamples);
+  }
   for (int i = first; i < last;) {
     const int j = nextSpanEnd(k, i, last, s);
     if (j < 0) break;
     const double a = std::max(k[i], idx.trimLo);
     const double b = std::min(k[j], idx.trimHi);
     if (b - a > 0.25 * s) {
-      // Built in place: the entry is large.
-      SpanEntry& e = idx.spans.emplace_back();
-      e.a = a;
-      e.b = b;
       // Knots i .. j - 1 count as one: the spans i .. j - 1 are governed by
       // the control points i - p .. j - 1.
-      const bool direct = !c.isRational() && i - p >= 0 && j - 1 < c.numControlPoints();
-      const ZyGePoint3d* cp = c.controlPoints().asArrayPtr();
-      const ZyGePoint3d start = direct ? cp[i - p] : positionAt(c, i - p);
-      for (int q = 0; q < 3; ++q) e.lo[q] = e.hi[q] = start[q];
-      for (int m = i - p + 1; m <= j - 1; ++m) {
-        const ZyGePoint3d q = direct ? cp[m] : positionAt(c, m);
-        for (int d = 0; d < 3; ++d) {
-          e.lo[d] = std::min(e.lo[d], q[d]);
-          e.hi[d] = std::max(e.hi[d], q[d]);
-        }
-      }
+      SpanEntry& e = idx.spans[made++];
+      e.a = a;
+      e.b = b;
+      e.eps = 0.0;
+      e.first = -1;
+      e.count = 0;
+      e.single = j == i + 1;
+      e.radius = -1.0;
       e.pointFirst = i - p;
       e.pointLast = j - 1;
-      e.single = j == i + 1;
+      // The box in scalar locals: kept in arrays (or in the entry) as it
+      // grew, every step would wait for the store of the last one.
+      double lo[3];
+      double hi[3];
+      if (!rational && i - p >= 0 && j - 1 < points) {
+        double lx = cp[i - p].x, ly = cp[i - p].y, lz = cp[i - p].z;
+        double hx = lx, hy = ly, hz = lz;
+        for (int m = i - p + 1; m <= j - 1; ++m) {
+          const double x = cp[m].x, y = cp[m].y, z = cp[m].z;
+          lx = std::min(lx, x);
+          hx = std::max(hx, x);
+          ly = std::min(ly, y);
+          hy = std::max(hy, y);
+          lz = std::min(lz, z);
+          hz = std::max(hz, z);
+        }
+        lo[0] = lx;
+        lo[1] = ly;
+        lo[2] = lz;
+        hi[0] = hx;
+        hi[1] = hy;
+        hi[2] = hz;
+      } else {
+        const ZyGePoint3d start = positionAt(c, i - p);
+        for (int d = 0; d < 3; ++d) lo[d] = hi[d] = start[d];
+        for (int m = i - p + 1; m <= j - 1; ++m) {
+          const ZyGePoint3d q = positionAt(c, m);
+          for (int d = 0; d < 3; ++d) {
+            lo[d] = std::min(lo[d], q[d]);
+            hi[d] = std::max(hi[d], q[d]);
+          }
+        }
+      }
+      for (int d = 0; d < 3; ++d) {
+        e.lo[d] = lo[d];
+        e.hi[d] = hi[d];
+      }
     }
     i = j;
   }
+  idx.spans.resize(made);
   idx.built = true;
 }
 
@@ -498,14 +548,11 @@ void refineChord(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, double eps, double
 // R_i = (p - 1) (Q_{i+1} - Q_i) / (u[i+p+1] - u[i+2]); every denominator
 // spans the loaded span, so it is positive. Negative when the span cannot
 // be loaded or the curve is rational (its projection has no such net).
-double secondDerivativeBound(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, double t) {
-  if (c.isRational()) return -1.0;
-  if (idx.eval == nullptr || idx.eval->order() != c.order() ||
-      idx.eval->isPeriodic() != c.isPeriodic()) {
-    idx.eval.reset(new (std::nothrow) ZyGeEvalDataNurbCrv(3, c.order(), c.isPeriodic(), false));
-  }
-  if (idx.eval == nullptr || !c.setCurrentData(t, *idx.eval)) return -1.0;
-  const ZyGeEvalDataNurbCrv& e = *idx.eval;
+// The span is loaded into the curve's own evaluator (the caller holds the
+// cache lock) and stays there for the sampling.
+double secondDerivativeBound(const ZyGeImpNurbCurve3d& c, double t) {
+  if (c.isRational() || !c.setCurrentData(t) || c.evalCache() == nullptr) return -1.0;
+  const ZyGeEvalDataNurbCrv& e = *c.evalCache();
   const int p = c.degree();
   if (p < 2) return 0.0;
   constexpr int kMax = ZyGeEvalDataNurbCrv::kMaxOrder;
@@ -527,11 +574,6 @@ double secondDerivativeBound(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, double
   return std::isfinite(bound) ? bound : -1.0;
 }
 
-// From this many uniform samples of a span on, its power basis pays: the
-// conversion costs about as much as four de Boor points, a Horner point a
-// fraction of one.
-constexpr int kHornerSamples = 6;
-
 void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
   // The chord tolerance from the size of the span's hull: geometric,
   // whatever the parametrisation.
@@ -542,24 +584,27 @@ void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
   // Equal steps where |C''| has a bound M: a chord of parameter length h
   // stays within h^2 M / 8 of the curve, so ceil((b - a) sqrt(M / 8 eps))
   // chords meet the tolerance without testing any of them.
-  const double m2 = e.single ? secondDerivativeBound(c, idx, 0.5 * (e.a + e.b)) : -1.0;
+  const double mid = 0.5 * (e.a + e.b);
+  const double m2 = e.single ? secondDerivativeBound(c, mid) : -1.0;
   if (m2 >= 0.0) {
     const double chords = std::ceil((e.b - e.a) * std::sqrt(m2 / (8.0 * e.eps)));
     if (chords <= kMaxUniformChords) {
-      // On the span the bound loaded: de Boor for a handful of points, the
-      // span's power basis (about its midpoint, one conversion) and Horner
-      // for more.
+      // Horner on the span's power basis as the curve's span table keeps it
+      // (built here when missing): the local searches on this span evaluate
+      // the same coefficients, so the span is converted once per curve, and
+      // one conversion costs about four de Boor points. Where the curve
+      // keeps no table, de Boor on the span the bound loaded.
       const int n = std::max(static_cast<int>(chords), 1);
-      ZyGeEvalDataNurbCrv& ev = *idx.eval;
-      const bool horner = n >= kHornerSamples && ev.isPowerBasisExact();
-      if (horner) ev.evalPowerBasis(0.5 * (e.a + e.b));
+      double origin = 0.0;
+      const double* coefficients = c.tabledSpanAt(mid, origin);
+      const ZyGeEvalDataNurbCrv& loaded = *c.evalCache();
       for (int q = 0; q <= n; ++q) {
         const double t = q == n ? e.b : e.a + (e.b - e.a) * q / n;
         double xyz[3];
-        if (horner) {
-          ev.evalPntDerivInPowerBasis(t, 0, xyz, nullptr, false, nullptr);
+        if (coefficients != nullptr) {
+          ZyGeEvalDataNurbCrv::evalTabled(coefficients, c.order(), t - origin, 0, xyz, nullptr);
         } else {
-          ev.evalPntDerivByDeBoor(t, 0, xyz, nullptr, nullptr);
+          loaded.evalPntDerivByDeBoor(t, 0, xyz, nullptr, nullptr);
         }
         pushSample(idx, t, ZyGePoint3d(xyz[0], xyz[1], xyz[2]));
       }
@@ -703,6 +748,18 @@ class LocalSearch {
   bool m_any = false;
 };
 
+// The point at the start t of the search by de Boor on the span loaded
+// into the curve's evaluator (the caller holds the cache lock): exact at a
+// clamped end, and no span table entry is built for a span the query may
+// never search.
+ZyGePoint3d searchStartPoint(const ZyGeImpNurbCurve3d& c, double t) {
+  const double t1 = c.bringParamToBounds(t);
+  if (!c.setCurrentData(c.intervalParam(t1)) || c.evalCache() == nullptr) return c.evalPoint(t);
+  double xyz[3];
+  c.evalCache()->evalPntDerivByDeBoor(t1, 0, xyz, nullptr, nullptr);
+  return ZyGePoint3d(xyz[0], xyz[1], xyz[2]);
+}
+
 SpanIndex* findIndex(const ZyGeImpNurbCurve3d& c) {
   for (ZyGeLink* link = c.firstLink(kLinkIntervalBoundBlock); link != nullptr;
        link = c.nextLink(link, kLinkIntervalBoundBlock)) {
@@ -749,6 +806,11 @@ SpanIndex* indexFor(const ZyGeImpNurbCurve3d& c, int first, int last, double s, 
 
 void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPointOnCurve3d& cursor,
                                            const ZyGeTol& tol) const {
+  // Everything below reads or changes the curve's caches (the evaluator,
+  // its span table, the span index, the cursor's link): under the curve's
+  // cache lock from the start, so that a first query in one thread cannot
+  // drop the evaluator that another thread's query is using.
+  const std::lock_guard<std::recursive_mutex> lock(cacheMutex());
   if (!m_evalMode) {
     dropCache();
     m_evalMode = true;
@@ -777,7 +839,6 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
   double trimHi = 0.0;
   trimOf(*this, trimLo, trimHi);
 
-  const std::lock_guard<std::recursive_mutex> lock(cacheMutex());
   std::unique_ptr<SpanIndex> unlinked;
   SpanIndex* idx = indexFor(*this, first, last, s, trimLo, trimHi, unlinked);
   if (idx == nullptr) {
@@ -786,7 +847,7 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
   }
 
   double bestParam = std::min(std::max(k[first], trimLo), trimHi);
-  double best = (point - evalPoint(bestParam)).length();
+  double best = (point - searchStartPoint(*this, bestParam)).length();
   const double p[3] = {point.x, point.y, point.z};
   const auto consider = [&](double t, double f) {
     const double d = std::sqrt(std::max(f, 0.0));

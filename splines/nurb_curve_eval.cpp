@@ -212,24 +212,9 @@ ZyGePoint3d ZyGeImpNurbCurve3d::evalPntDerivInPowerBasis(double t, int n, ZyGeVe
   // built once (about its midpoint) and kept in the evaluator's table, so a
   // random parameter costs a span lookup and one Horner pass. The answer
   // does not depend on the order of the visits.
-  const int spans = m_controlPoints.length();
-  const bool tabled = !isRational() && wanted <= 3 && m_degree <= kMaxTabledDegree &&
-                      spans <= ZyGeEvalDataNurbCrv::kMaxTableSpans;
-  if (tabled) {
+  if (wanted <= 3) {
     double origin = 0.0;
-    const double* a = nullptr;
-    if (sameSpan) {
-      a = m_pCache->tabledSpan(m_pCache->spanIndex(), origin);
-    } else if (m_pCache != nullptr && m_pCache->order() == order() && isEvaluable()) {
-      const double* knots = &const_cast<ZyGeKnotVector&>(m_knots)[0];
-      const int span =
-          locateSpan(knots, isPeriodic() ? 0 : m_degree, spans - 1, bringParamToBounds(t2));
-      a = m_pCache->tabledSpan(span, origin);
-    }
-    if (a == nullptr && (sameSpan || setCurrentData(t2))) {
-      sameSpan = true;
-      a = m_pCache->tableLoadedSpan(spans, origin);
-    }
+    const double* a = tabledSpanFor(t2, sameSpan, origin);
     if (a != nullptr) {
       ZyGeEvalDataNurbCrv::evalTabled(a, order(), t1 - origin, wanted, xyz, out);
       return ZyGePoint3d(xyz[0], xyz[1], xyz[2]);
@@ -250,6 +235,33 @@ ZyGePoint3d ZyGeImpNurbCurve3d::evalPntDerivInPowerBasis(double t, int n, ZyGeVe
     m_pCache->evalPntDerivByDeBoor(t1, wanted, xyz, out, w);
   }
   return ZyGePoint3d(xyz[0], xyz[1], xyz[2]);
+}
+
+const double* ZyGeImpNurbCurve3d::tabledSpanFor(double t2, bool& sameSpan, double& origin) const {
+  const int spans = m_controlPoints.length();
+  if (isRational() || m_degree > kMaxTabledDegree || spans > ZyGeEvalDataNurbCrv::kMaxTableSpans) {
+    return nullptr;
+  }
+  const double* a = nullptr;
+  if (sameSpan) {
+    a = m_pCache->tabledSpan(m_pCache->spanIndex(), origin);
+  } else if (m_pCache != nullptr && m_pCache->order() == order() && isEvaluable()) {
+    const double* knots = &const_cast<ZyGeKnotVector&>(m_knots)[0];
+    const int span =
+        locateSpan(knots, isPeriodic() ? 0 : m_degree, spans - 1, bringParamToBounds(t2));
+    a = m_pCache->tabledSpan(span, origin);
+  }
+  if (a == nullptr && (sameSpan || setCurrentData(t2))) {
+    sameSpan = true;
+    a = m_pCache->tableLoadedSpan(spans, origin);
+  }
+  return a;
+}
+
+const double* ZyGeImpNurbCurve3d::tabledSpanAt(double t, double& origin) const {
+  const double t2 = intervalParam(bringParamToBounds(t));
+  bool sameSpan = m_pCache != nullptr && m_pCache->isValidFor(t2);
+  return tabledSpanFor(t2, sameSpan, origin);
 }
 
 ZyGePoint3d ZyGeImpNurbCurve3d::evalPoint(double t, int n, ZyArray<ZyGeVector3d>& derivs) const {

@@ -28,6 +28,53 @@ double binomial(int n, int k) {
   return b;
 }
 
+// The power basis of a loaded non-rational span of degree P about t0, for
+// the span table: out[c * (P + 1) + j] = a_j of coordinate c. The same
+// operations as ZyGeEvalDataNurbCrv::evalPowerBasis in the same order (so
+// bit for bit the same coefficients), with the degree known to the compiler
+// and the work on the stack: the evaluator's cells, power basis and Horner
+// state stay as they are. points: column 0 of the evaluator (coordinate c
+// from c x (P + 1)^2); u: the span's knot window.
+template <int P>
+void tablePowerBasis(const double* points, const double* u, double t0, double* out) {
+  constexpr int kOrder = P + 1;
+  // col[r][k][c]: the cell (column r, row k) of coordinate c.
+  double col[kOrder][kOrder][3];
+  for (int k = 0; k <= P; ++k) {
+    for (int c = 0; c < 3; ++c) col[0][k][c] = points[c * kOrder * kOrder + k];
+  }
+  for (int r = 1; r <= P; ++r) {
+    for (int i = 0; i <= P - r; ++i) {
+      const double dk = u[P + 1 + i] - u[r + i];
+      const double inv = std::fabs(dk) < kDividedDifferenceGap ? 0.0 : 1.0 / dk;
+      for (int c = 0; c < 3; ++c) {
+        col[r][r + i][c] = (col[r - 1][r + i][c] - col[r - 1][r - 1 + i][c]) * inv;
+      }
+    }
+  }
+  const auto deBoorIn = [&](double(*cells)[3], int r) {
+    const int q = P - r;
+    for (int s = 1; s <= q; ++s) {
+      for (int j = q; j >= s; --j) {
+        const double v0 = u[r + j];
+        const double denom = u[r + j + q + 1 - s] - v0;
+        const double a = denom > 0.0 ? (t0 - v0) / denom : 0.0;
+        for (int c = 0; c < 3; ++c) {
+          cells[r + j][c] = (1.0 - a) * cells[r + j - 1][c] + a * cells[r + j][c];
+        }
+      }
+    }
+  };
+  for (int c = 0; c < 3; ++c) out[c * kOrder + P] = col[P][P][c];
+  for (int r = P - 1; r >= 1; --r) {
+    deBoorIn(col[r], r);
+    const double b = binomial(P, r);
+    for (int c = 0; c < 3; ++c) out[c * kOrder + r] = b * col[r][P][c];
+  }
+  deBoorIn(col[0], 0);
+  for (int c = 0; c < 3; ++c) out[c * kOrder] = col[0][P][c];
+}
+
 double intPower(double x, int n) {
   double r = 1.0;
   for (int i = 0; i < n; ++i) r *= x;
@@ -787,13 +834,34 @@ const double* ZyGeEvalDataNurbCrv::tableLoadedSpan(int spanCount, double& origin
   // the best conditioned origin; any parameter of the span gets the same
   // coefficients whichever visited it first.
   const double mid = 0.5 * m_spanInterval.lowerBound() + 0.5 * m_spanInterval.upperBound();
-  evalPowerBasis(mid);
   double* entry = chunk + stride * static_cast<size_t>(m_spanIndex % kTableChunk);
-  const int p = m_order - 1;
-  const int square = m_order * m_order;
-  for (int c = 0; c < 3; ++c) {
-    for (int j = 0; j <= p; ++j) {
-      entry[1 + c * m_order + j] = m_triangle[c * square + p * m_order + j];
+  // The common low degrees convert on the stack, unrolled; the others
+  // through the work area (same coefficients either way).
+  switch (m_order) {
+    case 2:
+      tablePowerBasis<1>(m_triangle, m_spanKnots, mid, entry + 1);
+      break;
+    case 3:
+      tablePowerBasis<2>(m_triangle, m_spanKnots, mid, entry + 1);
+      break;
+    case 4:
+      tablePowerBasis<3>(m_triangle, m_spanKnots, mid, entry + 1);
+      break;
+    case 5:
+      tablePowerBasis<4>(m_triangle, m_spanKnots, mid, entry + 1);
+      break;
+    case 6:
+      tablePowerBasis<5>(m_triangle, m_spanKnots, mid, entry + 1);
+      break;
+    default: {
+      evalPowerBasis(mid);
+      const int p = m_order - 1;
+      const int square = m_order * m_order;
+      for (int c = 0; c < 3; ++c) {
+        for (int j = 0; j <= p; ++j) {
+          entry[1 + c * m_order + j] = m_triangle[c * square + p * m_order + j];
+        }
+      }
     }
   }
   entry[0] = mid;

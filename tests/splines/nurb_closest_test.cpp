@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/test_data.h"
+#include "support/test_nurb_curves.h"
 #include "zyge_imp_nurb.h"
 #include "zyge_imp_point.h"
 #include "zyge_interval.h"
@@ -446,4 +447,50 @@ TEST(NurbClosest, IndexFollowsChangesOfTheCurve) {
   check(0.0, 4.0);
   ASSERT_TRUE(c.setInterval(ZyGeImpInterval(1.5, 2.5, 1e-12), false));
   check(1.5, 2.5);
+}
+
+// Spans of every tabled kind are sampled from the curve's span table:
+// degrees 1 to 5, clamped and periodic, jittered knots, one with a double
+// knot (two spans grouped, sampled adaptively). A table entry taken for
+// the wrong span, or coefficients about the wrong origin, would sample a
+// polyline off the curve and miss the nearest valley. Each curve answers
+// first queries (a fresh copy per point) and queries on an index kept
+// across points; both are checked against dense sampling, in three frames.
+TEST(NurbClosest, FirstAndKeptQueriesAcrossDegreesMatchSampling) {
+  struct Case {
+    int p;
+    bool periodic;
+    bool doubleKnot;
+  };
+  const Case cases[] = {{1, false, false}, {2, false, false}, {3, false, true}, {4, false, false},
+                        {5, false, false}, {2, true, false},  {3, true, false}};
+  zyge_test::Lcg g{29};
+  for (const Case& cs : cases) {
+    ZyGeImpNurbCurve3d base = randomNurbCurve(g, cs.p, 9, cs.periodic, false, 0.0, 4.0);
+    ASSERT_TRUE(base.isPeriodic() == cs.periodic) << cs.p;
+    if (cs.doubleKnot) base.insertKnot(base.knots()[5], 1);
+    for (const Frame& f : kFrames) {
+      ZyGeImpNurbCurve3d kept = base;
+      ZyGeMatrix3d m = ZyGeMatrix3d::scaling(f.scale);
+      m.preMultBy(ZyGeMatrix3d::translation(f.shift));
+      kept.transformBy(m);
+      ZyGeTol tol;
+      tol.pointTol = 1e-10 * f.scale;
+      const double lo = kept.startDomain();
+      const double hi = kept.endDomain();
+      ZyGeImpPointOnCurve3d keptCursor;
+      for (int i = 0; i < 25; ++i) {
+        const P3 p = P3::kOrigin + (g.point(6.0) - P3::kOrigin) * f.scale + f.shift;
+        const double truth = nearestSample(kept, p, lo, hi, 20000);
+        const ZyGeImpNurbCurve3d fresh = kept;
+        ZyGeImpPointOnCurve3d cur;
+        fresh.getClosestPointTo(p, cur, tol);
+        EXPECT_LE((p - cur.point()).length(), truth + 1e-9 * f.scale)
+            << "first query, p " << cs.p << " periodic " << cs.periodic << " scale " << f.scale;
+        kept.getClosestPointTo(p, keptCursor, tol);
+        EXPECT_LE((p - keptCursor.point()).length(), truth + 1e-9 * f.scale)
+            << "kept index, p " << cs.p << " periodic " << cs.periodic << " scale " << f.scale;
+      }
+    }
+  }
 }
