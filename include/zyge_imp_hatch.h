@@ -156,7 +156,8 @@ class ZYGE_API ZyGeImpHatch : public ZyGeImpEntity3d {
   void prepare(const ZyGeImpCurve3d* curve, double t0, double t1);
   bool spacingUsable() const;
   double secondDeriv(double t);
-  // What segment(a, b) does with `held` crossings stored, without solving.
+  // What segment(a, b) does with `held` crossings stored, from f and f' at
+  // a and b, without solving; false when it faults the curve.
   struct SegmentPlan {
     double fa, fb, da, db;  // f snapped to lines, f' zeroed below the tolerance
     bool onA, onB;          // the ends lie on lines
@@ -164,9 +165,11 @@ class ZYGE_API ZyGeImpHatch : public ZyGeImpEntity3d {
     bool monotone;          // one crossing per line between the ends
     double count;           // crossings it appends
   };
-  bool planSegment(double a, double b, double held, SegmentPlan& plan);
+  bool planSegment(double fa, double fb, double da, double db, double held, SegmentPlan& plan);
+  void runSegment(double a, double b, const SegmentPlan& plan);
   bool hullRange(double& low, double& high);
-  bool sampleLines(double& range);
+  bool sampleLines(double& travel);
+  double seedAt(int i) const;
   void segmentForm(int n0);
   void arcForm(int n0, bool countOnly, std::uint32_t* count);
   void generalPath(int n0);

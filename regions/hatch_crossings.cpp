@@ -27,13 +27,13 @@ namespace {
 constexpr double kLowestIndex = -1073741824.0;  // -2^30
 constexpr double kHighestIndex = 1073741823.0;  //  2^30 - 1
 
-// The jump scan and the uniform grid take one step per spacing in parameter,
-// but never more than the lines the curve spans call for (the range of f
-// over kMinScanSteps + 1 samples): a few steps per line, so that a grid
-// interval of a curve of even speed moves f by a fraction of a line, a floor
-// for curves that span almost none, and an overall cap.
+// The jump scan and the uniform grid are sized by the lines the curve runs
+// through (the sum of |f| changes over kMinScanSteps + 1 even samples): a
+// step per line, so that a grid interval of a curve of even speed moves f by
+// about a line (a grid interval where f turns is refined further), a floor
+// for curves that run through almost none, and an overall cap.
 constexpr double kMaxScanSteps = 65536.0;
-constexpr double kScanStepsPerLine = 16.0;
+constexpr double kScanStepsPerLine = 1.0;
 constexpr double kMinScanSteps = 64.0;
 // A hull lies between two lines when no line comes within this many line
 // widths of it: ten times the 1e-6 at which the searches take a point to
@@ -334,28 +334,37 @@ void ZyGeImpHatch::generalPath(int n0) {
   ZyArray<double> params;
   approximate(params);
   if (m_fault) return;
+  // f and f' once per parameter, shared by the two intervals meeting there.
+  const int np = params.length();
+  ZyArray<double> fv(np), dv(np);
+  for (int i = 0; i < np; ++i) {
+    fv.append(hatchFunc(params[i]));
+    dv.append(hatchDeriv(params[i]));
+  }
   // Counted before anything is solved, with segment's own decisions: a
   // curve beyond the crossing cap (or with a non-finite f at an interval
   // end) is dropped at the cost of its interval ends, not after solving the
   // million crossings it would not keep. The solving pass below then runs
   // through without a fault.
+  SegmentPlan plan;
   double held = n0;
-  for (int i = 1; i < params.length(); ++i) {
-    const double a = params[i - 1], b = params[i];
-    if (a == b) continue;
-    SegmentPlan plan;
-    if (!planSegment(std::min(a, b), std::max(a, b), held, plan)) {
+  for (int i = 1; i < np; ++i) {
+    const int lo = params[i - 1] < params[i] ? i - 1 : i, hi = lo == i ? i - 1 : i;
+    if (params[lo] == params[hi]) continue;
+    if (!planSegment(fv[lo], fv[hi], dv[lo], dv[hi], held, plan)) {
       m_fault = true;
       return;
     }
     held += plan.count;
   }
-  for (int i = 1; i < params.length() && !m_fault; ++i) {
-    const double a = params[i - 1], b = params[i];
-    if (a < b)
-      segment(a, b);
-    else if (b < a)
-      segment(b, a);
+  for (int i = 1; i < np; ++i) {
+    const int lo = params[i - 1] < params[i] ? i - 1 : i, hi = lo == i ? i - 1 : i;
+    if (params[lo] == params[hi]) continue;
+    if (!planSegment(fv[lo], fv[hi], dv[lo], dv[hi], m_indices.length(), plan)) {
+      m_fault = true;
+      return;
+    }
+    runSegment(params[lo], params[hi], plan);
   }
   if (m_fault) return;
   const int n = m_indices.length();
@@ -462,35 +471,41 @@ bool ZyGeImpHatch::hullRange(double& low, double& high) {
   return true;
 }
 
-// Samples f at kMinScanSteps + 1 even steps over [m_start, m_end]. The range
-// of the samples gives the number of lines the scan is sized by. A
-// continuous f takes every value between two samples, so each line strictly
-// between neighbouring samples is crossed at least once: a curve shown this
-// way to cross more lines than the cap leaves room for gives no crossings
-// (as the search would decide after solving them all); true then. A sample
-// that is not finite ends the sampling without a verdict and without a
-// range (only points the search visits fault the curve).
-bool ZyGeImpHatch::sampleLines(double& range) {
+// Samples f at kMinScanSteps + 1 even steps over [m_start, m_end]. The
+// lines the samples run through (the sum of |f| changes between them) size
+// the scan. A continuous f takes every value between two samples, so each
+// line strictly between neighbouring samples is crossed at least once: a
+// curve shown this way to cross more lines than the cap leaves room for
+// gives no crossings (as the search would decide after solving them all);
+// true then. A sample that is not finite ends the sampling without a
+// verdict, and travel stays -1 (only points the search visits fault the
+// curve).
+bool ZyGeImpHatch::sampleLines(double& travel) {
   const int n = int(kMinScanSteps);
   const double room = double(kMaxCrossings) - m_indices.length();
-  range = -1;
-  double least = 0;
+  travel = -1;
+  double least = 0, sum = 0;
   double prev = hatchFunc(m_start);
   if (!std::isfinite(prev)) return false;
-  double low = prev, high = prev;
   for (int i = 1; i <= n; ++i) {
-    const double t = i == n ? m_end : m_start + (m_end - m_start) * (double(i) / n);
-    const double f = hatchFunc(t);
+    const double f = hatchFunc(seedAt(i));
     if (!std::isfinite(f)) return false;
-    const double between = std::ceil(std::fabs(f - prev)) - 1;
+    const double change = std::fabs(f - prev);
+    sum += change;
+    const double between = std::ceil(change) - 1;
     if (between > 0) least += between;
     if (least > room) return true;
-    low = std::min(low, f);
-    high = std::max(high, f);
     prev = f;
   }
-  range = high - low;
+  travel = sum;
   return false;
+}
+
+// Seed i of kMinScanSteps even steps over [m_start, m_end] (i = 0 .. steps,
+// the last one m_end exactly).
+double ZyGeImpHatch::seedAt(int i) const {
+  const int n = int(kMinScanSteps);
+  return i >= n ? m_end : m_start + (m_end - m_start) * (double(i) / n);
 }
 
 void ZyGeImpHatch::approximate(ZyArray<double>& params) {
@@ -537,21 +552,29 @@ void ZyGeImpHatch::approximate(ZyArray<double>& params) {
       return;
     }
   }
-  double range = 0;
-  if (sampleLines(range)) {
+  double travel = 0;
+  if (sampleLines(travel)) {
     m_fault = true;
     return;
   }
-  // Jumps of f'' between scan steps of one spacing in parameter, at most as
-  // many as the lines the curve spans call for.
-  double cap = kMaxScanSteps;
-  if (range >= 0) cap = std::min(cap, kMinScanSteps + kScanStepsPerLine * std::ceil(range));
-  const double sa = std::fabs(m_space);
-  double steps = std::floor((t1 - t0) / sa);
-  double step = sa;
-  if (!(steps <= cap)) {
-    steps = cap;
-    step = (t1 - t0) / cap;
+  // Jumps of f'' between scan steps sized by the lines the curve runs
+  // through: a grid interval of a curve of even speed moves f by a fraction
+  // of a line, whatever the parametrisation. (One step per spacing in
+  // parameter, the fallback when the samples are not finite, presumes a
+  // parameter that measures length: a curve over [0, 1] spanning a hundred
+  // lines would get no inner step, one over [0, 1e7] a needless 65536.)
+  double steps, step;
+  if (travel >= 0) {
+    steps = std::min(kMaxScanSteps, kMinScanSteps + kScanStepsPerLine * std::ceil(travel));
+    step = (t1 - t0) / steps;
+  } else {
+    const double sa = std::fabs(m_space);
+    steps = std::floor((t1 - t0) / sa);
+    step = sa;
+    if (!(steps <= kMaxScanSteps)) {
+      steps = kMaxScanSteps;
+      step = (t1 - t0) / kMaxScanSteps;
+    }
   }
   ZyArray<double> jumps;
   double prev = secondDeriv(t0);
@@ -573,11 +596,13 @@ void ZyGeImpHatch::approximate(ZyArray<double>& params) {
         if (K[nextKnot] > params[params.length() - 1]) params.append(K[nextKnot]);
         ++nextKnot;
       }
+      // Parameters closer than a millionth of a step are taken as one.
       if (nextJump < jumps.length() && jumps[nextJump] < g) {
-        if (jumps[nextJump] > params[params.length() - 1] + 1e-6) params.append(jumps[nextJump]);
+        if (jumps[nextJump] > params[params.length() - 1] + 1e-6 * step)
+          params.append(jumps[nextJump]);
         ++nextJump;
       }
-      if (g > params[params.length() - 1] + 1e-6) params.append(g);
+      if (g > params[params.length() - 1] + 1e-6 * step) params.append(g);
     }
     while (nextKnot < K.length() - 1) {
       if (K[nextKnot] > params[params.length() - 1] && K[nextKnot] < t1) params.append(K[nextKnot]);
@@ -587,15 +612,39 @@ void ZyGeImpHatch::approximate(ZyArray<double>& params) {
       params.append(t1);
     else
       params[params.length() - 1] = t1;
+    // A grid interval where f turns may meet a line twice, which its ends
+    // do not show: it is refined as the adaptive path would.
+    ZyArray<double> grid(params);
+    params.setLogicalLength(0);
+    params.append(grid[0]);
+    double fPrev = hatchFunc(grid[0]), dPrev = hatchDeriv(grid[0]);
+    for (int i = 1; i < grid.length() && !m_fault; ++i) {
+      const double fk = hatchFunc(grid[i]), dk = hatchDeriv(grid[i]);
+      if (dPrev * dk < 0) approx(params, grid[i - 1], fPrev, grid[i], fk, 0);
+      params.append(grid[i]);
+      fPrev = fk;
+      dPrev = dk;
+    }
     return;
   }
 
-  params.append(K[0]);
-  double fPrev = hatchFunc(K[0]);
-  for (int i = 1; i < K.length() && !m_fault; ++i) {
-    const double fk = hatchFunc(K[i]);
-    approx(params, K[i - 1], fPrev, K[i], fk, 0);
-    params.append(K[i]);
+  // The refinement starts from the knots and the even seeds of the samples:
+  // its five-sample tests on one wide interval would take a curve that
+  // winds back and forth between them for a monotone one.
+  ZyArray<double> starts;
+  starts.append(K[0]);
+  int nextSeed = 1;
+  for (int i = 1; i < K.length(); ++i) {
+    for (; nextSeed < int(kMinScanSteps) && seedAt(nextSeed) < K[i]; ++nextSeed)
+      if (seedAt(nextSeed) > starts[starts.length() - 1]) starts.append(seedAt(nextSeed));
+    if (K[i] > starts[starts.length() - 1]) starts.append(K[i]);
+  }
+  params.append(starts[0]);
+  double fPrev = hatchFunc(starts[0]);
+  for (int i = 1; i < starts.length() && !m_fault; ++i) {
+    const double fk = hatchFunc(starts[i]);
+    approx(params, starts[i - 1], fPrev, starts[i], fk, 0);
+    params.append(starts[i]);
     fPrev = fk;
   }
 }
@@ -639,31 +688,31 @@ void ZyGeImpHatch::approx(ZyArray<double>& params, double ta, double fa, double 
   approx(params, q3, fq3, tb, fb, depth + 1);
 }
 
-bool ZyGeImpHatch::planSegment(double a, double b, double held, SegmentPlan& plan) {
-  plan.fa = hatchFunc(a);
-  plan.fb = hatchFunc(b);
+bool ZyGeImpHatch::planSegment(double fa, double fb, double da, double db, double held,
+                               SegmentPlan& plan) {
+  plan.fa = fa;
+  plan.fb = fb;
   plan.da = plan.db = 0;
   plan.onA = plan.onB = plan.flat = plan.monotone = false;
   plan.count = 0;
-  double& fa = plan.fa;
-  double& fb = plan.fb;
   if (!std::isfinite(fa) || !std::isfinite(fb) || !inIndexRange(fa) || !inIndexRange(fb))
     return false;
-  plan.onA = snap(fa, 1e-6);
-  plan.onB = snap(fb, 1e-6);
+  plan.onA = snap(plan.fa, 1e-6);
+  plan.onB = snap(plan.fb, 1e-6);
+  fa = plan.fa;
+  fb = plan.fb;
   if (held + std::ceil(std::fabs(fb - fa)) + 1 > double(kMaxCrossings)) return false;
   if (std::fabs(fb - fa) < 1e-6) {
     plan.flat = true;
     plan.count = (plan.onA || plan.onB) ? 2 : 0;
     return true;
   }
-  double& da = plan.da;
-  double& db = plan.db;
-  da = hatchDeriv(a);
-  db = hatchDeriv(b);
+  // The derivatives count only here: a flat interval ignores them.
   if (!std::isfinite(da) || !std::isfinite(db)) return false;
   if (std::fabs(da) < 1e-6) da = 0;
   if (std::fabs(db) < 1e-6) db = 0;
+  plan.da = da;
+  plan.db = db;
   plan.monotone = da * db >= 0 || (plan.onA != plan.onB && std::floor(fa) == std::floor(fb));
   if (plan.monotone)
     plan.count = linesBetween(fa, fb);
@@ -674,10 +723,15 @@ bool ZyGeImpHatch::planSegment(double a, double b, double held, SegmentPlan& pla
 
 void ZyGeImpHatch::segment(double a, double b) {
   SegmentPlan plan;
-  if (!planSegment(a, b, m_indices.length(), plan)) {
+  if (!planSegment(hatchFunc(a), hatchFunc(b), hatchDeriv(a), hatchDeriv(b), m_indices.length(),
+                   plan)) {
     m_fault = true;
     return;
   }
+  runSegment(a, b, plan);
+}
+
+void ZyGeImpHatch::runSegment(double a, double b, const SegmentPlan& plan) {
   const double fa = plan.fa, fb = plan.fb;
   if (plan.onA) m_target = fa;
   if (plan.flat) {
@@ -718,16 +772,23 @@ void ZyGeImpHatch::segment(double a, double b) {
 
 // The searches stop once f is within 1e-6 of the target line, which leaves
 // the point up to 1e-6 s off the line. Newton converges quadratically there,
-// so two more steps (kept only while they reduce the residual, and inside
-// the bracket) bring it to rounding level.
+// so two more steps (kept only while they reduce the residual) bring it to
+// rounding level. The steps may leave the bracket by up to its width (and
+// never the curve's range): a search that stopped at a bracket end lying
+// within tolerance of the line, with the root just beyond it, reaches the
+// root that the neighbouring interval finds, so that the two meet as one
+// crossing.
 void ZyGeImpHatch::polish(double& t) {
+  const double width = m_upper - m_lower;
+  const double lower = std::max(m_start, m_lower - width);
+  const double upper = std::min(m_end, m_upper + width);
   double g = hatchFunc(t) - m_target;
   for (int i = 0; i < 2 && g != 0; ++i) {
     const double d = hatchDeriv(t);
     if (d == 0 || !std::isfinite(d)) return;
     double tn = t - g / d;
-    if (!(tn >= m_lower)) tn = m_lower;
-    if (tn > m_upper) tn = m_upper;
+    if (!(tn >= lower)) tn = lower;
+    if (tn > upper) tn = upper;
     const double gn = hatchFunc(tn) - m_target;
     if (!(std::fabs(gn) < std::fabs(g))) return;
     t = tn;

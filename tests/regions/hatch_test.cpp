@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -19,6 +20,7 @@
 #include "zyge_imp_hatch.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
+#include "zyge_imp_polyline.h"
 
 using zyge_test::distanceToSegment;
 using zyge_test::expectPoint;
@@ -566,6 +568,99 @@ TEST(Hatch, TinyCurvesWithLongParametersAgainstClosedForm) {
         }
         if (isFn) {
           EXPECT_LT(fn.evaluations, 20000);
+        }
+      }
+    }
+  }
+}
+
+namespace {
+
+// Lines crossed by f over [t0, t1], counted by the changes of floor(f)
+// between dense samples (exact for a polyline sampled at its vertices).
+int denseCount(const std::function<double(double)>& f, const std::vector<double>& ts) {
+  int n = 0;
+  for (size_t i = 1; i < ts.size(); ++i)
+    n += int(std::fabs(std::floor(f(ts[i])) - std::floor(f(ts[i - 1]))));
+  return n;
+}
+
+std::vector<double> evenParams(double t0, double t1, int n) {
+  std::vector<double> ts;
+  for (int i = 0; i <= n; ++i) ts.push_back(t0 + (t1 - t0) * i / n);
+  return ts;
+}
+
+}  // namespace
+
+// Random cubic and quadratic NURBS (rational or not) over [0, 1], the
+// polylines through their control points, and sine waves, each crossed by
+// 20 to 150 lines in a random direction: the crossing count equals that of
+// dense sampling (exact at a polyline's vertices), and every crossing lies
+// on its curve. Catches a scan and grid sized by one step per spacing in
+// parameter (no inner step for a parameter range below the spacing, so a
+// span holding dozens of lines and a turn gives one crossing), a
+// refinement that starts from the whole range (its five samples take a
+// wave for monotone) or ignores a polyline's vertices, and a duplicate test
+// that leaves a crossing found at an interval joint twice.
+TEST(Hatch, GeneralPathCountsAgainstDenseSampling) {
+  zyge_test::Lcg g{20261228};
+  for (int rep = 0; rep < 12; ++rep) {
+    const double angle = g.in(0, kPi);
+    const ZyGeVector3d F(std::cos(angle), std::sin(angle), 0), D(-F.y, F.x, 0);
+    const ZyGePoint3d p0(g.in(-1, 1), g.in(-1, 1), 0);
+    const double s = g.in(0.06, 0.4);
+    const auto f = [&](const ZyGePoint3d& x) { return (x - p0).dotProduct(F) / s; };
+    const int degree = 2 + rep % 2;
+    // Flattened onto the hatch plane, where the crossings are rebuilt.
+    ZyGeImpNurbCurve3d nurb = randomNurbCurve(g, degree, 6 + rep % 5, false, rep % 3 == 0);
+    ZyArray<ZyGePoint3d> vertices;
+    for (int i = 0; i < nurb.numControlPoints(); ++i) {
+      const ZyGePoint3d p = nurb.controlPointAt(i);
+      nurb.setControlPointAt(i, ZyGePoint3d(p.x, p.y, 0));
+      vertices.append(ZyGePoint3d(p.x, p.y, 0));
+    }
+    ZyGeImpPolyline3d polyline(vertices, false);
+    const double a = g.in(0.5, 3), w = g.in(6, 15);
+    TestFnCurve wave(
+        [a, w](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+          p = ZyGePoint3d(t, a * std::sin(w * t), 0);
+          d[1] = ZyGeVector3d(1, a * w * std::cos(w * t), 0);
+          d[2] = ZyGeVector3d(0, -a * w * w * std::sin(w * t), 0);
+          d[3] = ZyGeVector3d(0, -a * w * w * w * std::cos(w * t), 0);
+        },
+        0, 3);
+    for (int kind = 0; kind < 3; ++kind) {
+      const ZyGeImpCurve3d* curve = kind == 0   ? static_cast<const ZyGeImpCurve3d*>(&nurb)
+                                    : kind == 1 ? static_cast<const ZyGeImpCurve3d*>(&polyline)
+                                                : static_cast<const ZyGeImpCurve3d*>(&wave);
+      SCOPED_TRACE("case " + std::to_string(rep) +
+                   (kind == 0   ? " NURBS"
+                    : kind == 1 ? " polyline"
+                                : " wave"));
+      ZyGeImpInterval iv;
+      curve->getInterval(iv, false, false);
+      ZyGeImpPointOnCurve3d cursor(*curve, false);
+      std::vector<double> ts;
+      if (kind == 1) {
+        for (int i = 0; i < polyline.knots().length(); ++i)
+          if (ts.empty() || polyline.knotAt(i) > ts.back()) ts.push_back(polyline.knotAt(i));
+      } else {
+        ts = evenParams(iv.lowerBound(), iv.upperBound(), 20000);
+      }
+      const int want = denseCount([&](double t) { return f(cursor.point(t)); }, ts);
+      ZyGeImpHatch h(p0, D, F, s);
+      h.setCurves(listOf({curve}));
+      EXPECT_EQ(h.numCrossings(), want);
+      expectSorted(h);
+      for (int i = 0; i < h.numCrossings(); ++i) {
+        const ZyGePoint3d x = h.pointAt(i);
+        if (kind == 2) {
+          EXPECT_NEAR(x.y, a * std::sin(w * x.x), 1e-9) << i;
+        } else {
+          double t = 0;
+          const ZyGePoint3d on = curve->closestPointTo(x, t, ZyGeContext::gTol);
+          EXPECT_LT(on.distanceTo(x), 1e-9) << i;
         }
       }
     }
