@@ -52,7 +52,17 @@ void hatch(FuzzInput& in, const ZyGeImpCurve3d& curve) {
   // the hatch's own cap (a million crossings) is seconds of work under the
   // sanitizers.
   // A curve of no measurable extent is left out: its line count is unknown.
-  const double extent = curveExtent(curve);
+  // A composite is crossed piece by piece over the pieces' own intervals,
+  // which may reach far beyond the composite's own extent (pieces that do
+  // not chain): the largest piece counts too.
+  double extent = curveExtent(curve);
+  if (curve.isKindOf(ZyGe::kCompositeCurve3d, false)) {
+    const auto& composite = static_cast<const ZyGeImpCompositeCurve3d&>(curve);
+    for (int i = 0; i < composite.numCurves(); ++i) {
+      if (composite.curve(i) != nullptr)
+        extent = std::fmax(extent, curveExtent(*composite.curve(i)));
+    }
+  }
   if (!(extent > 0.0)) return;
   if (!(std::fabs(space) >= extent / 100.0)) {
     space = std::copysign(extent / 100.0, std::isfinite(space) ? space : 1.0);

@@ -130,12 +130,15 @@ class ZYGE_API ZyGeImpHatch : public ZyGeImpEntity3d {
 
   // ---- Search steps of the general path (on the bound curve) -----------------
   // Increasing parameters from t0 to t1 splitting the curve into intervals
-  // searched one by one.
+  // searched one by one. The work follows the number of lines the curve
+  // spans, not its parameter range: a NURBS or polyline whose control hull
+  // lies between two lines gets t0 and t1 alone (no crossings follow).
   void approximate(ZyArray<double>& params);
   // Refines between (ta, fa) and (tb, fb), appending the accepted inner
   // parameters to params in increasing order.
   void approx(ZyArray<double>& params, double ta, double fa, double tb, double fb, int depth);
-  // Appends the crossings between parameters a < b.
+  // Appends the crossings between parameters a < b (none, and the curve
+  // faulted, when they would bring the total above kMaxCrossings).
   void segment(double a, double b);
   // Moves t to where f equals the target (Newton, bisection fallback).
   void solve(double& t);
@@ -149,10 +152,24 @@ class ZYGE_API ZyGeImpHatch : public ZyGeImpEntity3d {
   void releaseAll();
   void append(double t, int config);
   void appendDirect(int k, double u, int config);
-  void removeCrossing(int i);
+  void dropDuplicates(int n0);
   void prepare(const ZyGeImpCurve3d* curve, double t0, double t1);
   bool spacingUsable() const;
   double secondDeriv(double t);
+  // What segment(a, b) does with `held` crossings stored, from f and f' at
+  // a and b, without solving; false when it faults the curve.
+  struct SegmentPlan {
+    double fa, fb, da, db;  // f snapped to lines, f' zeroed below the tolerance
+    bool onA, onB;          // the ends lie on lines
+    bool flat;              // f does not change: overlap marks or nothing
+    bool monotone;          // one crossing per line between the ends
+    double count;           // crossings it appends
+  };
+  bool planSegment(double fa, double fb, double da, double db, double held, SegmentPlan& plan);
+  void runSegment(double a, double b, const SegmentPlan& plan);
+  bool hullRange(double& low, double& high);
+  bool sampleLines(double& travel);
+  double seedAt(int i) const;
   void segmentForm(int n0);
   void arcForm(int n0, bool countOnly, std::uint32_t* count);
   void generalPath(int n0);

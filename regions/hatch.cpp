@@ -310,13 +310,6 @@ void ZyGeImpHatch::appendDirect(int k, double u, int config) {
   m_curveIndices.append(m_curves.length() - 1);
 }
 
-void ZyGeImpHatch::removeCrossing(int i) {
-  m_indices.removeAt(i);
-  m_positions.removeAt(i);
-  m_configs.removeAt(i);
-  m_curveIndices.removeAt(i);
-}
-
 ZyGePoint3d ZyGeImpHatch::pointAt(int i) const {
   return m_point + (double(m_indices[i]) * m_space) * m_front + m_positions[i] * m_direction;
 }

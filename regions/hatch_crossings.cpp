@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "zyge_imp_curve.h"
 #include "zyge_imp_ellip_arc.h"
 #include "zyge_imp_hatch.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
+#include "zyge_imp_spline.h"
 #include "zyge_knot_vector.h"
 #include "zyge_tol.h"
 
@@ -25,17 +27,33 @@ namespace {
 constexpr double kLowestIndex = -1073741824.0;  // -2^30
 constexpr double kHighestIndex = 1073741823.0;  //  2^30 - 1
 
-// The jump scan and the uniform grid take one step per spacing in parameter;
-// a spacing tiny against the parameter range gets this many steps instead.
+// The jump scan and the uniform grid are sized by the lines the curve runs
+// through (the sum of |f| changes over kMinScanSteps + 1 even samples): a
+// step per line, so that a grid interval of a curve of even speed moves f by
+// about a line (a grid interval where f turns is refined further), a floor
+// for curves that run through almost none, and an overall cap.
 constexpr double kMaxScanSteps = 65536.0;
+constexpr double kScanStepsPerLine = 1.0;
+constexpr double kMinScanSteps = 64.0;
+// A hull lies between two lines when no line comes within this many line
+// widths of it: ten times the 1e-6 at which the searches take a point to
+// lie on a line, so that no end mark or overlap is lost either.
+constexpr double kBoxMargin = 1e-5;
 // Refinement of the general path: the recursion depth (4^depth intervals);
 // the number of tested intervals per curve is ZyGeImpHatch::kMaxRefinements.
 // A continuous f is accepted long before either; they stop a hatch function
 // that jumps or misbehaves from subdividing every interval down to the
 // parameter floor.
 constexpr int kMaxDepth = 24;
-// Bisection halves the bracket; 200 halvings exhaust a double interval.
+// Bisection halves the bracket until f is within the search tolerance or
+// the ends are adjacent doubles: ends of like magnitude get there within
+// about 60 halvings, and 200 also cover a bracket from large parameters down
+// to near zero. A hatch function that jumps across the target ends there.
 constexpr int kMaxBisections = 200;
+// Refinement stops at intervals this narrow in parameter, or within a few
+// ulps of their ends for large parameters (where 1e-10 is below one ulp and
+// the depth cap alone would end it).
+constexpr double kMinInterval = 1e-10;
 
 bool snap(double& x, double tol) {
   const double fl = std::floor(x);
@@ -55,6 +73,21 @@ bool inIndexRange(double f) { return f > kLowestIndex && f < kHighestIndex; }
 
 bool isSegment(const ZyGeImpCurve3d* c) {
   return c->isKindOf(ZyGe::kLineSeg2d, true) || c->isKindOf(ZyGe::kLineSeg3d, true);
+}
+
+// Crossings a monotone stretch from f = fa to f = fb (snapped) meets: the
+// lines from ceil to floor of the range in the direction of travel.
+double linesBetween(double fa, double fb) {
+  const double n =
+      fa < fb ? std::floor(fb) - std::ceil(fa) + 1 : std::floor(fa) - std::ceil(fb) + 1;
+  return n > 0 ? n : 0.0;
+}
+
+// The margin of a hull's f range: kBoxMargin, plus the rounding of f = g.X -
+// g.P0 at these magnitudes (a few ulps of each term).
+double boxMargin(double low, double high, double offset) {
+  return kBoxMargin + 64 * std::numeric_limits<double>::epsilon() *
+                          (std::fabs(low) + std::fabs(high) + std::fabs(offset));
 }
 
 bool isArc(const ZyGeImpCurve3d* c) {
@@ -301,12 +334,37 @@ void ZyGeImpHatch::generalPath(int n0) {
   ZyArray<double> params;
   approximate(params);
   if (m_fault) return;
-  for (int i = 1; i < params.length() && !m_fault; ++i) {
-    const double a = params[i - 1], b = params[i];
-    if (a < b)
-      segment(a, b);
-    else if (b < a)
-      segment(b, a);
+  // f and f' once per parameter, shared by the two intervals meeting there.
+  const int np = params.length();
+  ZyArray<double> fv(np), dv(np);
+  for (int i = 0; i < np; ++i) {
+    fv.append(hatchFunc(params[i]));
+    dv.append(hatchDeriv(params[i]));
+  }
+  // Counted before anything is solved, with segment's own decisions: a
+  // curve beyond the crossing cap (or with a non-finite f at an interval
+  // end) is dropped at the cost of its interval ends, not after solving the
+  // million crossings it would not keep. The solving pass below then runs
+  // through without a fault.
+  SegmentPlan plan;
+  double held = n0;
+  for (int i = 1; i < np; ++i) {
+    const int lo = params[i - 1] < params[i] ? i - 1 : i, hi = lo == i ? i - 1 : i;
+    if (params[lo] == params[hi]) continue;
+    if (!planSegment(fv[lo], fv[hi], dv[lo], dv[hi], held, plan)) {
+      m_fault = true;
+      return;
+    }
+    held += plan.count;
+  }
+  for (int i = 1; i < np; ++i) {
+    const int lo = params[i - 1] < params[i] ? i - 1 : i, hi = lo == i ? i - 1 : i;
+    if (params[lo] == params[hi]) continue;
+    if (!planSegment(fv[lo], fv[hi], dv[lo], dv[hi], m_indices.length(), plan)) {
+      m_fault = true;
+      return;
+    }
+    runSegment(params[lo], params[hi], plan);
   }
   if (m_fault) return;
   const int n = m_indices.length();
@@ -327,21 +385,127 @@ void ZyGeImpHatch::generalPath(int n0) {
         c = ZyGe::kXInPointOutRight;
     }
   }
-  // A crossing found at the joint of two intervals stays once; an arrival
-  // and a departure at the same place (a touch) cancel.
-  for (int i = m_indices.length() - 1; i >= n0 + 1;) {
+  dropDuplicates(n0);
+}
+
+// A crossing found at the joint of two intervals stays once; an arrival and
+// a departure at the same place (a touch) cancel. The same place is within
+// a millionth of the spacing along the line (the searches' tolerance on f,
+// so that the test scales with the drawing: an absolute 1e-6 would take the
+// two crossings of a short chord of a small curve for a touch), and never
+// closer than the rounding of the positions. The walk from the end compares
+// neighbours that are both still kept, so marking and one compaction pass
+// remove the same crossings as removing them one by one, in linear time.
+void ZyGeImpHatch::dropDuplicates(int n0) {
+  constexpr int kDropped = -1;  // no crossing configuration
+  const double tol = 1e-6 * std::fabs(m_space);
+  const double ulps = 16 * std::numeric_limits<double>::epsilon();
+  const int n = m_indices.length();
+  bool any = false;
+  for (int i = n - 1; i >= n0 + 1;) {
     const int j = i - 1;
-    if (m_indices[i] == m_indices[j] && std::fabs(m_positions[i] - m_positions[j]) < 1e-6) {
+    const double ui = m_positions[i], uj = m_positions[j];
+    if (m_indices[i] == m_indices[j] &&
+        std::fabs(ui - uj) < tol + ulps * (std::fabs(ui) + std::fabs(uj))) {
       const bool differ = m_configs[i] != m_configs[j];
-      removeCrossing(i);
+      m_configs[i] = kDropped;
+      any = true;
       if (differ) {
-        removeCrossing(j);
+        m_configs[j] = kDropped;
         i = j - 1;
         continue;
       }
     }
     i = j;
   }
+  if (!any) return;
+  int w = n0;
+  for (int r = n0; r < n; ++r) {
+    if (m_configs[r] == kDropped) continue;
+    m_indices[w] = m_indices[r];
+    m_positions[w] = m_positions[r];
+    m_configs[w] = m_configs[r];
+    m_curveIndices[w] = m_curveIndices[r];
+    ++w;
+  }
+  m_indices.setLogicalLength(w);
+  m_positions.setLogicalLength(w);
+  m_configs.setLogicalLength(w);
+  m_curveIndices.setLogicalLength(w);
+}
+
+// The range of f over the convex hull of the control points' positions of
+// a NURBS with positive weights or of a polyline (the curve lies in that
+// hull, and f is linear, so its range over the hull is its range over
+// those points). Trusted only when f at both ends and the middle lies in it
+// (an ill-formed definition may evaluate elsewhere); false for other
+// curves, and when anything is not finite.
+bool ZyGeImpHatch::hullRange(double& low, double& high) {
+  const ZyGeImpCurve3d* c = m_cursor.curve();
+  if (!c->isKindOf(ZyGe::kNurbCurve3d, false) && !c->isKindOf(ZyGe::kPolyline3d, false))
+    return false;
+  const auto* spline = dynamic_cast<const ZyGeImpSplineEnt3d*>(c);
+  if (spline == nullptr) return false;
+  const auto* nurb = dynamic_cast<const ZyGeImpNurbCurve3d*>(spline);
+  const int n = spline->numControlPoints();
+  if (n < 1) return false;
+  if (nurb != nullptr && nurb->isRational()) {
+    if (nurb->numWeights() != n) return false;
+    for (int i = 0; i < n; ++i) {
+      const double w = nurb->weightAt(i);
+      if (!(w > 0) || !std::isfinite(w)) return false;
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    const ZyGePoint3d p = spline->controlPointAt(i);
+    const double f = p.asVector().dotProduct(m_scaledFront) - m_frontOffset;
+    if (!std::isfinite(f)) return false;
+    if (i == 0 || f < low) low = f;
+    if (i == 0 || f > high) high = f;
+  }
+  const double margin = boxMargin(low, high, m_frontOffset);
+  for (const double t : {m_start, m_end, 0.5 * (m_start + m_end)}) {
+    const double f = hatchFunc(t);
+    if (!(f >= low - margin && f <= high + margin)) return false;
+  }
+  return true;
+}
+
+// Samples f at kMinScanSteps + 1 even steps over [m_start, m_end]. The
+// lines the samples run through (the sum of |f| changes between them) size
+// the scan. A continuous f takes every value between two samples, so each
+// line strictly between neighbouring samples is crossed at least once: a
+// curve shown this way to cross more lines than the cap leaves room for
+// gives no crossings (as the search would decide after solving them all);
+// true then. A sample that is not finite ends the sampling without a
+// verdict, and travel stays -1 (only points the search visits fault the
+// curve).
+bool ZyGeImpHatch::sampleLines(double& travel) {
+  const int n = int(kMinScanSteps);
+  const double room = double(kMaxCrossings) - m_indices.length();
+  travel = -1;
+  double least = 0, sum = 0;
+  double prev = hatchFunc(m_start);
+  if (!std::isfinite(prev)) return false;
+  for (int i = 1; i <= n; ++i) {
+    const double f = hatchFunc(seedAt(i));
+    if (!std::isfinite(f)) return false;
+    const double change = std::fabs(f - prev);
+    sum += change;
+    const double between = std::ceil(change) - 1;
+    if (between > 0) least += between;
+    if (least > room) return true;
+    prev = f;
+  }
+  travel = sum;
+  return false;
+}
+
+// Seed i of kMinScanSteps even steps over [m_start, m_end] (i = 0 .. steps,
+// the last one m_end exactly).
+double ZyGeImpHatch::seedAt(int i) const {
+  const int n = int(kMinScanSteps);
+  return i >= n ? m_end : m_start + (m_end - m_start) * (double(i) / n);
 }
 
 void ZyGeImpHatch::approximate(ZyArray<double>& params) {
@@ -357,11 +521,16 @@ void ZyGeImpHatch::approximate(ZyArray<double>& params) {
   }
   ZyArray<double> K;
   const ZyGeImpCurve3d* c = m_cursor.curve();
-  const auto* nurb =
-      c->isKindOf(ZyGe::kNurbCurve3d, false) ? dynamic_cast<const ZyGeImpNurbCurve3d*>(c) : nullptr;
-  if (nurb != nullptr) {
-    nurb->knots().getDistinctKnots(K);
-    const double ktol = nurb->knots().tolerance();
+  // A NURBS is smooth between its distinct knots, and a polyline straight
+  // between its vertices (its knots): the refinement starts from them, so
+  // that no span can hide between the samples of a wider interval.
+  const auto* spline =
+      c->isKindOf(ZyGe::kNurbCurve3d, false) || c->isKindOf(ZyGe::kPolyline3d, false)
+          ? dynamic_cast<const ZyGeImpSplineEnt3d*>(c)
+          : nullptr;
+  if (spline != nullptr) {
+    spline->knots().getDistinctKnots(K);
+    const double ktol = spline->knots().tolerance();
     if (K.length() < 2 || std::fabs(t0 - K[0]) > ktol || std::fabs(t1 - K[K.length() - 1]) > ktol)
       K.setLogicalLength(0);
   }
@@ -371,13 +540,41 @@ void ZyGeImpHatch::approximate(ZyArray<double>& params) {
     K.append(t1);
   }
 
-  // Jumps of f'' between scan steps of one spacing in parameter.
-  const double sa = std::fabs(m_space);
-  double steps = std::floor((t1 - t0) / sa);
-  double step = sa;
-  if (!(steps <= kMaxScanSteps)) {
-    steps = kMaxScanSteps;
-    step = (t1 - t0) / kMaxScanSteps;
+  // A spline whose hull lies between two lines: no crossing, no end mark,
+  // no overlap.
+  double low = 0, high = 0;
+  if (hullRange(low, high)) {
+    const double margin = boxMargin(low, high, m_frontOffset);
+    if (std::floor(high + margin) < std::ceil(low - margin)) {
+      params.setLogicalLength(0);
+      params.append(t0);
+      params.append(t1);
+      return;
+    }
+  }
+  double travel = 0;
+  if (sampleLines(travel)) {
+    m_fault = true;
+    return;
+  }
+  // Jumps of f'' between scan steps sized by the lines the curve runs
+  // through: a grid interval of a curve of even speed moves f by a fraction
+  // of a line, whatever the parametrisation. (One step per spacing in
+  // parameter, the fallback when the samples are not finite, presumes a
+  // parameter that measures length: a curve over [0, 1] spanning a hundred
+  // lines would get no inner step, one over [0, 1e7] a needless 65536.)
+  double steps, step;
+  if (travel >= 0) {
+    steps = std::min(kMaxScanSteps, kMinScanSteps + kScanStepsPerLine * std::ceil(travel));
+    step = (t1 - t0) / steps;
+  } else {
+    const double sa = std::fabs(m_space);
+    steps = std::floor((t1 - t0) / sa);
+    step = sa;
+    if (!(steps <= kMaxScanSteps)) {
+      steps = kMaxScanSteps;
+      step = (t1 - t0) / kMaxScanSteps;
+    }
   }
   ZyArray<double> jumps;
   double prev = secondDeriv(t0);
@@ -399,11 +596,13 @@ void ZyGeImpHatch::approximate(ZyArray<double>& params) {
         if (K[nextKnot] > params[params.length() - 1]) params.append(K[nextKnot]);
         ++nextKnot;
       }
+      // Parameters closer than a millionth of a step are taken as one.
       if (nextJump < jumps.length() && jumps[nextJump] < g) {
-        if (jumps[nextJump] > params[params.length() - 1] + 1e-6) params.append(jumps[nextJump]);
+        if (jumps[nextJump] > params[params.length() - 1] + 1e-6 * step)
+          params.append(jumps[nextJump]);
         ++nextJump;
       }
-      if (g > params[params.length() - 1] + 1e-6) params.append(g);
+      if (g > params[params.length() - 1] + 1e-6 * step) params.append(g);
     }
     while (nextKnot < K.length() - 1) {
       if (K[nextKnot] > params[params.length() - 1] && K[nextKnot] < t1) params.append(K[nextKnot]);
@@ -413,22 +612,51 @@ void ZyGeImpHatch::approximate(ZyArray<double>& params) {
       params.append(t1);
     else
       params[params.length() - 1] = t1;
+    // A grid interval where f turns may meet a line twice, which its ends
+    // do not show: it is refined as the adaptive path would.
+    ZyArray<double> grid(params);
+    params.setLogicalLength(0);
+    params.append(grid[0]);
+    double fPrev = hatchFunc(grid[0]), dPrev = hatchDeriv(grid[0]);
+    for (int i = 1; i < grid.length() && !m_fault; ++i) {
+      const double fk = hatchFunc(grid[i]), dk = hatchDeriv(grid[i]);
+      if (dPrev * dk < 0) approx(params, grid[i - 1], fPrev, grid[i], fk, 0);
+      params.append(grid[i]);
+      fPrev = fk;
+      dPrev = dk;
+    }
     return;
   }
 
-  params.append(K[0]);
-  double fPrev = hatchFunc(K[0]);
-  for (int i = 1; i < K.length() && !m_fault; ++i) {
-    const double fk = hatchFunc(K[i]);
-    approx(params, K[i - 1], fPrev, K[i], fk, 0);
-    params.append(K[i]);
+  // The refinement starts from the knots and the even seeds of the samples:
+  // its five-sample tests on one wide interval would take a curve that
+  // winds back and forth between them for a monotone one.
+  ZyArray<double> starts;
+  starts.append(K[0]);
+  int nextSeed = 1;
+  for (int i = 1; i < K.length(); ++i) {
+    for (; nextSeed < int(kMinScanSteps) && seedAt(nextSeed) < K[i]; ++nextSeed)
+      if (seedAt(nextSeed) > starts[starts.length() - 1]) starts.append(seedAt(nextSeed));
+    if (K[i] > starts[starts.length() - 1]) starts.append(K[i]);
+  }
+  params.append(starts[0]);
+  double fPrev = hatchFunc(starts[0]);
+  for (int i = 1; i < starts.length() && !m_fault; ++i) {
+    const double fk = hatchFunc(starts[i]);
+    approx(params, starts[i - 1], fPrev, starts[i], fk, 0);
+    params.append(starts[i]);
     fPrev = fk;
   }
 }
 
 void ZyGeImpHatch::approx(ZyArray<double>& params, double ta, double fa, double tb, double fb,
                           int depth) {
-  if (std::fabs(tb - ta) < 1e-10 || depth >= kMaxDepth || m_budget <= 0 || m_fault) return;
+  const double width = std::fabs(tb - ta);
+  if (width < kMinInterval ||
+      width <
+          16 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(ta), std::fabs(tb)) ||
+      depth >= kMaxDepth || m_budget <= 0 || m_fault)
+    return;
   --m_budget;
   const double h = (tb - ta) / 4;
   const double q1 = ta + h, q2 = (ta + tb) / 2, q3 = tb - h;
@@ -460,48 +688,71 @@ void ZyGeImpHatch::approx(ZyArray<double>& params, double ta, double fa, double 
   approx(params, q3, fq3, tb, fb, depth + 1);
 }
 
-void ZyGeImpHatch::segment(double a, double b) {
-  double fa = hatchFunc(a), fb = hatchFunc(b);
-  if (!std::isfinite(fa) || !std::isfinite(fb) || !inIndexRange(fa) || !inIndexRange(fb)) {
-    m_fault = true;
-    return;
-  }
-  const bool onA = snap(fa, 1e-6);
-  const bool onB = snap(fb, 1e-6);
-  if (onA) m_target = fa;
-  const double more = std::ceil(std::fabs(fb - fa)) + 1;
-  if (double(m_indices.length()) + more > double(kMaxCrossings)) {
-    m_fault = true;
-    return;
-  }
+bool ZyGeImpHatch::planSegment(double fa, double fb, double da, double db, double held,
+                               SegmentPlan& plan) {
+  plan.fa = fa;
+  plan.fb = fb;
+  plan.da = plan.db = 0;
+  plan.onA = plan.onB = plan.flat = plan.monotone = false;
+  plan.count = 0;
+  if (!std::isfinite(fa) || !std::isfinite(fb) || !inIndexRange(fa) || !inIndexRange(fb))
+    return false;
+  plan.onA = snap(plan.fa, 1e-6);
+  plan.onB = snap(plan.fb, 1e-6);
+  fa = plan.fa;
+  fb = plan.fb;
+  if (held + std::ceil(std::fabs(fb - fa)) + 1 > double(kMaxCrossings)) return false;
   if (std::fabs(fb - fa) < 1e-6) {
-    if (!onA && !onB) return;
+    plan.flat = true;
+    plan.count = (plan.onA || plan.onB) ? 2 : 0;
+    return true;
+  }
+  // The derivatives count only here: a flat interval ignores them.
+  if (!std::isfinite(da) || !std::isfinite(db)) return false;
+  if (std::fabs(da) < 1e-6) da = 0;
+  if (std::fabs(db) < 1e-6) db = 0;
+  plan.da = da;
+  plan.db = db;
+  plan.monotone = da * db >= 0 || (plan.onA != plan.onB && std::floor(fa) == std::floor(fb));
+  if (plan.monotone)
+    plan.count = linesBetween(fa, fb);
+  else
+    plan.count = std::floor(fa) == std::floor(fb) ? 0 : 1;
+  return true;
+}
+
+void ZyGeImpHatch::segment(double a, double b) {
+  SegmentPlan plan;
+  if (!planSegment(hatchFunc(a), hatchFunc(b), hatchDeriv(a), hatchDeriv(b), m_indices.length(),
+                   plan)) {
+    m_fault = true;
+    return;
+  }
+  runSegment(a, b, plan);
+}
+
+void ZyGeImpHatch::runSegment(double a, double b, const SegmentPlan& plan) {
+  const double fa = plan.fa, fb = plan.fb;
+  if (plan.onA) m_target = fa;
+  if (plan.flat) {
+    if (plan.count == 0) return;
     m_target = fa;
     append(a, ZyGe::kXOverlapMarkA);
     append(b, ZyGe::kXOverlapMarkB);
     return;
   }
-  double da = hatchDeriv(a), db = hatchDeriv(b);
-  if (!std::isfinite(da) || !std::isfinite(db)) {
-    m_fault = true;
-    return;
-  }
-  if (std::fabs(da) < 1e-6) da = 0;
-  if (std::fabs(db) < 1e-6) db = 0;
-  const bool monotone = da * db >= 0 || (onA != onB && std::floor(fa) == std::floor(fb));
-  if (monotone) {
+  if (plan.monotone) {
     const bool up = fa < fb;
     const double sigma = up ? 1.0 : -1.0;
     const double step = (b - a) / std::fabs(fb - fa);
     const double k = up ? std::ceil(fa) : std::floor(fa);
-    const double bound = up ? std::floor(fb) + 0.5 : std::ceil(fb) - 0.5;
     m_target = k;
     m_lower = a;
     m_upper = b;
     m_step = step;
-    if (sigma * (bound - k) <= 0) return;
+    // One solve per line of the plan's count (the lines from k on).
     double t = a + sigma * (k - fa) * step;
-    while (sigma * (bound - m_target) > 0) {
+    for (double i = 0; i < plan.count; ++i) {
       solve(t);
       append(t, up ? ZyGe::kXInLeftOutRight : ZyGe::kXInRightOutLeft);
       t += step;
@@ -509,7 +760,7 @@ void ZyGeImpHatch::segment(double a, double b) {
     }
     return;
   }
-  if (std::floor(fa) == std::floor(fb)) return;
+  if (plan.count == 0) return;
   m_target = std::max(std::floor(fa), std::floor(fb));
   m_lower = a;
   m_upper = b;
@@ -521,16 +772,23 @@ void ZyGeImpHatch::segment(double a, double b) {
 
 // The searches stop once f is within 1e-6 of the target line, which leaves
 // the point up to 1e-6 s off the line. Newton converges quadratically there,
-// so two more steps (kept only while they reduce the residual, and inside
-// the bracket) bring it to rounding level.
+// so two more steps (kept only while they reduce the residual) bring it to
+// rounding level. The steps may leave the bracket by up to its width (and
+// never the curve's range): a search that stopped at a bracket end lying
+// within tolerance of the line, with the root just beyond it, reaches the
+// root that the neighbouring interval finds, so that the two meet as one
+// crossing.
 void ZyGeImpHatch::polish(double& t) {
+  const double width = m_upper - m_lower;
+  const double lower = std::max(m_start, m_lower - width);
+  const double upper = std::min(m_end, m_upper + width);
   double g = hatchFunc(t) - m_target;
   for (int i = 0; i < 2 && g != 0; ++i) {
     const double d = hatchDeriv(t);
     if (d == 0 || !std::isfinite(d)) return;
     double tn = t - g / d;
-    if (!(tn >= m_lower)) tn = m_lower;
-    if (tn > m_upper) tn = m_upper;
+    if (!(tn >= lower)) tn = lower;
+    if (tn > upper) tn = upper;
     const double gn = hatchFunc(tn) - m_target;
     if (!(std::fabs(gn) < std::fabs(g))) return;
     t = tn;
@@ -574,6 +832,8 @@ double ZyGeImpHatch::bisect(double a, double b) {
   double m = (a + b) / 2;
   for (int i = 0; i < kMaxBisections; ++i) {
     m = (a + b) / 2;
+    // A bracket of adjacent doubles: the parameter holds no finer answer.
+    if (!(m > a && m < b)) return m;
     const double gm = hatchFunc(m) - m_target;
     if (std::fabs(gm) < 1e-6) return m;
     if ((gm < 0) == (ga < 0)) {

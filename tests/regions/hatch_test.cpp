@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "zyge_imp_hatch.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_nurb.h"
+#include "zyge_imp_polyline.h"
 
 using zyge_test::distanceToSegment;
 using zyge_test::expectPoint;
@@ -469,6 +472,198 @@ TEST(Hatch, ReadingCopyAndComposite) {
   for (int i = 0; i < h.numCrossings(); ++i) {
     EXPECT_LT(h.curveIndexAt(i), 2);
     EXPECT_EQ(h.curveIndexAt(i), h.configAt(i) >= 4096 ? 0 : 1);
+  }
+}
+
+namespace {
+
+// The rational quadratic quarter of the circle of radius r about c from
+// angle q to q + pi/2, over [0, length] (a parameter range far larger than
+// the curve).
+ZyGeImpNurbCurve3d longQuarter(double r, const ZyGePoint3d& c, double q, double length) {
+  const double w = std::sqrt(0.5);
+  const double cq = std::cos(q), sq = std::sin(q);
+  ZyArray<ZyGePoint3d> pts;
+  pts.append(c + r * ZyGeVector3d(cq, sq, 0));
+  pts.append(c + r * ZyGeVector3d(cq - sq, sq + cq, 0));
+  pts.append(c + r * ZyGeVector3d(-sq, cq, 0));
+  const ZyArray<double> weights = nurbcurves::doubles({1, w, 1});
+  return ZyGeImpNurbCurve3d(
+      2, ZyGeKnotVector(nurbcurves::doubles({0, 0, 0, length, length, length}), 1e-9), pts,
+      &weights, false);
+}
+
+}  // namespace
+
+// Circles of radius 1e-7 whose parameter runs over 1e6 or more, against
+// lines spaced 3e-8 to 1e-6 apart: a composite of four NURBS quarters and a
+// function circle. Each line x = k s meeting the circle inside is crossed
+// twice, at y = cy -+ sqrt(r^2 - (k s - cx)^2); a circle between two lines
+// gives none. No line passes through a joint of the quarters (each piece
+// would mark its end there). Catches a box test that drops a curve whose box holds a line
+// (the rows just inside the box's edge), and a search whose work follows
+// the parameter range rather than the lines (a scan of one step per
+// spacing in parameter is 65536 evaluations and more here).
+TEST(Hatch, TinyCurvesWithLongParametersAgainstClosedForm) {
+  const double r0 = 1e-7;
+  struct Row {
+    const char* name;
+    double s, cx, cy;
+  } rows[] = {
+      {"between two lines", 1e-6, 0.5e-6, 0.2e-7},
+      {"beside a line, outside", 1e-6, -1.05e-7, 0},
+      {"a line just inside the edge", 1e-6, -0.99e-7, 0.3e-7},
+      {"a line beside the centre", 1e-6, 0.1e-7, 0},
+      {"six lines", 3e-8, 0.37 * 3e-8, -0.4e-7},
+  };
+  for (const Placement& pl : kPlacements) {
+    for (const Row& row : rows) {
+      const double s = row.s * pl.k, r = r0 * pl.k;
+      const ZyGePoint3d c = pl.map(row.cx, row.cy), p0 = pl.map(0, 0);
+      // The searches' 1e-6 on f, and the rounding of coordinates where the
+      // placement moves the circle far from the origin against its size.
+      const double tol = 1e-6 * r + 1e-14 * std::max(std::fabs(c.x), std::fabs(c.y));
+      std::vector<double> want;  // y of the crossings, line by line
+      std::vector<int> wantK;
+      for (int k = int(std::floor((row.cx - r0) / row.s));
+           k <= int(std::ceil((row.cx + r0) / row.s)); ++k) {
+        const double dx = k * row.s - row.cx;
+        if (std::fabs(dx) >= r0) continue;
+        const double h = std::sqrt(r0 * r0 - dx * dx);
+        for (double y : {row.cy - h, row.cy + h}) {
+          want.push_back(pl.map(0, y).y);
+          wantK.push_back(k);
+        }
+      }
+      ZyGeImpNurbCurve3d q0 = longQuarter(r, c, 0, 1e6), q1 = longQuarter(r, c, kPi / 2, 1e6);
+      ZyGeImpNurbCurve3d q2 = longQuarter(r, c, kPi, 1e6), q3 = longQuarter(r, c, 1.5 * kPi, 1e6);
+      ZyGeImpCompositeCurve3d composite(listOf({&q0, &q1, &q2, &q3}), false);
+      const double omega = 2 * kPi / 1e7;
+      TestFnCurve fn(
+          [c, r, omega](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+            const double co = std::cos(omega * t), si = std::sin(omega * t);
+            p = c + r * ZyGeVector3d(co, si, 0);
+            d[1] = r * omega * ZyGeVector3d(-si, co, 0);
+            d[2] = r * omega * omega * ZyGeVector3d(-co, -si, 0);
+            d[3] = r * omega * omega * omega * ZyGeVector3d(si, -co, 0);
+          },
+          0, 1e7);
+      for (const ZyGeImpCurve3d* curve : {static_cast<const ZyGeImpCurve3d*>(&composite),
+                                          static_cast<const ZyGeImpCurve3d*>(&fn)}) {
+        const bool isFn = curve == &fn;
+        SCOPED_TRACE(std::string(row.name) + (isFn ? ", function circle" : ", composite") +
+                     ", placement scale " + std::to_string(pl.k));
+        ZyGeImpHatch h(p0, ZyGeVector3d(0, 1, 0), ZyGeVector3d(1, 0, 0), s);
+        fn.evaluations = 0;
+        h.setCurves(listOf({curve}));
+        ASSERT_EQ(h.numCrossings(), int(want.size()));
+        // Sorted by line and position: the closed form's order.
+        for (int i = 0; i < h.numCrossings(); ++i) {
+          EXPECT_EQ(h.lineIndexAt(i), wantK[i]);
+          const ZyGePoint3d x = h.pointAt(i);
+          EXPECT_NEAR(x.distanceTo(c), r, tol) << i;
+          EXPECT_NEAR(x.y, want[i], tol) << i;
+          EXPECT_EQ(h.configAt(i), i % 2 == 0 ? ZyGe::kXInLeftOutRight : ZyGe::kXInRightOutLeft)
+              << i;
+        }
+        if (isFn) {
+          EXPECT_LT(fn.evaluations, 20000);
+        }
+      }
+    }
+  }
+}
+
+namespace {
+
+// Lines crossed by f over [t0, t1], counted by the changes of floor(f)
+// between dense samples (exact for a polyline sampled at its vertices).
+int denseCount(const std::function<double(double)>& f, const std::vector<double>& ts) {
+  int n = 0;
+  for (size_t i = 1; i < ts.size(); ++i)
+    n += int(std::fabs(std::floor(f(ts[i])) - std::floor(f(ts[i - 1]))));
+  return n;
+}
+
+std::vector<double> evenParams(double t0, double t1, int n) {
+  std::vector<double> ts;
+  for (int i = 0; i <= n; ++i) ts.push_back(t0 + (t1 - t0) * i / n);
+  return ts;
+}
+
+}  // namespace
+
+// Random cubic and quadratic NURBS (rational or not) over [0, 1], the
+// polylines through their control points, and sine waves, each crossed by
+// 20 to 150 lines in a random direction: the crossing count equals that of
+// dense sampling (exact at a polyline's vertices), and every crossing lies
+// on its curve. Catches a scan and grid sized by one step per spacing in
+// parameter (no inner step for a parameter range below the spacing, so a
+// span holding dozens of lines and a turn gives one crossing), a
+// refinement that starts from the whole range (its five samples take a
+// wave for monotone) or ignores a polyline's vertices, and a duplicate test
+// that leaves a crossing found at an interval joint twice.
+TEST(Hatch, GeneralPathCountsAgainstDenseSampling) {
+  zyge_test::Lcg g{20261228};
+  for (int rep = 0; rep < 12; ++rep) {
+    const double angle = g.in(0, kPi);
+    const ZyGeVector3d F(std::cos(angle), std::sin(angle), 0), D(-F.y, F.x, 0);
+    const ZyGePoint3d p0(g.in(-1, 1), g.in(-1, 1), 0);
+    const double s = g.in(0.06, 0.4);
+    const auto f = [&](const ZyGePoint3d& x) { return (x - p0).dotProduct(F) / s; };
+    const int degree = 2 + rep % 2;
+    // Flattened onto the hatch plane, where the crossings are rebuilt.
+    ZyGeImpNurbCurve3d nurb = randomNurbCurve(g, degree, 6 + rep % 5, false, rep % 3 == 0);
+    ZyArray<ZyGePoint3d> vertices;
+    for (int i = 0; i < nurb.numControlPoints(); ++i) {
+      const ZyGePoint3d p = nurb.controlPointAt(i);
+      nurb.setControlPointAt(i, ZyGePoint3d(p.x, p.y, 0));
+      vertices.append(ZyGePoint3d(p.x, p.y, 0));
+    }
+    ZyGeImpPolyline3d polyline(vertices, false);
+    const double a = g.in(0.5, 3), w = g.in(6, 15);
+    TestFnCurve wave(
+        [a, w](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+          p = ZyGePoint3d(t, a * std::sin(w * t), 0);
+          d[1] = ZyGeVector3d(1, a * w * std::cos(w * t), 0);
+          d[2] = ZyGeVector3d(0, -a * w * w * std::sin(w * t), 0);
+          d[3] = ZyGeVector3d(0, -a * w * w * w * std::cos(w * t), 0);
+        },
+        0, 3);
+    for (int kind = 0; kind < 3; ++kind) {
+      const ZyGeImpCurve3d* curve = kind == 0   ? static_cast<const ZyGeImpCurve3d*>(&nurb)
+                                    : kind == 1 ? static_cast<const ZyGeImpCurve3d*>(&polyline)
+                                                : static_cast<const ZyGeImpCurve3d*>(&wave);
+      SCOPED_TRACE("case " + std::to_string(rep) +
+                   (kind == 0   ? " NURBS"
+                    : kind == 1 ? " polyline"
+                                : " wave"));
+      ZyGeImpInterval iv;
+      curve->getInterval(iv, false, false);
+      ZyGeImpPointOnCurve3d cursor(*curve, false);
+      std::vector<double> ts;
+      if (kind == 1) {
+        for (int i = 0; i < polyline.knots().length(); ++i)
+          if (ts.empty() || polyline.knotAt(i) > ts.back()) ts.push_back(polyline.knotAt(i));
+      } else {
+        ts = evenParams(iv.lowerBound(), iv.upperBound(), 20000);
+      }
+      const int want = denseCount([&](double t) { return f(cursor.point(t)); }, ts);
+      ZyGeImpHatch h(p0, D, F, s);
+      h.setCurves(listOf({curve}));
+      EXPECT_EQ(h.numCrossings(), want);
+      expectSorted(h);
+      for (int i = 0; i < h.numCrossings(); ++i) {
+        const ZyGePoint3d x = h.pointAt(i);
+        if (kind == 2) {
+          EXPECT_NEAR(x.y, a * std::sin(w * x.x), 1e-9) << i;
+        } else {
+          double t = 0;
+          const ZyGePoint3d on = curve->closestPointTo(x, t, ZyGeContext::gTol);
+          EXPECT_LT(on.distanceTo(x), 1e-9) << i;
+        }
+      }
+    }
   }
 }
 
