@@ -19,6 +19,8 @@
 #include "zyge_matrix3d.h"
 #include "zyge_util.h"
 
+#include "search_work.h"
+
 namespace zyge_curve_int_detail {
 
 constexpr double kPi = 3.141592653589793;
@@ -55,6 +57,14 @@ constexpr int kAcceptAllSamples = 1000;
 // needs some hundred samples per crossing.
 constexpr long kMaxSearchVisits = 10000;
 constexpr int kMaxSearchSamples = 50000;
+
+// Charges one visit to the allowance a caller may share between many
+// searches (search_work.h; the visit's evaluations are charged as they are
+// made). False once that allowance is spent: the search then ends as on
+// its own budget.
+inline bool chargeVisit() noexcept {
+  return zyge_search_work::charge(zyge_search_work::kVisitUnits);
+}
 
 // An open side of a line is searched out to this distance from the line's
 // base point (in model units, whatever the length of its direction).

@@ -181,8 +181,9 @@ class PairSearch {
       return false;
     }
     if (m_t1.current() == nullptr || m_t2.current() == nullptr) return false;
-    if (depth > kMaxSearchDepth || ++m_visits > kMaxSearchVisits ||
-        static_cast<long>(m_l1.count()) + m_l2.count() > m_sampleCap) {
+    const long samples = static_cast<long>(m_l1.count()) + m_l2.count();
+    if (depth > kMaxSearchDepth || ++m_visits > kMaxSearchVisits || samples > m_sampleCap ||
+        !zyge_curve_int_detail::chargeVisit()) {
       m_exhausted = true;
       return false;
     }
@@ -336,7 +337,8 @@ class SegmentSearch {
       return false;
     }
     if (m_t1.current() == nullptr) return false;
-    if (depth > kMaxSearchDepth || ++m_visits > kMaxSearchVisits || m_l1.count() > m_sampleCap) {
+    if (depth > kMaxSearchDepth || ++m_visits > kMaxSearchVisits || m_l1.count() > m_sampleCap ||
+        !zyge_curve_int_detail::chargeVisit()) {
       m_exhausted = true;
       return false;
     }
@@ -780,13 +782,32 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
   }
 
   const int n = params1.length() < params2.length() ? params1.length() : params2.length();
+  // Start parameters for projecting the ends of either range onto the
+  // other curve, read from the search's trees (a line's closed form for a
+  // straight partner): the stretches grown from the ends and the contacts
+  // of curves meeting end to end start from them.
+  std::vector<double> guesses2[2], guesses1[2];
+  if (sample1 != nullptr) {
+    for (int k = 0; k < 2; ++k) {
+      const bool bounded1 = k == 0 ? range1.isBoundedBelow() : range1.isBoundedAbove();
+      const bool bounded2 = k == 0 ? range2.isBoundedBelow() : range2.isBoundedAbove();
+      const double end1 = k == 0 ? range1.lowerBound() : range1.upperBound();
+      const double end2 = k == 0 ? range2.lowerBound() : range2.upperBound();
+      if (bounded1 && segment) {
+        guesses2[k].push_back(curve2.paramOf(curve1.evalPoint(end1), tol));
+      } else if (bounded1) {
+        guesses2[k] = guessesOn(sample2, cursor1, end1, dim, pointTol);
+      }
+      if (bounded2) guesses1[k] = guessesOn(sample1, cursor2, end2, dim, pointTol);
+    }
+  }
   // Where the curves coincide the search returns a run of points along the
   // common stretch: each such stretch is one overlap, and no point of it
   // (its ends included) is reported on its own.
   std::vector<zyge_curve_int_detail::CoincidentStretch> stretches;
   if (n > 0) {
     stretches = zyge_curve_int_detail::coincidentStretches(curve1, curve2, range1, range2, params1,
-                                                           params2, tol);
+                                                           params2, guesses2, guesses1, tol);
   }
   // Two points of one tangential contact lie a few times sqrt(tol / dk)
   // apart, dk the difference of the curvatures; with dk no smaller than
@@ -857,19 +878,6 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
   // against a straight partner, whose range has no box). After an early
   // stop without candidates (a user break empties them) nothing is added.
   if (sample1 != nullptr && (searched || n > 0)) {
-    std::vector<double> guesses2[2], guesses1[2];
-    for (int k = 0; k < 2; ++k) {
-      const bool bounded1 = k == 0 ? range1.isBoundedBelow() : range1.isBoundedAbove();
-      const bool bounded2 = k == 0 ? range2.isBoundedBelow() : range2.isBoundedAbove();
-      const double end1 = k == 0 ? range1.lowerBound() : range1.upperBound();
-      const double end2 = k == 0 ? range2.lowerBound() : range2.upperBound();
-      if (bounded1 && segment) {
-        guesses2[k].push_back(curve2.paramOf(curve1.evalPoint(end1), tol));
-      } else if (bounded1) {
-        guesses2[k] = guessesOn(sample2, cursor1, end1, dim, pointTol);
-      }
-      if (bounded2) guesses1[k] = guessesOn(sample1, cursor2, end2, dim, pointTol);
-    }
     const std::vector<zyge_curve_int_detail::CarrierTouch> touches =
         zyge_curve_int_detail::carrierTouches(curve1, curve2, range1, range2, guesses2, guesses1,
                                               stretches, tol);
@@ -902,6 +910,9 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
   const auto keepable = [&](const ZyGeCurveSampleData* s) {
     return s != nullptr && !exhausted && s->list().count() <= kMaxKeptSamples;
   };
+  // A shared allowance spent during this search cut it short somewhere
+  // (a walk along a stretch among the places).
+  if (zyge_search_work::Allowance::anySpent()) exhausted = true;
   releaseSamples(sample1, keepable(sample1));
   releaseSamples(sample2, keepable(sample2));
   if (exhausted) data.setUnresolved(true);
@@ -922,6 +933,13 @@ bool ZyGeCurveIntersection::intersect3d(const ZyGeImpCurve3d& curve1, const ZyGe
     const bool found = intersect3d(curve2, curve1, range2, range1, normal, data, tol);
     data.reverseOrder();
     return found;
+  }
+  // A pair handed to the search costs its set-up in any case; past a
+  // shared allowance it is not searched at all.
+  if (!zyge_search_work::charge(zyge_search_work::kPairUnits)) {
+    data.reset();
+    data.setUnresolved(true);
+    return false;
   }
   ZyGeCurveSampleData* sample1 = nullptr;
   ZyGeCurveSampleData* sample2 = nullptr;

@@ -16,6 +16,8 @@
 #include "zyge_imp_point.h"
 #include "zyge_point3d.h"
 
+#include "search_work.h"
+
 namespace zyge_curve_int_detail {
 
 namespace {
@@ -151,7 +153,9 @@ bool agreeAt(const Local& a, const Local& b, double size, const ZyGeTol& tol) {
 void walk(Side& c1, Side& c2, double dir, double& p, double& q, double tol, int& budget) {
   const double first = c1.width() / kWalkPieces;
   double h = first;
-  while (budget-- > 0) {
+  // Each step is charged to a caller's shared allowance too; once that is
+  // spent the walk ends here and the search reports itself unresolved.
+  while (budget-- > 0 && zyge_search_work::charge(zyge_search_work::kWalkStepUnits)) {
     const double pn = c1.clamp(p + dir * h);
     if (pn == p) return;  // the end of curve 1's range
     const Local a = c1.at(p);
@@ -189,6 +193,7 @@ bool covers(const CoincidentStretch& s, double p, double q, double slack1, doubl
 std::vector<CoincidentStretch> coincidentStretches(
     const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2, const ZyGeImpInterval& range1,
     const ZyGeImpInterval& range2, const ZyArray<double>& params1, const ZyArray<double>& params2,
+    const std::vector<double> guesses2[2], const std::vector<double> guesses1[2],
     const ZyGeTol& tol) {
   std::vector<CoincidentStretch> found;
   const double pointTol = tol.pointTol;
@@ -217,19 +222,30 @@ std::vector<CoincidentStretch> coincidentStretches(
     }
   }
   if (seeds.empty()) return found;
-  // The ends of either range that lie on the other curve.
-  for (double end : {c1.lo(), c1.hi()}) {
-    const ZyGePoint3d P = c1.point(end);
-    double gap = 0.0;
-    const double q = c2.project(P, c2.clamp(curve2.paramOf(P, tol)), pointTol, gap);
-    if (gap <= pointTol) seeds.push_back(Seed{end, q});
+  // The ends of either range that lie on the other curve, projected from
+  // the caller's start parameters (Newton steps on the cursor: a global
+  // closest-point search per end would cost more than the whole walk on
+  // curves built on others, such as offsets of ellipses).
+  const auto onOther = [&](Side& other, const ZyGePoint3d& P, const std::vector<double>& guesses,
+                           double& t) {
+    for (const double guess : guesses) {
+      if (!std::isfinite(guess)) continue;
+      double gap = 0.0;
+      t = other.project(P, other.clamp(guess), pointTol, gap);
+      if (gap <= pointTol) return true;
+    }
+    return false;
+  };
+  for (int k = 0; k < 2; ++k) {
+    const double end = k == 0 ? c1.lo() : c1.hi();
+    double q = 0.0;
+    if (onOther(c2, c1.point(end), guesses2[k], q)) seeds.push_back(Seed{end, q});
   }
   if (c2.bounded()) {
-    for (double end : {c2.lo(), c2.hi()}) {
-      const ZyGePoint3d P = c2.point(end);
-      double gap = 0.0;
-      const double p = c1.project(P, c1.clamp(curve1.paramOf(P, tol)), pointTol, gap);
-      if (gap <= pointTol) seeds.push_back(Seed{p, end});
+    for (int k = 0; k < 2; ++k) {
+      const double end = k == 0 ? c2.lo() : c2.hi();
+      double p = 0.0;
+      if (onOther(c1, c2.point(end), guesses1[k], p)) seeds.push_back(Seed{p, end});
     }
   }
   std::sort(seeds.begin(), seeds.end(), [](const Seed& a, const Seed& b) { return a.p < b.p; });

@@ -26,7 +26,9 @@ struct CoincidentStretch {
 
 // The stretches of range1 of curve1 that lie on range2 of curve2 within
 // tol.pointTol, grown from the candidates (params1[i], params2[i]) and from
-// the ends of either range that lie on the other curve. Only stretches that
+// the ends of either range that lie on the other curve (each end projected
+// from the start parameters guesses2[k] on curve 2, or guesses1[k] on
+// curve 1, k = 0 for the lower end, 1 for the upper). Only stretches that
 // are longer than the point tolerance and along which the curves agree to
 // well within it are kept: a tangential contact, where the curves stay
 // within the tolerance over a short stretch but part quadratically, is
@@ -34,6 +36,7 @@ struct CoincidentStretch {
 std::vector<CoincidentStretch> coincidentStretches(
     const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2, const ZyGeImpInterval& range1,
     const ZyGeImpInterval& range2, const ZyArray<double>& params1, const ZyArray<double>& params2,
+    const std::vector<double> guesses2[2], const std::vector<double> guesses1[2],
     const ZyGeTol& tol);
 
 // Whether the meeting point at p1 on curve 1 belongs to one of the

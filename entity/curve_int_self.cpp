@@ -129,7 +129,8 @@ class SelfSearch {
     if (nodeA == nullptr || nodeB == nullptr) return false;
     // The budget of the curve/curve search: the search ends with the
     // candidates found so far and says it stopped short.
-    if (depth > kMaxSearchDepth || ++m_visits > kMaxSearchVisits || m_list.count() > m_sampleCap) {
+    if (depth > kMaxSearchDepth || ++m_visits > kMaxSearchVisits || m_list.count() > m_sampleCap ||
+        !zyge_curve_int_detail::chargeVisit()) {
       m_exhausted = true;
       return false;
     }
@@ -474,6 +475,12 @@ bool ZyGeCurveIntersection::intersect3dSelf(const ZyGeImpCurve3d& curve,
                                             const ZyGeImpInterval& range,
                                             const ZyGeVector3d& normal, ZyGeCurveIntData& data,
                                             const ZyGeTol& tol) {
+  // Past a caller's shared allowance the curve is not searched at all.
+  if (!zyge_search_work::charge(zyge_search_work::kPairUnits)) {
+    data.reset();
+    data.setUnresolved(true);
+    return false;
+  }
   // No exception leaves the engine: memory that cannot be had ends the
   // search with nothing reported and the record marked unresolved.
   ZyGeCurveSampleData* sample = nullptr;

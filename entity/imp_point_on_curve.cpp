@@ -4,6 +4,8 @@
 #include "zyge_imp_point.h"
 #include "zyge_matrix3d.h"
 
+#include "search_work.h"
+
 namespace {
 
 constexpr std::uint16_t bitOf(int order) noexcept {
@@ -174,7 +176,11 @@ ZyGeImpPointOnCurve3d& ZyGeImpPointOnCurve3d::setParameter(double param) {
 
 void ZyGeImpPointOnCurve3d::evaluateOrder(int order) const {
   // Without a curve (it was destroyed) the last cached values stand.
-  if (m_pCurve != nullptr) m_pCurve->evaluate(order, m_data, false);
+  if (m_pCurve == nullptr) return;
+  // Counted against a caller's shared search allowance, if one is installed
+  // on this thread (a thread-local read otherwise).
+  static_cast<void>(zyge_search_work::charge(zyge_search_work::kEvaluationUnits));
+  m_pCurve->evaluate(order, m_data, false);
 }
 
 ZyGePoint3d ZyGeImpPointOnCurve3d::point() const {

@@ -82,25 +82,6 @@ void hatch(FuzzInput& in, const ZyGeImpCurve3d& curve) {
   }
 }
 
-// An arc of more than one turn, alone or as a piece: its offset retraces
-// itself turn after turn, and the trimmed offset's set-up walks every
-// coincident stretch of every pair of its pieces (bounded, but seconds
-// under the sanitizers for the harness's up to 160 turns).
-bool windsMoreThanOnce(const ZyGeImpCurve3d& curve) {
-  const auto winds = [](const ZyGeImpCurve3d& c) {
-    if (!c.isKindOf(ZyGe::kEllipArc3d, false)) return false;
-    ZyGeImpInterval iv;
-    c.getInterval(iv, false, false);
-    return !(iv.upperBound() - iv.lowerBound() <= 6.2831853071795865 + 1e-9);
-  };
-  if (!curve.isKindOf(ZyGe::kCompositeCurve3d, false)) return winds(curve);
-  const auto& composite = static_cast<const ZyGeImpCompositeCurve3d&>(curve);
-  for (int i = 0; i < composite.numCurves(); ++i) {
-    if (composite.curve(i) != nullptr && winds(*composite.curve(i))) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -129,7 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const double distance = in.real();
         const ZyGeVector3d normal = in.vector();
         const auto join = static_cast<ZyGe::OffsetCrvExtType>(in.range(0, 2));
-        if (windsMoreThanOnce(*curve)) break;
         ZyArray<void*> results;
         curve->getTrimmedOffset(distance, normal, results, join, tol);
         for (int i = 0; i < results.length(); ++i) delete static_cast<ZyGeImpCurve3d*>(results[i]);

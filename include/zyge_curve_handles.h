@@ -133,7 +133,12 @@ class ZYGE_API ZyGeCurve3d : public ZyGeEntity3d {
                         const ZyGeTol& tol = ZyGeContext::gTol) const;
   // Replaces the list's entries by new owning handles on the pieces of the
   // offset at the distance in the plane of planeNormal, self-intersecting
-  // parts trimmed away; an empty list when there is no offset.
+  // parts trimmed away; an empty list when there is no offset. The search
+  // for the offset's self-crossings has a fixed work allowance (about
+  // 100,000 curve evaluations, whatever the number of pieces): an offset
+  // whose crossings it cannot settle within it, or within the search's own
+  // budget, also gives an empty list, never pieces traced from part of the
+  // crossings.
   void getTrimmedOffset(double distance, const ZyGeVector3d& planeNormal,
                         ZyArray<void*>& offsetCurveList, ZyGe::OffsetCrvExtType extensionType,
                         const ZyGeTol& tol = ZyGeContext::gTol) const;

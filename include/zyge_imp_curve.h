@@ -108,7 +108,9 @@ class ZYGE_API ZyGeImpCurve3d : public ZyGeImpEntity3d {
   virtual ZyGeImpEntity3d* project(const ZyGeImpPlanarEnt& plane, const ZyGeVector3d& direction,
                                    const ZyGeTol& tol) const;
   // 39-41: offsets. exactOffset returns a new entity owned by the caller;
-  // getTrimmedOffset fills the list with new curves owned by the caller.
+  // getTrimmedOffset fills the list with new curves owned by the caller;
+  // it leaves the list empty when the self-crossings cannot be settled
+  // within the search budgets (a fixed allowance for the whole set-up).
   virtual ZyGeImpEntity3d* exactOffset(double distance, const ZyGeVector3d& normal,
                                        ZyArray<double>* lowers, ZyArray<double>* uppers,
                                        ZyGe::OffsetCrvExtType extType, const ZyGeTol& tol) const;

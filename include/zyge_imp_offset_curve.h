@@ -115,7 +115,9 @@ class ZYGE_API ZyGeImpOffsetCurve3d : public ZyGeImpCurve3d {
   // Backward runs: the ranges of this curve's parameter where the offset
   // runs against its base (orientation L^3 + d (N x Q'') . Q' < 0), as
   // parallel arrays. n is the number of search pieces for a base that is
-  // not a NURBS curve. False only after a user break (arrays untouched).
+  // not a NURBS curve. False after a user break, or when the search ran out
+  // of its calls (a fixed allowance and 256 per search piece, arrays
+  // untouched): an exact offset then gives no curve.
   bool vanishDerivs(ZyArray<double>& lowers, ZyArray<double>& uppers, int n) const;
 
   // Deepest chain followed by the flattening.

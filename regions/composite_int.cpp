@@ -24,6 +24,8 @@
 #include "zyge_imp_point.h"
 #include "zyge_util.h"
 
+#include "entity/search_work.h"
+
 namespace {
 
 constexpr double kIntervalTol = 1e-12;
@@ -317,7 +319,8 @@ bool ZyGeImpCompositeCurve3d::intersectWith(const ZyGeImpCurve3d& other,
     const int n1 = static_cast<int>(pieces1.size());
     const std::vector<std::pair<int, int>> pairs = candidatePairs(pieces1, pieces2, isSelf);
     std::size_t at = 0;
-    while (at < pairs.size()) {
+    bool spent = false;
+    while (at < pairs.size() && !spent) {
       const int i = pairs[at].first;
       const Covered& P = pieces1[i];
       std::size_t pSlot = static_cast<std::size_t>(-1);
@@ -340,6 +343,15 @@ bool ZyGeImpCompositeCurve3d::intersectWith(const ZyGeImpCurve3d& other,
         const bool qNarrowed = q != p && Q.narrow;
         const std::size_t qSlot = qNarrowed ? restorer.narrow(q, Q.range) : 0;
 
+        // Each pair is charged to a caller's shared allowance (the
+        // searches below charge their own work as well); once that is
+        // spent the remaining pairs are not looked at.
+        if (!zyge_search_work::charge(zyge_search_work::kCandidateUnits)) {
+          if (qNarrowed) restorer.release(qSlot);
+          g.record.setUnresolved(true);
+          spent = true;
+          break;
+        }
         ZyGeCurveIntData temp;
         if (p != q) {
           static_cast<void>(p->intersectWith(*q, normal, temp, tol));

@@ -17,6 +17,8 @@
 #include "zyge_junction.h"
 #include "zyge_util.h"
 
+#include "entity/search_work.h"
+
 namespace {
 
 // Bound on every walk along a junction ring: a ring is never longer than
@@ -24,6 +26,23 @@ namespace {
 // and the engine reports a bounded number), so this is only a guard against
 // a corrupt ring.
 constexpr int kWalkCap = 1 << 20;
+
+// The work allowance of one whole set-up, shared by all its intersections
+// (entity/search_work.h; a unit is about one curve evaluation). The set-up
+// intersects its pieces in pairs, some (runs + 1)^2 / 2 of them for a working
+// curve with many backward runs, so without a common allowance its work
+// would grow with the square of the runs even though each search is
+// bounded. The trimmed offsets of the tests spend under a thousand units,
+// that of a 1,000-vertex zigzag (3,995 junctions, next to the junction cap)
+// some 24,000; this is four times that, some tens of milliseconds in a
+// release build (more than a second was seen on offsets of ellipses of many
+// turns before).
+// A set-up that spends it ends as on an unresolved pair: no trimmed offset
+// rather than one traced from part of the crossings.
+constexpr long kSetUpWorkUnits = 100000;
+// Links of a composite walked per unit when one of its pieces announces a
+// new range (a link test is a few loads; an evaluation some hundred ns).
+constexpr long kLinksPerUnit = 4;
 
 // One invalid range of the first curve during a set-up: its neighbouring
 // pieces and the nearest crossings found on them next to it.
@@ -116,6 +135,7 @@ ZyGeJunctionList::ZyGeJunctionList(const ZyGeImpCurve3d& curve, const ZyGeVector
   ZyGePoint3d start, end;
   curve.getInterval(interval, start, end);
   placeJunctionAtStart(const_cast<ZyGeImpCurve3d*>(&curve), true, interval, start, end, tol);
+  const zyge_search_work::Allowance allowance(kSetUpWorkUnits);
   setUpJunctions(curve, curve, normal, side, side, true, true, interval, interval, tol);
   setBadPaths();
 }
@@ -126,6 +146,7 @@ ZyGeJunctionList::ZyGeJunctionList(const ZyGeJunctionRegion& r1, const ZyGeJunct
   // Caller input: an orientation or flag missing for a curve counts as 0.
   auto entry = [](const ZyArray<int>& a, int i) { return i < a.length() ? a[i] : 0; };
   const bool flipped = r1.normal.dotProduct(r2.normal) < 0.0;
+  const zyge_search_work::Allowance allowance(kSetUpWorkUnits);
   for (int i = 0; i < r1.curves.length(); ++i) {
     auto* ci = static_cast<ZyGeImpCurve3d*>(r1.curves[i]);
     if (ci == nullptr) continue;
@@ -438,11 +459,26 @@ void ZyGeJunctionList::setUpJunctions(const ZyGeImpCurve3d& c1, const ZyGeImpCur
   }
   const int lastPiece = pieces.length() - 1;
 
+  const long linkUnits =
+      c1.isKindOf(ZyGe::kCompositeCurve3d, false)
+          ? static_cast<const ZyGeImpCompositeCurve3d&>(c1).numCurves() / kLinksPerUnit
+          : 0;
+  const long pairUnits = zyge_search_work::kPairUnits + linkUnits;
+
   // 2. Crossings and overlaps, piece by piece.
   ZyArray<Overlap> overlaps;
   bool broken = false;
   for (int i = 0; i < pieces.length() && !broken; ++i) {
     for (int j = same ? i : 0; j < pieces.length() && !broken; ++j) {
+      // Every pair costs at least its set-up, also where closed forms
+      // answer without a search, and on a composite the narrowing of its
+      // pieces to the two ranges, each announced through the composite's
+      // links (a walk over all of them, one per piece).
+      if (!zyge_search_work::charge(pairUnits)) {
+        placedJunctions = kUnresolved;
+        broken = true;
+        break;
+      }
       const ZyGeImpInterval ri(pieces[i].lo, pieces[i].hi, 1e-12);
       const ZyGeImpInterval rj(pieces[j].lo, pieces[j].hi, 1e-12);
       ZyGeImpCurveCurveInt3d inter = same ? ZyGeImpCurveCurveInt3d(c1, c1, ri, rj, normal, tol)
@@ -539,9 +575,18 @@ void ZyGeJunctionList::setUpJunctions(const ZyGeImpCurve3d& c1, const ZyGeImpCur
   if (!broken && (method == 2 || method == -2) && same) {
     auto crossings = [&](double lo1, double hi1, double lo2, double hi2) {
       if (!(lo1 < hi1) || !(lo2 < hi2)) return true;
+      if (!zyge_search_work::charge(pairUnits)) {
+        placedJunctions = kUnresolved;
+        return false;
+      }
       const ZyGeImpInterval r1(lo1, hi1, 1e-12), r2(lo2, hi2, 1e-12);
       ZyGeImpCurveCurveInt3d inter(c1, c1, r1, r2, normal, tol);
       const int count = inter.numberOfIntPnts();
+      if (inter.isUnresolved()) {
+        // As in step 2: crossings found only in part make no sound set-up.
+        placedJunctions = kUnresolved;
+        return false;
+      }
       if (userBreak()) return false;
       for (int m = 0; m < count; ++m) {
         const Meeting mt = meetingOf(inter, m);

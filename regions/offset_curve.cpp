@@ -10,6 +10,8 @@
 #include "zyge_imp_offset_curve.h"
 #include "zyge_imp_planar.h"
 
+#include "curves/arc_turns.h"
+
 namespace {
 
 // Below this |Q'| the unit tangent is not formed (T = Q' itself): the offset
@@ -418,6 +420,41 @@ double ZyGeImpOffsetCurve3d::paramOf(const ZyGePoint3d& point, const ZyGeTol& to
     // The offset of a line is a parallel line with the same parameter.
     const double s = B->paramOf(B->closestPointTo(point, tol), tol);
     return mapToBase(s, dir, *B);
+  }
+  if (B != nullptr && M.isEqualTo(ZyGeMatrix3d::kIdentity, ZyGeContext::gTol) &&
+      B->isKindOf(ZyGe::kEllipArc3d, false) && m_interval.isBounded() && std::isfinite(point.x) &&
+      std::isfinite(point.y) && std::isfinite(point.z)) {
+    const auto& arc = static_cast<const ZyGeImpEllipArc3d&>(*B);
+    const ZyGeVector3d n = arc.normal();
+    if (arc.isCircular(ZyGeContext::gTol) &&
+        N.crossProduct(n).length() <= ZyGeContext::gTol.vectorTol) {
+      // The offset of a circle in its own plane is the concentric circle of
+      // radius r +- d, met at the base's angle, or at the opposite one where
+      // r +- d < 0 (the offset passed through the centre). The nearest
+      // point of the offset arc is one of those two angles, brought into
+      // the interval a whole number of turns, or else an end (the distance
+      // grows monotonically away from the nearest angle): four closed-form
+      // candidates instead of the generic closest-point search.
+      const double lo = m_interval.lowerBound(), hi = m_interval.upperBound();
+      const ZyGePoint3d opposite = arc.center() + (arc.center() - point);
+      double best = lo;
+      double bestGap = evalPoint(lo).distanceTo(point);
+      const auto consider = [&](double t) {
+        if (!(t >= lo && t <= hi)) return;
+        const double gap = evalPoint(t).distanceTo(point);
+        if (gap < bestGap) {
+          best = t;
+          bestGap = gap;
+        }
+      };
+      consider(hi);
+      for (const ZyGePoint3d& toward : {point, opposite}) {
+        const double t = mapToBase(B->paramOf(toward, tol), dir, *B);
+        // The first turn of t at or above lo.
+        consider(zyge_arc::addTurnsWhileBelow(zyge_arc::subtractTurnsWhileAbove(t, lo), lo));
+      }
+      return best;
+    }
   }
   return ZyGeImpCurve3d::paramOf(point, tol);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "nm_func.h"
 #include "nm_vector.h"
@@ -20,12 +21,16 @@ struct OrientationRecord {
   ZyGeVector3d N;
   double d;
   ZyGeImpPointOnCurve3d* cursor;
+  // Calls left to the whole search; past them both functions answer NaN,
+  // on which the root search of every piece ends at once.
+  long callsLeft;
 };
 
 // L^3 + d ((N x Q'') . Q'): L^2 times the offset tangent's component along
 // the base tangent T. Negative where the offset runs backwards.
 double orientation(void* handle, double s) {
   auto* r = static_cast<OrientationRecord*>(handle);
+  if (--r->callsLeft < 0) return std::numeric_limits<double>::quiet_NaN();
   r->cursor->setParameter(s);
   const ZyGeVector3d q1 = r->cursor->deriv(1);
   const ZyGeVector3d q2 = r->cursor->deriv(2);
@@ -37,6 +42,7 @@ double orientation(void* handle, double s) {
 // (N x Q'') . Q'' vanishes).
 double orientderiv(void* handle, double s) {
   auto* r = static_cast<OrientationRecord*>(handle);
+  if (--r->callsLeft < 0) return std::numeric_limits<double>::quiet_NaN();
   r->cursor->setParameter(s);
   const ZyGeVector3d q1 = r->cursor->deriv(1);
   const ZyGeVector3d q2 = r->cursor->deriv(2);
@@ -45,6 +51,17 @@ double orientderiv(void* handle, double s) {
 }
 
 bool userBreak() { return ZyGeUtil::gBreakFunc != nullptr && ZyGeUtil::gBreakFunc(); }
+
+// Calls of the orientation functions one search may make, for all its
+// pieces together: each piece's root search is capped at 65,536 steps of
+// itself, but a NURBS base is searched in four pieces per span, and an
+// orientation that stays within the tolerance of zero (a degenerate base)
+// spends each piece's whole cap, seconds for a few spans. A genuine search
+// takes a few dozen calls per piece (the tests at most 150 for a whole
+// curve), so a fixed allowance and a few hundred per piece leave room for
+// any curve while bounding the work by the size of the curve.
+constexpr long kSearchCalls = 1L << 16;
+constexpr long kCallsPerPiece = 256;
 
 // Breakpoints closer than this (in parameter) are one.
 constexpr double kRootGap = 1e-6;
@@ -72,7 +89,7 @@ bool ZyGeImpOffsetCurve3d::vanishDerivs(ZyArray<double>& lowers, ZyArray<double>
   if (a > b) std::swap(a, b);
 
   ZyGeImpPointOnCurve3d cursor(*B, a, false);
-  OrientationRecord rec{N, d, &cursor};
+  OrientationRecord rec{N, d, &cursor, 6};
 
   // Scale of the orientation: its largest size at six samples. The root
   // tolerance is a thousand roundings of that size.
@@ -95,6 +112,7 @@ bool ZyGeImpOffsetCurve3d::vanishDerivs(ZyArray<double>& lowers, ZyArray<double>
   NmFuncC1 f(&rec, orientation, orientderiv, a, b);
   ZyArray<double> R;
   if (!B->isKindOf(ZyGe::kNurbCurve3d, false)) {
+    rec.callsLeft = kSearchCalls + kCallsPerPiece * (n < 1 ? 1 : n);
     NmVector roots;
     f.solve(n < 1 ? 1 : n, roots, maximum * 1000.0);
     for (int i = 0; i < roots.dim(); ++i) R.append(roots[i]);
@@ -103,6 +121,7 @@ bool ZyGeImpOffsetCurve3d::vanishDerivs(ZyArray<double>& lowers, ZyArray<double>
     ZyGeKnotVector knots(nurb.knots());
     ZyArray<double> distinct;
     knots.getDistinctKnots(distinct);
+    rec.callsLeft = kSearchCalls + kCallsPerPiece * 4L * distinct.length();
     NmVector roots(n < 1 ? 1 : n);
     int count = 0;
     for (int k = 0; k + 1 < distinct.length(); ++k) {
@@ -126,6 +145,9 @@ bool ZyGeImpOffsetCurve3d::vanishDerivs(ZyArray<double>& lowers, ZyArray<double>
     if (R.length() > 1) std::sort(R.asArrayPtr(), R.asArrayPtr() + R.length());
   }
 
+  // A search that ran out of calls may have missed backward runs: no
+  // ranges rather than some of them.
+  if (rec.callsLeft < 0) return false;
   // Thin: one root per kRootGap, walking from the back.
   for (int i = R.length() - 1; i >= 1; --i) {
     if (R[i] - R[i - 1] < kRootGap) R.removeAt(i);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <thread>
 
 #include "support/test_curves.h"
 #include "support/test_curves_int.h"
@@ -18,6 +19,8 @@
 #include "zyge_imp_linear.h"
 #include "zyge_interval.h"
 #include "zyge_matrix3d.h"
+
+#include "entity/search_work.h"
 
 namespace {
 
@@ -274,6 +277,63 @@ TEST(SearchBudget, SelfSearchBeyondTheBudgetEndsUnresolved) {
       EXPECT_LT(curve.evalPoint(p1).distanceTo(curve.evalPoint(p2)), 1e-8) << row.petals;
     }
   }
+}
+
+// The allowance a caller shares between many searches (a junction set-up):
+// two unit circles a unit apart, as curves known only by evaluation, meet
+// twice within a generous allowance as without one; once an allowance is
+// spent every search on the thread ends unresolved (a later one too, and
+// inside a generous allowance nested in it), another thread's searches are
+// not touched, and after the allowance's scope searches resolve again.
+// Catches an allowance that is not shared between searches, one that
+// outlives its scope, one that reaches other threads and a nested one that
+// lifts the outer limit.
+TEST(SearchBudget, SharedAllowanceEndsEverySearchOnceSpent) {
+  const auto circle = [](double cx) {
+    return TestFnCurve(
+        [cx](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+          const double c = std::cos(t), s = std::sin(t);
+          p = ZyGePoint3d(cx + c, s, 0.0);
+          d[1] = ZyGeVector3d(-s, c, 0.0);
+          d[2] = ZyGeVector3d(-c, -s, 0.0);
+          d[3] = ZyGeVector3d(s, -c, 0.0);
+        },
+        0.0, 2.0 * kPi);
+  };
+  const TestFnCurve a = circle(0.0), b = circle(1.0);
+  // Both crossings (x = 1/2, y = +-sqrt(3)/2) on both circles, resolved.
+  const auto resolvedTwice = [](const ZyGeCurveIntData& data, const ZyGeImpCurve3d& first,
+                                const ZyGeImpCurve3d& second) {
+    EXPECT_FALSE(data.isUnresolved());
+    ASSERT_EQ(data.numIntPoints(), 2);
+    expectOnBoth(data, first, second, 1e-9);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(data.intPnt(i).x, 0.5, 1e-9);
+      EXPECT_NEAR(std::fabs(data.intPnt(i).y), std::sqrt(0.75), 1e-9);
+    }
+  };
+  resolvedTwice(meet(a, b), a, b);
+  {
+    const zyge_search_work::Allowance generous(100000000);
+    resolvedTwice(meet(a, b), a, b);
+    resolvedTwice(meet(b, a), b, a);
+    EXPECT_FALSE(generous.spent());
+  }
+  {
+    const zyge_search_work::Allowance tight(40);
+    EXPECT_TRUE(meet(a, b).isUnresolved());
+    EXPECT_TRUE(tight.spent());
+    EXPECT_TRUE(meet(b, a).isUnresolved());
+    {
+      const zyge_search_work::Allowance inner(100000000);
+      EXPECT_TRUE(meet(a, b).isUnresolved());
+    }
+    ZyGeCurveIntData other;
+    std::thread elsewhere([&] { other = meet(a, b); });
+    elsewhere.join();
+    resolvedTwice(other, a, b);
+  }
+  resolvedTwice(meet(a, b), a, b);
 }
 
 }  // namespace

@@ -68,6 +68,57 @@ TEST(OffsetCurve, CircleOffsetsAreConcentricCircles) {
   }
 }
 
+// The parameter of a point on the offset of a circular arc comes from the
+// concentric circle's closed form: the nearest point of the offset arc, as
+// dense sampling finds it, for arcs of part of a turn, a whole turn and
+// three turns, offsets outwards, inwards and past the centre (the circle of
+// radius r - d < 0 runs opposite the base's angle), forwards and reversed.
+// Catches the opposite angle taken past the centre, an angle left outside
+// the interval (a turn away on a partial arc, or past the end where an end
+// is nearer) and a reversed offset read in the base's direction.
+TEST(OffsetCurve, ParamOfACircleOffsetIsTheNearestPoint) {
+  struct Row {
+    double a0, a1;
+  };
+  const Row arcs[] = {{0.3, 2.0}, {0.0, 2.0 * kPi}, {-1.0, 6.0 * kPi - 1.0}};
+  for (const Placement& pl : kPlacements) {
+    const double k = pl.scale;
+    for (const Row& a : arcs) {
+      ZyGeImpEllipArc3d arc(pl.origin, ZyGeVector3d(1, 0, 0), ZyGeVector3d(0, 1, 0), 2.0 * k,
+                            2.0 * k, a.a0, a.a1);
+      for (const double d : {-0.5, 0.5, 3.0}) {
+        for (const bool reversed : {false, true}) {
+          ZyGeImpOffsetCurve3d off(arc, kZ, d * k, true);
+          if (reversed) off.reverseParam();
+          ZyGeImpInterval iv;
+          off.getInterval(iv, false, false);
+          const double lo = iv.lowerBound(), hi = iv.upperBound();
+          const int n = 3000;
+          for (int i = 0; i < 5; ++i) {
+            const double ang = 1.4 * i - 0.4;
+            const double rad = (0.4 + 0.9 * i) * k;
+            const ZyGePoint3d P = pl.origin + ZyGeVector3d(rad * std::cos(ang), rad * std::sin(ang),
+                                                           0.3 * k * (i % 3));
+            SCOPED_TRACE(testing::Message()
+                         << "scale " << k << " arc " << a.a0 << ".." << a.a1 << " d " << d
+                         << (reversed ? " reversed" : "") << " point " << i);
+            double dense = HUGE_VAL;
+            for (int j = 0; j <= n; ++j)
+              dense = std::fmin(dense, off.evalPoint(lo + (hi - lo) * j / n).distanceTo(P));
+            const double t = off.paramOf(P, ZyGeContext::gTol);
+            ASSERT_TRUE(t >= lo && t <= hi) << t;
+            const double gap = off.evalPoint(t).distanceTo(P);
+            EXPECT_LE(gap, dense + 1e-12 * k);
+            // Sampling steps of at most 6 pi / n on a circle of radius
+            // at most 2.5 miss the nearest point by under 2.5 (6 pi / n)^2 / 8.
+            EXPECT_GE(gap, dense - 1e-4 * k);
+          }
+        }
+      }
+    }
+  }
+}
+
 // Catches wrong T' / T'' formulas (curvature and its derivative terms).
 TEST(OffsetCurve, DerivativesMatchCentralDifferences) {
   ZyGeImpEllipArc3d arc(ZyGePoint3d(1, 2, 0), ZyGeVector3d(1, 0, 0), ZyGeVector3d(0, 1, 0), 3.0,

@@ -254,17 +254,36 @@ TEST(TrimmedOffset, DumbbellSplitsIntoTwoLoops) {
   EXPECT_NEAR(gap, 2.0 * (1.0 + std::sqrt(0.3125)), 1e-2);
 }
 
+// An arc of the circle about c of radius r from angle a0 to a1 (a1 > a0,
+// counter-clockwise in the xy plane).
+struct ArcPiece {
+  ZyGePoint3d c;
+  double r, a0, a1;
+};
+
+// The exact distance from p to a chain of such arcs: to the circle where
+// p's angle lies on an arc, else to the arc's ends.
+double distanceToArcs(const std::vector<ArcPiece>& arcs, const ZyGePoint3d& p) {
+  double best = HUGE_VAL;
+  for (const ArcPiece& a : arcs) {
+    const ZyGeVector3d v = p - a.c;
+    double ang = std::atan2(v.y, v.x);
+    if (ang < a.a0 - 1e-12) ang += 2 * kPi;
+    if (ang >= a.a0 && ang <= a.a1) best = std::fmin(best, std::fabs(v.length() - a.r));
+    for (double e : {a.a0, a.a1}) {
+      best = std::fmin(best, p.distanceTo(a.c + a.r * ZyGeVector3d(std::cos(e), std::sin(e), 0)));
+    }
+  }
+  return best;
+}
+
 // A spiral of half circles (turns 1 apart, alternately about (0,0) and
 // (0.5,0)): offset towards its centre by more than half the gap, the
 // offset of each turn comes too close to the turn inside it and crosses
 // the other offsets; what is kept lies at the distance from the spiral and
 // no nearer. The distance to the input is measured exactly on each arc.
 TEST(TrimmedOffset, SpiralOfArcsKeepsTheDistance) {
-  struct Arc {
-    ZyGePoint3d c;
-    double r, a0, a1;
-  };
-  std::vector<Arc> arcs;
+  std::vector<ArcPiece> arcs;
   double r = 1.5;
   for (int k = 0; k < 8; ++k) {
     if (k % 2 == 0) {
@@ -275,33 +294,65 @@ TEST(TrimmedOffset, SpiralOfArcsKeepsTheDistance) {
     }
   }
   ZyArray<void*> pieces;
-  for (const Arc& a : arcs) {
+  for (const ArcPiece& a : arcs) {
     pieces.append(new ZyGeImpEllipArc3d(a.c, ZyGeVector3d(1, 0, 0), ZyGeVector3d(0, 1, 0), a.r, a.r,
                                         a.a0, a.a1));
   }
   ZyGeImpCompositeCurve3d spiral(pieces, false);
   for (int i = 0; i < pieces.length(); ++i)
     static_cast<ZyGeImpCurve3d*>(pieces[i])->deleteIfNotUsed();
-  auto distance = [&](const ZyGePoint3d& p) {
-    double best = HUGE_VAL;
-    for (const Arc& a : arcs) {
-      const ZyGeVector3d v = p - a.c;
-      double ang = std::atan2(v.y, v.x);
-      if (ang < a.a0 - 1e-12) ang += 2 * kPi;
-      if (ang >= a.a0 && ang <= a.a1) best = std::fmin(best, std::fabs(v.length() - a.r));
-      for (double e : {a.a0, a.a1}) {
-        best = std::fmin(best, p.distanceTo(a.c + a.r * ZyGeVector3d(std::cos(e), std::sin(e), 0)));
-      }
-    }
-    return best;
-  };
   for (double d : {0.7, -0.7, 0.3}) {
     Results res;
     trimmed(spiral, d, kZ, res);
     ASSERT_GE(res.size(), 1) << d;
     for (int i = 0; i < res.size(); ++i) {
       for (const ZyGePoint3d& p : offsetshapes::samples(res[i], 400))
-        EXPECT_NEAR(distance(p), std::fabs(d), 1e-6) << d << " curve " << i;
+        EXPECT_NEAR(distanceToArcs(arcs, p), std::fabs(d), 1e-6) << d << " curve " << i;
+    }
+  }
+}
+
+// A wave of half circles of radius 0.25, alternately above and below the
+// x axis: offset by 0.6 to either side, every other half circle turns back
+// on itself (radius below the distance), so the working curve has one
+// backward run per two arcs and the set-up some (runs + 1)^2 / 2 pairs to
+// intersect. Short waves must come out whole; a long one (hundreds of runs,
+// a hundred thousand pairs) must end within the set-up's fixed allowance,
+// with either no curves or curves at the distance from the wave and no
+// nearer, never pieces traced from part of the crossings. Catches a set-up
+// whose work grows with the square of the runs (some 90,000 pairs here, each
+// walking the composite's links) and one that traces from the crossings
+// found before it stopped.
+TEST(TrimmedOffset, ManyBackwardRunsEmptyOrAtTheDistance) {
+  const double r = 0.25;
+  for (const int n : {4, 10, 600}) {
+    std::vector<ArcPiece> arcs;
+    ZyArray<void*> pieces;
+    for (int k = 0; k < n; ++k) {
+      const ZyGePoint3d c(2.0 * r * k + r, 0, 0);
+      // Above: from pi down to 0 (clockwise about -z); below: pi to 2 pi.
+      const bool above = k % 2 == 0;
+      arcs.push_back({c, r, above ? 0.0 : kPi, above ? kPi : 2 * kPi});
+      auto* arc = new ZyGeImpEllipArc3d(c, ZyGeVector3d(1, 0, 0), ZyGeVector3d(0, 1, 0), r, r,
+                                        above ? 0.0 : kPi, above ? kPi : 2 * kPi);
+      // The wave runs left to right: the half circles above run backwards.
+      if (above) arc->reverseParam();
+      pieces.append(arc);
+    }
+    ZyGeImpCompositeCurve3d wave(pieces, false);
+    for (int i = 0; i < pieces.length(); ++i)
+      static_cast<ZyGeImpCurve3d*>(pieces[i])->deleteIfNotUsed();
+    for (const double d : {0.6, -0.6}) {
+      SCOPED_TRACE(testing::Message() << n << " half circles, d " << d);
+      Results res;
+      trimmed(wave, d, kZ, res);
+      if (n <= 10) {
+        EXPECT_GE(res.size(), 1);
+      }
+      for (int i = 0; i < res.size(); ++i) {
+        for (const ZyGePoint3d& p : offsetshapes::samples(res[i], 200))
+          EXPECT_NEAR(distanceToArcs(arcs, p), std::fabs(d), 1e-6) << "curve " << i;
+      }
     }
   }
 }
