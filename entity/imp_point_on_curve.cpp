@@ -1,4 +1,6 @@
 // The point-on-curve cursor and its evaluation record.
+#include <mutex>
+
 #include "zyge_imp_curve.h"
 #include "zyge_imp_linear.h"
 #include "zyge_imp_point.h"
@@ -13,6 +15,14 @@ constexpr std::uint16_t bitOf(int order) noexcept {
 }
 
 constexpr int kMaxDerivOrder = 3;  // the record caches derivatives 1..3 only
+
+// Takes the cursor's link out of the curve's chain under the curve's cache
+// lock, as the link was made: other threads' queries of the same curve walk
+// and change that chain under it.
+void unlinkCursor(const ZyGeImpPointOnCurve3d& cursor, const ZyGeImpCurve3d& curve) {
+  const std::lock_guard<std::recursive_mutex> lock(curve.cacheMutex());
+  static_cast<void>(cursor.removeLink(curve, kLinkPointOnCurve));
+}
 
 }  // namespace
 
@@ -124,7 +134,7 @@ ZyGeImpPointOnCurve3d::~ZyGeImpPointOnCurve3d() {
   deleteTransform();
   deleteEvalData();
   // After eventDeleted the link is gone with the curve and m_linked is clear.
-  if (m_linked && m_pCurve != nullptr) removeLink(*m_pCurve, kLinkPointOnCurve);
+  if (m_linked && m_pCurve != nullptr) unlinkCursor(*this, *m_pCurve);
   m_linked = false;
   m_pCurve = nullptr;
   // Its destruction tells the cursors still linked to it (copies of this one).
@@ -146,9 +156,14 @@ ZyGeImpPointOnCurve3d& ZyGeImpPointOnCurve3d::operator=(const ZyGeImpPointOnCurv
 
 void ZyGeImpPointOnCurve3d::attach(const ZyGeImpCurve3d* curve, bool link) {
   if (curve == m_pCurve) return;
-  if (m_linked && m_pCurve != nullptr) removeLink(*m_pCurve, kLinkPointOnCurve);
+  if (m_linked && m_pCurve != nullptr) unlinkCursor(*this, *m_pCurve);
   m_linked = false;
-  if (link && curve != nullptr) m_linked = createLink(*curve, kLinkPointOnCurve);
+  if (link && curve != nullptr) {
+    // The link enters the curve's chain, which other threads' queries of
+    // the same curve walk and change under its cache lock.
+    const std::lock_guard<std::recursive_mutex> lock(curve->cacheMutex());
+    m_linked = createLink(*curve, kLinkPointOnCurve);
+  }
   m_pCurve = curve;
   delete m_data.m_pTransform;
   m_data.m_pTransform = nullptr;
