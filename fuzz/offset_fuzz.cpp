@@ -11,6 +11,7 @@
 #include "fuzz_input.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_imp_hatch.h"
+#include "zyge_imp_spline.h"
 
 namespace {
 
@@ -42,15 +43,19 @@ double curveExtent(const ZyGeImpCurve3d& curve) {
   return std::isfinite(box) && box > sampled ? box : sampled;
 }
 
-// The turns of an arc (0 for any other curve): each turn crosses every
-// line up to twice.
-double arcTurns(const ZyGeImpCurve3d& curve) {
-  if (!curve.isKindOf(ZyGe::kEllipArc3d, false) && !curve.isKindOf(ZyGe::kCircArc3d, false))
-    return 0.0;
-  ZyGeImpInterval range;
-  curve.getInterval(range, false, false);
-  const double turns = (range.upperBound() - range.lowerBound()) / (2.0 * M_PI);
-  return std::isfinite(turns) ? std::fabs(turns) : HUGE_VAL;
+// How many times the curve may cross one line, at most about: twice per
+// turn of an arc, once per control point of a spline (a polyline of many
+// vertices zigzags across every line), once for anything else.
+double crossingsPerLine(const ZyGeImpCurve3d& curve) {
+  if (curve.isKindOf(ZyGe::kEllipArc3d, false) || curve.isKindOf(ZyGe::kCircArc3d, false)) {
+    ZyGeImpInterval range;
+    curve.getInterval(range, false, false);
+    const double turns = (range.upperBound() - range.lowerBound()) / (2.0 * M_PI);
+    return std::isfinite(turns) ? 2.0 * std::fabs(turns) + 2.0 : HUGE_VAL;
+  }
+  if (const auto* spline = dynamic_cast<const ZyGeImpSplineEnt3d*>(&curve))
+    return std::fmax(1.0, spline->numControlPoints());
+  return 1.0;
 }
 
 void hatch(FuzzInput& in, const ZyGeImpCurve3d& curve) {
@@ -58,31 +63,31 @@ void hatch(FuzzInput& in, const ZyGeImpCurve3d& curve) {
   const ZyGeVector3d direction = in.vector();
   const ZyGeVector3d front = in.vector();
   double space = in.real();
-  // At most a hundred lines across the curve (the lines lie |space| /
-  // |front| apart: the hatch function is X . front / space): an arc of many turns crosses each line
-  // hundreds of times, and the hatch's own cap (a million crossings) is seconds of work under the
-  // sanitizers.
-  // A curve of no measurable extent is left out: its line count is unknown.
-  // A composite is crossed piece by piece over the pieces' own intervals,
-  // which may reach far beyond the composite's own extent (pieces that do
-  // not chain): the largest piece counts too.
-  // Fewer lines across arcs of many turns, so that the crossings stay some
-  // 20,000 (sorting close to the cap's million takes seconds under the
-  // sanitizers, and is the work the caller asked for, not a fault).
+  // At most a hundred lines across the curve (the hatch makes its front a
+  // unit vector, so the lines lie |space| apart), and fewer
+  // across curves that cross each line many times, so that the crossings
+  // stay some 20,000: solving and sorting close to the hatch's own cap (a
+  // million crossings) is seconds of work under the sanitizers, the work the
+  // caller asked for, not a fault. A curve of no measurable extent is left
+  // out: its line count is unknown. A composite is crossed piece by piece
+  // over the pieces' own intervals, which may reach far beyond the
+  // composite's own extent (pieces that do not chain): the largest piece
+  // counts too.
   double extent = curveExtent(curve);
-  double turns = arcTurns(curve);
+  double perLine = crossingsPerLine(curve);
   if (curve.isKindOf(ZyGe::kCompositeCurve3d, false)) {
     const auto& composite = static_cast<const ZyGeImpCompositeCurve3d&>(curve);
+    perLine = 0.0;
     for (int i = 0; i < composite.numCurves(); ++i) {
       if (composite.curve(i) != nullptr) {
         extent = std::fmax(extent, curveExtent(*composite.curve(i)));
-        turns += arcTurns(*composite.curve(i));
+        perLine += crossingsPerLine(*composite.curve(i));
       }
     }
   }
-  if (!(extent > 0.0) || !(turns <= 10000.0)) return;
-  const double lines = std::fmin(100.0, 10000.0 / std::fmax(turns, 1.0));
-  const double least = extent * front.length() / lines;
+  if (!(extent > 0.0) || !(perLine <= 20000.0)) return;
+  const double lines = std::fmin(100.0, 20000.0 / std::fmax(perLine, 1.0));
+  const double least = extent / lines;
   if (!std::isfinite(least)) return;
   if (!(std::fabs(space) >= least)) {
     space = std::copysign(least, std::isfinite(space) ? space : 1.0);
