@@ -22,6 +22,8 @@
 #include "zyge_tesselate.h"
 #include "zyge_tol.h"
 
+#include "search_work.h"
+
 namespace {
 
 bool isFinitePoint(const ZyGePoint3d& p) {
@@ -197,7 +199,12 @@ double distanceToPointSq(void* record, double t) {
   return (r->cursor.point(t) - r->P).lengthSqrd();
 }
 
+// Under a spent work allowance (a set-up that will end unresolved and
+// drop what it found) the slope reads NaN, which ends the root search at
+// once: the generic search on a hard curve (an offset of a NURBS) takes
+// up to 2^16 subdivisions per piece.
 double d1DistanceToPointSq(void* record, double t) {
+  if (zyge_search_work::Allowance::anySpent()) return std::numeric_limits<double>::quiet_NaN();
   auto* r = static_cast<CurveAndPoint3d*>(record);
   const ZyGeVector3d d1 = r->cursor.deriv(1, t);
   return 2.0 * (r->cursor.point() - r->P).dotProduct(d1);

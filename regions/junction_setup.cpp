@@ -365,6 +365,14 @@ void ZyGeJunctionList::setUpJunctionsNearInvalid(const ZyGeImpCurve3d& curve,
   comp.getCurveList(pieces);
   comp.getSegParams(s);
   for (int a = 0; a < arcs.length(); ++a) {
+    // Each point test below is a closest-point search on a neighbouring
+    // piece (on an offset piece the generic one, tens of thousands of
+    // evaluations): the set-up's allowance pays for them, and once it is
+    // spent the set-up ends unresolved, as for a pair of pieces.
+    if (!zyge_search_work::charge(zyge_search_work::kPairUnits)) {
+      placedJunctions = kUnresolved;
+      return;
+    }
     const int idx = pieces.find(arcs[a]);
     if (idx < 0 || idx + 1 >= s.length()) continue;
     if (!(std::fabs(s[idx] - s[idx + 1]) <= 0.0001)) continue;
