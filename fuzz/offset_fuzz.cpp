@@ -35,12 +35,39 @@ double sampledExtent(const ZyGeImpCurve3d& curve) {
 // The larger of the sampled extent and the diagonal of the curve's box (a
 // curve whose samples coincide can still span its box); 0 when neither is
 // finite and positive.
+// A spline counts the box of its control points too: its curve lies in
+// their hull (with positive weights), and a spike between the samples is
+// still inside it. A rational spline with a weight that is not positive may
+// run off anywhere between samples: no usable extent (0).
 double curveExtent(const ZyGeImpCurve3d& curve) {
   ZyGePoint3d lo, hi;
   curve.boundBlock(3, false).getMinMaxPoints(lo, hi);
   const double box = lo.distanceTo(hi);
-  const double sampled = sampledExtent(curve);
-  return std::isfinite(box) && box > sampled ? box : sampled;
+  double extent = sampledExtent(curve);
+  if (std::isfinite(box) && box > extent) extent = box;
+  if (const auto* spline = dynamic_cast<const ZyGeImpSplineEnt3d*>(&curve)) {
+    const auto* nurb = dynamic_cast<const ZyGeImpNurbCurve3d*>(spline);
+    if (nurb != nullptr && nurb->isRational()) {
+      for (int i = 0; i < nurb->numWeights(); ++i) {
+        if (!(nurb->weightAt(i) > 0.0)) return 0.0;
+      }
+    }
+    const int n = spline->numControlPoints();
+    if (n > 0) {
+      ZyGePoint3d cpLo = spline->controlPointAt(0), cpHi = cpLo;
+      for (int i = 1; i < n; ++i) {
+        const ZyGePoint3d p = spline->controlPointAt(i);
+        for (unsigned k = 0; k < 3; ++k) {
+          cpLo[k] = std::fmin(cpLo[k], p[k]);
+          cpHi[k] = std::fmax(cpHi[k], p[k]);
+        }
+      }
+      const double hull = cpLo.distanceTo(cpHi);
+      if (!std::isfinite(hull)) return 0.0;
+      extent = std::fmax(extent, hull);
+    }
+  }
+  return std::isfinite(extent) ? extent : 0.0;
 }
 
 // How many times the curve may cross one line, at most about: twice per
