@@ -27,8 +27,25 @@ constexpr double kEndInset = 1e-8;
 // again: a span just loaded (random access) is served by de Boor, a span
 // evaluated before by the power basis (built then, and kept while the span
 // stays). Degrees whose power basis loses precision always take de Boor.
+// The power basis of a rational span sums monomial terms as large as its
+// largest weight into a denominator as small as its smallest: past this
+// ratio of its weights the denominator near the lighter end loses its
+// digits to cancellation (weights 8e6 and 1e-9 put an end point 5 % off).
+// De Boor's convex combinations keep them; a ratio of 1e4 leaves the power
+// basis a relative error of some 1e-12 at degree 3.
+constexpr double kMaxPowerBasisWeightRatio = 1e4;
+
 bool usePowerBasis(const ZyGeEvalDataNurbCrv& e, bool sameSpan) {
-  return e.isPowerBasisExact() && (sameSpan || e.isPowerBasisValid());
+  if (!e.isPowerBasisExact() || !(sameSpan || e.isPowerBasisValid())) return false;
+  if (!e.isRational()) return true;
+  // The loaded span's weights.
+  double lo = HUGE_VAL, hi = 0.0;
+  for (int i = 0; i < e.order(); ++i) {
+    const double w = std::fabs(e.cell(3, 0, i));
+    lo = std::min(lo, w);
+    hi = std::max(hi, w);
+  }
+  return lo > 0.0 && hi <= kMaxPowerBasisWeightRatio * lo;
 }
 
 // The highest degree whose spans go into the evaluator's coefficient table.

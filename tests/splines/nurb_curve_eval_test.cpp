@@ -809,3 +809,45 @@ TEST(NurbEval, HighDegreeLengthMatchesAFinePolyline) {
   EXPECT_GE(len, polyline - 1e-9);
   EXPECT_LT(len, polyline * (1.0 + 1e-6));
 }
+
+namespace {
+
+// A rational line C(u) = (w0 (1 - u) P0 + w1 u P1) / (w0 (1 - u) + w1 u),
+// evaluated through one cursor in an order that reuses the loaded span, as
+// a scan does. Catches a span's power basis used whatever its weights: with
+// weights 1e16 apart its denominator cancels near the lighter end and the
+// point lands 5 % off the curve (the plain closed form, in long double,
+// is the truth).
+TEST(NurbCursorEval, RationalSpansOfDisparateWeightsStayOnTheCurve) {
+  const P3 p0(8e6, 8e6, 0.1), p1(8e6, -3e6, 1e-13);
+  for (const double w1 : {1.0, 1e-3, 1e-9, 1e-15}) {
+    for (const bool periodic : {false, true}) {
+      const double w0 = 8e6 * w1 > 1.0 ? 1.0 : 8e6;  // ratios 1 .. 8e21 between the weights
+      const ZyArray<double> weights = arr(std::vector<double>{w0, w1});
+      const ZyGeImpNurbCurve3d c =
+          periodic ? ZyGeImpNurbCurve3d(1, kv({1e9, 1e9 + 1000, 1e9 + 1000}), arr({p0, p1}),
+                                        &weights, true)
+                   : ZyGeImpNurbCurve3d(1, kv({0, 0, 1, 1}), arr({p0, p1}), &weights, false);
+      ZyGeImpInterval range;
+      c.getInterval(range, false, false);
+      const double a = range.lowerBound(), b = range.upperBound();
+      ZyGeImpPointOnCurve3d cursor(c, false);
+      for (const double f : {0.5, 1.0, 0.0, 0.25, 1.0, 1e-9, 0.0, 0.999999}) {
+        const double t = a + f * (b - a);
+        // The closed form on [a, b]: the periodic curve runs from p1 to p0
+        // (its single span starts at its second control point).
+        // (From t itself: at 1e9 the parameter rounds by 1e-7.)
+        const long double g = (static_cast<long double>(t) - a) / (static_cast<long double>(b) - a);
+        const long double u = periodic ? 1.0L - g : g;
+        const long double d = w0 * (1.0L - u) + w1 * u;
+        const P3 want(static_cast<double>((w0 * (1.0L - u) * p0.x + w1 * u * p1.x) / d),
+                      static_cast<double>((w0 * (1.0L - u) * p0.y + w1 * u * p1.y) / d),
+                      static_cast<double>((w0 * (1.0L - u) * p0.z + w1 * u * p1.z) / d));
+        EXPECT_LT(cursor.point(t).distanceTo(want), 1e-12 * p0.distanceTo(p1))
+            << "w1 " << w1 << " periodic " << periodic << " at " << f;
+      }
+    }
+  }
+}
+
+}  // namespace
