@@ -1,10 +1,8 @@
 // Hatch crossings: the frame, the crossing arrays, the sort and the readers.
 #include "zyge_imp_hatch.h"
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <vector>
 
 #include "zyge_imp_composite.h"
 #include "zyge_imp_curve.h"
@@ -345,30 +343,11 @@ void ZyGeImpHatch::bubble(int i, int last) {
 void ZyGeImpHatch::sort() {
   const int n = m_indices.length();
   if (n < 2) return;
-  // By line, then along it: an order of positions in which a NaN comes
-  // after every number, so that the comparison is a strict weak order. The
-  // sort moves an index permutation and applies it once: the heap sort
-  // through exchange() swapped four arrays per step and took most of the
-  // time of a hatch with a million crossings.
-  std::vector<int> order(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
-  const auto before = [this](int a, int b) {
-    if (m_indices[a] != m_indices[b]) return m_indices[a] < m_indices[b];
-    const double u = m_positions[a], v = m_positions[b];
-    if (std::isnan(u) || std::isnan(v)) return !std::isnan(u) && std::isnan(v);
-    return u < v;
-  };
-  // Stable: crossings at one place keep the order they were found in.
-  std::stable_sort(order.begin(), order.end(), before);
-  const auto permute = [&order, n](auto& values) {
-    auto sorted = values;
-    for (int i = 0; i < n; ++i) sorted[i] = values[order[static_cast<size_t>(i)]];
-    values = sorted;
-  };
-  permute(m_indices);
-  permute(m_positions);
-  permute(m_configs);
-  permute(m_curveIndices);
+  for (int i = (n - 1) / 2; i >= 0; --i) bubble(i, n - 1);
+  for (int e = n - 1; e >= 1; --e) {
+    exchange(0, e);
+    bubble(0, e - 1);
+  }
 }
 
 // ---- Reading -------------------------------------------------------------------
