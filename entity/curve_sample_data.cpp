@@ -29,7 +29,13 @@ void takeSample(ZyGeImpPointOnCurve3d& cursor, double t, int dim, NmVector& reco
   const ZyGePoint3d p = cursor.point();
   if (tangent.length() < Nm::kEpsilon) {
     tangent = cursor.deriv(2);
-    if (tangent.length() < Nm::kEpsilon) tangent = ZyGeVector3d::kXAxis;
+    // A stationary stretch has no direction: any will do for the cone, but
+    // the length must stay below kEpsilon like the real speed. Box fits
+    // probe along it as far as the curve could move in one sample step, and
+    // the self-search sizes its parameter tolerance by the fastest sample:
+    // a unit length fails the bulge test of every box over the stretch, and
+    // refining never mends it.
+    if (tangent.length() < Nm::kEpsilon) tangent = Nm::kEpsilon * ZyGeVector3d::kXAxis;
   }
   record.reset(2 * dim);
   record[0] = p.x;

@@ -515,19 +515,22 @@ bool countingBreak() {
 
 // The pair search on sample data of its own over the loop's range.
 struct DirectSearch {
-  explicit DirectSearch(const ZyGeImpCurve3d& curve) : cursor(curve, true) {
+  explicit DirectSearch(const ZyGeImpCurve3d& curve, double lower = -2.0, double upper = 2.0,
+                        int dim = 2)
+      : cursor(curve, true), dim(dim) {
     ZyGeBoundData root;
-    root.range.set(-2.0, 2.0);
-    sample = new ZyGeCurveSampleData(root, 2, cursor, ZyGeMatrix3d(), 0.0);
+    root.range.set(lower, upper);
+    sample = new ZyGeCurveSampleData(root, dim, cursor, ZyGeMatrix3d(), 0.0);
   }
   ~DirectSearch() { delete sample; }
   bool run(double tol) {
     Node* root = sample->tree().root();
-    return ZyGeCurveIntersection::intersectSelf(cursor, 2, sample->list(), sample->tree(), root,
+    return ZyGeCurveIntersection::intersectSelf(cursor, dim, sample->list(), sample->tree(), root,
                                                 root, params1, params2, tol);
   }
   using Node = ZyGeObjBinTree<ZyGeBoundData>::Node;
   ZyGeImpPointOnCurve3d cursor;
+  int dim;
   ZyGeCurveSampleData* sample;
   ZyArray<double> params1, params2;
 };
@@ -617,6 +620,44 @@ TEST(SelfIntersection, CurveTracedTwiceEnds) {
     EXPECT_LT(h.p1, h.p2);
     EXPECT_LE(twice.evalPoint(h.p1).distanceTo(twice.evalPoint(h.p2)), 1e-10);
   }
+}
+
+// Sits at the origin, moves to (-1e-12, 1e-12, 1e-12) within 1e-12 of its
+// start and stays there until t = 1, then runs along x. Would catch: the
+// samples of the stationary stretch given a unit tangent, so that every box
+// over it fails its bulge test and the search spends its whole sample
+// budget there and ends unresolved.
+void stillShape(double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+  const double s = 1e-12;
+  for (int k = 1; k < 4; ++k) d[k].set(0.0, 0.0, 0.0);
+  if (t < s) {
+    p.set(-t, t, t);
+    d[1].set(-1.0, 1.0, 1.0);
+  } else if (t <= 1.0) {
+    p.set(-s, s, s);
+  } else {
+    p.set(-s + (t - 1.0), s, s);
+    d[1].set(1.0, 0.0, 0.0);
+  }
+}
+
+TEST(SelfIntersection, StationaryStretchIsSearchedWithinBudget) {
+  TestFnCurve still = makeCurve(stillShape, 0.0, 2.0);
+  ZyGeTol tol;
+  tol.pointTol = 1e-12;
+  ZyGeCurveIntData data;
+  static_cast<void>(ZyGeCurveIntersection::intersect3dSelf(still, intervalOf(still),
+                                                           ZyGeVector3d::kZAxis, data, tol));
+  EXPECT_FALSE(data.isUnresolved());
+  // Only the stretch meets itself, all within the tolerance of one point.
+  for (int i = 0; i < data.numIntPoints(); ++i) {
+    EXPECT_LE(data.intPnt(i).distanceTo(ZyGePoint3d(-1e-12, 1e-12, 1e-12)), 2e-12);
+  }
+  // The pair search over the same range samples the stretch a few times,
+  // not a thousand samples for every piece that holds its start.
+  DirectSearch search(still, 0.0, 2.0, 3);
+  EXPECT_TRUE(search.run(1e-12));
+  EXPECT_LT(search.sample->list().count(), 100);
 }
 
 }  // namespace

@@ -167,7 +167,9 @@ TEST(CurveSampleList, RefinementOfASubRangeStaysInside) {
 }
 
 // Cusp: the vanishing first derivative is replaced by the second; where
-// both vanish the X axis stands in. Catches zero tangents reaching the cone.
+// both vanish the X axis stands in, no longer than the vanishing speed.
+// Catches zero tangents reaching the cone, and a stand-in of unit length,
+// which box fits read as a speed the curve does not have.
 TEST(CurveSampleList, VanishingTangentsAreReplaced) {
   TestCuspCubic cusp;
   ZyGeImpPointOnCurve3d cursor(cusp, true);
@@ -185,7 +187,8 @@ TEST(CurveSampleList, VanishingTangentsAreReplaced) {
   NmList list2(4);
   ZyGeCurveIntersection::getSampleList(cursor2, -1.0, 1.0, 2, list2, first, last, middle);
   list2.object(middle, rec);
-  EXPECT_DOUBLE_EQ(rec[2], 1.0);
+  EXPECT_GT(rec[2], 0.0);
+  EXPECT_LE(rec[2], Nm::kEpsilon);
   EXPECT_DOUBLE_EQ(rec[3], 0.0);
 }
 
