@@ -7,6 +7,7 @@
 #include "trimmed_offset.h"
 
 #include <cmath>
+#include <vector>
 
 #include "zyge_decompose_self_intersect.h"
 #include "zyge_imp_composite.h"
@@ -52,6 +53,27 @@ ZyGeImpEllipArc3d* newCap(const ZyGePoint3d& centre, const ZyGeVector3d& normal,
   auto* cap = new ZyGeImpEllipArc3d(centre, major, minor, std::fabs(r), std::fabs(r), 0.0, kPi);
   cap->entityTag = twoD ? -ZyGe::kCircArc2d : ZyGe::kCircArc3d;
   return cap;
+}
+
+// Whether target is root or lies within it: a piece of a composite, the base
+// of an offset, at any depth. The walk is bounded (a chain of links cannot
+// loop, but a caller's structure may be deep).
+bool reachableFrom(const ZyGeImpCurve3d* root, const ZyGeImpCurve3d* target) {
+  constexpr int kMaxVisits = 4096;
+  std::vector<const ZyGeImpCurve3d*> stack{root};
+  for (int visits = 0; !stack.empty() && visits < kMaxVisits; ++visits) {
+    const ZyGeImpCurve3d* c = stack.back();
+    stack.pop_back();
+    if (c == nullptr) continue;
+    if (c == target) return true;
+    if (c->isKindOf(ZyGe::kCompositeCurve3d, false)) {
+      const auto* comp = static_cast<const ZyGeImpCompositeCurve3d*>(c);
+      for (int i = 0; i < comp->numCurves(); ++i) stack.push_back(comp->curve(i));
+    } else if (c->isKindOf(ZyGe::kOffsetCurve3d, false)) {
+      stack.push_back(static_cast<const ZyGeImpOffsetCurve3d*>(c)->curve());
+    }
+  }
+  return !stack.empty();  // past the bound: taken as the caller's
 }
 
 ZyGeVector3d unitOr(const ZyGeVector3d& v) {
@@ -110,8 +132,9 @@ void ZyGeImpCurve3d::getTrimmedOffset(double d, const ZyGeVector3d& normal, ZyAr
     return;
   // A distance that is no number offsets to nothing.
   if (!std::isfinite(d)) return;
-  // 3.
-  if (std::fabs(d) <= tol.pointTol) {
+  // 3. Also a zero distance under a tolerance that is no positive number:
+  // past here the exact offset of distance 0 wraps the caller's own curves.
+  if (d == 0.0 || std::fabs(d) <= tol.pointTol) {
     ZyGeImpEntity3d* same = copy();
     if (same != nullptr) list.append(same);
     return;
@@ -370,7 +393,10 @@ void ZyGeImpCurve3d::getTrimmedOffset(double d, const ZyGeVector3d& normal, ZyAr
         off->reverseParam();
         allForward = false;
       }
-      if (dd != 0.0 || base == nullptr) continue;
+      // The caller's own curve (this curve, one of its pieces or the base
+      // of its offset) stays the caller's: handing it out would have the
+      // caller delete it twice, and its interval would be changed here.
+      if (dd != 0.0 || base == nullptr || reachableFrom(this, base)) continue;
       int users = 0;
       for (const ZyGeLink* l = base->firstLink(); l != nullptr; l = base->nextLink(l)) {
         if (l->member != base) continue;

@@ -456,6 +456,40 @@ TEST(TrimmedOffset, DegenerateRequests) {
   EXPECT_NEAR(sampledLength(r[0]), 4.0, 1e-6);
 }
 
+// A zero distance under a tolerance that is no positive number: the answer
+// is a copy the caller owns, as under a proper tolerance. Would catch: the
+// exact offset's zero-distance wrappers giving way to the caller's own
+// pieces, so that the caller received (and deleted) curves of its composite
+// while the composite still used them, with their intervals changed.
+TEST(TrimmedOffset, ZeroDistanceNeverHandsOutTheCallersCurves) {
+  ZyGeImpNurbCurve3d first = makeNurbCubic({{0, 0, 0}, {1, 1, 0}, {2, -1, 0}, {3, 0, 0}});
+  ZyGeImpNurbCurve3d second = makeNurbCubic({{3, 0, 0}, {4, 1, 0}, {5, 1, 0}, {6, 0, 0}});
+  ZyArray<void*> pieces;
+  pieces.append(&first);
+  pieces.append(&second);
+  ZyGeImpCompositeCurve3d composite(pieces, false);
+  const ZyGeImpCurve3d* curves[] = {&composite, &first};
+  for (const ZyGeImpCurve3d* c : curves) {
+    ZyGeImpInterval before;
+    c->getInterval(before, false, false);
+    for (double pointTol : {-1.0, std::nan("")}) {
+      ZyGeTol tol;
+      tol.pointTol = pointTol;
+      Results r;
+      c->getTrimmedOffset(0.0, kZ, r.list, ZyGe::kOffsetJoinArc, tol);
+      ASSERT_EQ(r.size(), 1) << pointTol;
+      EXPECT_NE(&r[0], c);
+      EXPECT_NE(&r[0], &first);
+      EXPECT_NE(&r[0], &second);
+      EXPECT_TRUE(r[0].isEqualTo(*c, gTol));
+    }
+    ZyGeImpInterval after;
+    c->getInterval(after, false, false);
+    EXPECT_EQ(after.lowerBound(), before.lowerBound());
+    EXPECT_EQ(after.upperBound(), before.upperBound());
+  }
+}
+
 // A user break at every poll in turn: an empty list (or, past the last
 // poll, the full answer) and every temporary released (ASan sees leaks).
 int gPolls = 0;
