@@ -315,9 +315,12 @@ struct SpanEntry {
   int first;   // -1 until sampled
   int count;
   bool single;  // one knot span (no knots within it closer than the grouping)
-  // The tube of this radius about the segment from the span's first to its
-  // last control point holds every control point, so the span's curve too.
-  // Made when a query first needs it (radius < 0 until then; s0, s1 unset).
+  bool bezier;  // the tube has been made from the span's Bezier points, if it has them
+  // The tube of this radius about the segment s0-s1 holds the span's curve:
+  // first the one about its first and last control points, which holds every
+  // control point, then, once a query comes that close, the thinner one of
+  // its Bezier points. Made when a query first needs it (radius < 0 until
+  // then; s0, s1 unset).
   double s0[3];
   double s1[3];
   double radius;
@@ -399,6 +402,100 @@ double boxDistance2(const SpanEntry& e, const double* p) {
   return box2;
 }
 
+// The tube of one polynomial knot span from its Bezier points over [e.a,
+// e.b] (the blossoms f(a, .., a, b, .., b) of the span's polynomial, by de
+// Boor steps on its control points): b0 and bp are the ends, the others lie
+// in the hull of the governing control points and hug the curve far more
+// closely, so the tube is much thinner than the control points' own. The
+// curve, a convex combination of its Bezier points, stays inside it. The
+// radius is widened by a few ulps of the largest coordinate for the rounding
+// of the steps: the bound may be loose, never short. False where the span
+// is not one polynomial piece of a plain curve of degree 1 to 5.
+bool makeBezierTube(const ZyGeImpNurbCurve3d& c, SpanEntry& e) {
+  constexpr int kMaxDegree = 5;
+  const int p = c.degree();
+  const int i = e.pointLast;  // the span's knot index
+  const ZyGeKnotVector& u = c.knots();
+  if (!e.single || c.isRational() || c.isPeriodic() || p < 1 || p > kMaxDegree ||
+      e.pointFirst != i - p || i - p < 0 || i >= c.numControlPoints() || i + p >= u.length()) {
+    return false;
+  }
+  const ZyGePoint3d* cp = c.controlPoints().asArrayPtr();
+  // 1 / (u[j + p + 1 - r] - u[j]) for step r at point j = i - p + m: each
+  // of the p + 1 blossoms uses the same ones. Positive on a proper span.
+  double inv[kMaxDegree + 1][kMaxDegree + 1];
+  for (int r = 1; r <= p; ++r) {
+    for (int m = r; m <= p; ++m) {
+      const int j = i - p + m;
+      const double d = u[j + p + 1 - r] - u[j];
+      if (!(d > 0.0)) return false;
+      inv[r][m] = 1.0 / d;
+    }
+  }
+  double b[kMaxDegree + 1][3];
+  double big = 0.0;
+  // One de Boor step of level r at x on the points m = r .. p of `from`.
+  const auto step = [&](const double(*from)[3], double(*to)[3], int r, double x) {
+    for (int m = p; m >= r; --m) {
+      const double alpha = (x - u[i - p + m]) * inv[r][m];
+      const double beta = 1.0 - alpha;
+      to[m][0] = beta * from[m - 1][0] + alpha * from[m][0];
+      to[m][1] = beta * from[m - 1][1] + alpha * from[m][1];
+      to[m][2] = beta * from[m - 1][2] + alpha * from[m][2];
+    }
+  };
+  double net[kMaxDegree + 1][3];
+  for (int m = 0; m <= p; ++m) {
+    net[m][0] = cp[i - p + m].x;
+    net[m][1] = cp[i - p + m].y;
+    net[m][2] = cp[i - p + m].z;
+  }
+  const auto keep = [&](int k, const double* point) {
+    for (int d = 0; d < 3; ++d) {
+      b[k][d] = point[d];
+      big = std::max(big, std::fabs(point[d]));
+    }
+  };
+  if (p == 3) {
+    // The blossom is symmetric: b0 = f(a, a, a) and b1 = f(a, a, b) share
+    // their first two steps, b2 = f(b, b, a) and b3 = f(b, b, b) theirs.
+    double qa[4][3], qb[4][3], qaa[4][3], qbb[4][3], last[4][3];
+    step(net, qa, 1, e.a);
+    step(net, qb, 1, e.b);
+    step(qa, qaa, 2, e.a);
+    step(qb, qbb, 2, e.b);
+    const double(*pre[4])[3] = {qaa, qaa, qbb, qbb};
+    const double at[4] = {e.a, e.b, e.a, e.b};
+    for (int k = 0; k < 4; ++k) {
+      step(pre[k], last, 3, at[k]);
+      keep(k, last[3]);
+    }
+  } else {
+    for (int k = 0; k <= p; ++k) {
+      // p - k arguments a, then k arguments b; each step in place (it runs
+      // down the points, reading only ones it has not yet replaced).
+      double q[kMaxDegree + 1][3];
+      for (int m = 0; m <= p; ++m) {
+        for (int d = 0; d < 3; ++d) q[m][d] = net[m][d];
+      }
+      for (int r = 1; r <= p; ++r) step(q, q, r, r <= p - k ? e.a : e.b);
+      keep(k, q[p]);
+    }
+  }
+  if (!std::isfinite(big)) return false;
+  double r2 = 0.0;
+  for (int k = 1; k < p; ++k) {
+    double t = 0.0;
+    r2 = std::max(r2, segmentDistance2(b[k], b[0], b[p], t));
+  }
+  for (int d = 0; d < 3; ++d) {
+    e.s0[d] = b[0][d];
+    e.s1[d] = b[p][d];
+  }
+  e.radius = std::sqrt(r2) + 64.0 * std::numeric_limits<double>::epsilon() * big;
+  return true;
+}
+
 void makeTube(const ZyGeImpNurbCurve3d& c, SpanEntry& e) {
   const ZyGePoint3d a = positionAt(c, e.pointFirst);
   const ZyGePoint3d b = positionAt(c, e.pointLast);
@@ -421,9 +518,17 @@ void makeTube(const ZyGeImpNurbCurve3d& c, SpanEntry& e) {
 bool mayComeNearer(const ZyGeImpNurbCurve3d& c, SpanEntry& e, const double* p, double d) {
   if (!(boxDistance2(e, p) < d * d)) return false;
   if (e.radius < 0.0) makeTube(c, e);
-  double t = 0.0;
-  const double reach = d + e.radius;
-  return segmentDistance2(p, e.s0, e.s1, t) < reach * reach;
+  const auto inTube = [&]() {
+    double t = 0.0;
+    const double reach = d + e.radius;
+    return segmentDistance2(p, e.s0, e.s1, t) < reach * reach;
+  };
+  if (!inTube()) return false;
+  // The control points' tube is cheap and culls the far spans; the thin
+  // Bezier tube, made once a span gets this close, replaces it.
+  if (e.bezier) return true;
+  e.bezier = true;
+  return !makeBezierTube(c, e) || inTube();
 }
 
 // Spans of the walk with their boxes; nothing is evaluated.
@@ -447,6 +552,32 @@ bool mayComeNearer(const ZyGeImpNurbCurve3d& c, SpanEntry& e, const double* p, d
     idx.params.setPhysicalLength(kFirstSamples);
     idx.xyz.setPhysicalLength(3 * kFirstSamples);
   }
+  // Cubic spans one knot apart share three of their four control points:
+  // the box of span i (points i - 3 .. i) is the union of the boxes of the
+  // pairs (i - 3, i - 2) and (i - 1, i), and every pair box serves two
+  // spans, so each span costs one pair box and one union instead of four
+  // points. The ring holds the pair boxes of the last four pair indices.
+  struct PairBox {
+    int at = -1;
+    double lo[3];
+    double hi[3];
+  };
+  PairBox ring[4];
+  const auto pairBox = [&](int m) -> const PairBox& {
+    PairBox& q = ring[m & 3];
+    if (q.at != m) {
+      q.at = m;
+      const ZyGePoint3d& u = cp[m];
+      const ZyGePoint3d& v = cp[m + 1];
+      q.lo[0] = std::min(u.x, v.x);
+      q.hi[0] = std::max(u.x, v.x);
+      q.lo[1] = std::min(u.y, v.y);
+      q.hi[1] = std::max(u.y, v.y);
+      q.lo[2] = std::min(u.z, v.z);
+      q.hi[2] = std::max(u.z, v.z);
+    }
+    return q;
+  };
   for (int i = first; i < last;) {
     const int j = nextSpanEnd(k, i, last, s);
     if (j < 0) break;
@@ -463,12 +594,23 @@ bool mayComeNearer(const ZyGeImpNurbCurve3d& c, SpanEntry& e, const double* p, d
       e.count = 0;
       e.single = j == i + 1;
       e.radius = -1.0;
+      e.bezier = false;
       e.pointFirst = i - p;
       e.pointLast = j - 1;
       // The box in scalar locals: kept in arrays (or in the entry) as it
       // grew, every step would wait for the store of the last one.
       double lo[3];
       double hi[3];
+      if (!rational && p == 3 && j == i + 1 && i - p >= 0 && i < points) {
+        const PairBox& q0 = pairBox(i - 3);
+        const PairBox& q1 = pairBox(i - 1);
+        for (int d = 0; d < 3; ++d) {
+          e.lo[d] = std::min(q0.lo[d], q1.lo[d]);
+          e.hi[d] = std::max(q0.hi[d], q1.hi[d]);
+        }
+        i = j;
+        continue;
+      }
       if (!rational && i - p >= 0 && j - 1 < points) {
         double lx = cp[i - p].x, ly = cp[i - p].y, lz = cp[i - p].z;
         double hx = lx, hy = ly, hz = lz;
@@ -602,7 +744,16 @@ void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
         const double t = q == n ? e.b : e.a + (e.b - e.a) * q / n;
         double xyz[3];
         if (coefficients != nullptr) {
-          ZyGeEvalDataNurbCrv::evalTabled(coefficients, c.order(), t - origin, 0, xyz, nullptr);
+          // The evaluator's Horner steps for the point alone, inline: the
+          // same operations in the same order, so the same samples.
+          const int order = c.order();
+          const double u = t - origin;
+          for (int d = 0; d < 3; ++d) {
+            const double* ad = coefficients + d * order;
+            double v = ad[order - 1];
+            for (int j = order - 2; j >= 0; --j) v = v * u + ad[j];
+            xyz[d] = v;
+          }
         } else {
           loaded.evalPntDerivByDeBoor(t, 0, xyz, nullptr, nullptr);
         }
