@@ -649,6 +649,11 @@ void releaseSamples(ZyGeCurveSampleData*& sample, bool intact) {
 // per curve at most.
 constexpr int kMaxKeptRanges = 4;
 constexpr int kMaxKeptSamples = 20000;
+// Contact tests (pairs of tangential points near each other) per call: a
+// tangential contact gives two points, so a few hundred contacts within one
+// reach stay below it; a run of thousands of tangential crossings (curves
+// that nearly coincide without being found to) would make it quadratic.
+constexpr long kMaxContactTests = 16384;
 
 // Links sample data the search made to its curve (the link then owns it),
 // dropping the oldest kept range beyond kMaxKeptRanges (never inUse, the
@@ -822,6 +827,15 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
   }
   const Seam seam1(curve1, range1, tol);
   const Seam seam2(curve2, range2, tol);
+  // Only two points whose tangents are both parallel can be one contact:
+  // each point's tangents are tested once (tangential[j] for the point j of
+  // the record: -1 untested, 0 or 1), not once per pair, so a run of
+  // crossings costs its pairs' distances only. The contact tests themselves
+  // are capped, and end with a spent shared allowance: past either the
+  // points stay as they are and the record says it stopped short.
+  std::vector<signed char> tangential;
+  long contactTests = 0;
+  bool contactsCut = false;
   for (int i = 0; i < n; ++i) {
     double p1 = params1[i];
     double p2 = params2[i];
@@ -849,14 +863,31 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
     };
     // Two points of one tangential contact become the one in the middle.
     bool merged = false;
-    for (int j = 0; j < data.numIntPoints() && !merged; ++j) {
+    int candidateTangential = -1;
+    for (int j = 0; j < data.numIntPoints() && !merged && !contactsCut; ++j) {
       double r1 = 0.0, r2 = 0.0, m1 = 0.0, m2 = 0.0;
       if (!(data.intPnt(j).distanceTo(point) <= contactReach)) continue;
       data.getIntParams(j, r1, r2);
+      if (candidateTangential < 0) {
+        candidateTangential =
+            zyge_curve_int_detail::tangentialAt(curve1, curve2, range1, range2, p1, p2) ? 1 : 0;
+      }
+      if (candidateTangential == 0) break;
+      if (static_cast<int>(tangential.size()) <= j) tangential.resize(j + 1, -1);
+      if (tangential[j] < 0) {
+        tangential[j] =
+            zyge_curve_int_detail::tangentialAt(curve1, curve2, range1, range2, r1, r2) ? 1 : 0;
+      }
+      if (tangential[j] == 0) continue;
+      if (++contactTests > kMaxContactTests || zyge_search_work::Allowance::anySpent()) {
+        contactsCut = true;
+        break;
+      }
       if (!zyge_curve_int_detail::oneContact(curve1, curve2, range1, range2, r1, r2, p1, p2, m1, m2,
                                              tol)) {
         continue;
       }
+      tangential[j] = -1;  // the point moves to the contact's middle
       int config1 = 0, config2 = 0;
       classifyAt(m1, m2, config1, config2);
       // setIntPoint stores in the record's own order.
@@ -915,7 +946,7 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
   if (zyge_search_work::Allowance::anySpent()) exhausted = true;
   releaseSamples(sample1, keepable(sample1));
   releaseSamples(sample2, keepable(sample2));
-  if (exhausted) data.setUnresolved(true);
+  if (exhausted || contactsCut) data.setUnresolved(true);
   return n > 0 || data.numIntPoints() > 0 || data.numOverlap() > 0;
 }
 

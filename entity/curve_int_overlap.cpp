@@ -377,6 +377,18 @@ std::vector<CarrierTouch> carrierTouches(const ZyGeImpCurve3d& curve1, const ZyG
   return touches;
 }
 
+bool tangentialAt(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
+                  const ZyGeImpInterval& range1, const ZyGeImpInterval& range2, double t1,
+                  double t2) {
+  Side c1(curve1, range1);
+  Side c2(curve2, range2);
+  const Local a = c1.at(t1);
+  const Local qa = c2.at(t2);
+  const double l = a.d1.length() * qa.d1.length();
+  const double sine = l > 0.0 ? a.d1.crossProduct(qa.d1).length() / l : 1.0;
+  return sine <= kContactSine;
+}
+
 bool oneContact(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
                 const ZyGeImpInterval& range1, const ZyGeImpInterval& range2, double a1, double a2,
                 double b1, double b2, double& m1, double& m2, const ZyGeTol& tol) {

@@ -69,6 +69,13 @@ std::vector<CarrierTouch> carrierTouches(const ZyGeImpCurve3d& curve1, const ZyG
 // back as two crossings a little apart. They are one when the curves stay
 // within tol.pointTol of each other all along between them; the contact is
 // then the pair in the middle, written to (m1, m2).
+// Whether the curves' tangents at (t1, t2) are parallel enough for the pair
+// to be one end of a tangential contact: the test oneContact makes of both
+// of its pairs, so that a caller can make it once per pair.
+bool tangentialAt(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
+                  const ZyGeImpInterval& range1, const ZyGeImpInterval& range2, double t1,
+                  double t2);
+
 bool oneContact(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& curve2,
                 const ZyGeImpInterval& range1, const ZyGeImpInterval& range2, double a1, double a2,
                 double b1, double b2, double& m1, double& m2, const ZyGeTol& tol);

@@ -14,6 +14,7 @@
 
 #include "support/test_curves.h"
 #include "support/test_curves_int.h"
+#include "support/test_curves_more.h"
 #include "zyge_curve_int_data.h"
 #include "zyge_curve_intersection.h"
 #include "zyge_imp_linear.h"
@@ -404,6 +405,49 @@ TEST(CurveIntDriver, TangentContactsAreFoundOnceAndClassifiedBySide) {
       }
     }
   }
+}
+
+// A wave crossing a line a thousand times at a steep angle, under a point
+// tolerance of 1e-6: the reach at which two points may be one tangential
+// contact (100 sqrt(tol size)) then holds a hundred crossings about each.
+// Would catch: the contact test run on every such pair of points (some
+// hundred thousand, each evaluating both curves), where no point is
+// tangential and a test of each point's own tangents settles it.
+long gWaveEvaluations = 0;
+void steepWave(double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+  ++gWaveEvaluations;
+  const double w = 1000.0 * kPi, a = 1e-3;
+  const double s = std::sin(w * t + 0.3), c = std::cos(w * t + 0.3);
+  p.set(t, a * s, 0.0);
+  d[1].set(1.0, a * w * c, 0.0);
+  d[2].set(0.0, -a * w * w * s, 0.0);
+  d[3].set(0.0, -a * w * w * w * c, 0.0);
+}
+
+TEST(CurveIntDriver, ManyCrossingsWithinContactReachStayLinear) {
+  TestFnCurve wave(steepWave, 0.0, 1.0);
+  ZyGeImpLinearEnt3d line(ZyGePoint3d(-1, 0, 0), ZyGePoint3d(2, 0, 0), true, true);
+  ZyGeTol tol;
+  tol.pointTol = 1e-6;
+  ZyGeCurveIntData data;
+  gWaveEvaluations = 0;
+  static_cast<void>(ZyGeCurveIntersection::intersect3d(
+      wave, line, intervalOf(wave), intervalOf(line), ZyGeVector3d::kZAxis, data, tol));
+  EXPECT_FALSE(data.isUnresolved());
+  // Crossings where 1000 pi t + 0.3 = k pi, k = 1 .. 1000, each once.
+  ASSERT_EQ(data.numIntPoints(), 1000);
+  std::vector<double> at;
+  for (int i = 0; i < data.numIntPoints(); ++i) {
+    double p1 = 0.0, p2 = 0.0;
+    data.getIntParams(i, p1, p2);
+    at.push_back(p1);
+  }
+  std::sort(at.begin(), at.end());
+  // Within the point tolerance: the wave crosses at a slope above 3.
+  for (int k = 1; k <= 1000; ++k) EXPECT_NEAR(at[k - 1], (k * kPi - 0.3) / (1000.0 * kPi), 1e-6);
+  // The search itself evaluates the wave some 25,000 times; testing the
+  // pairs took another 190,000.
+  EXPECT_LT(gWaveEvaluations, 60000);
 }
 
 // ---- Disjoint pairs ----------------------------------------------------------------
