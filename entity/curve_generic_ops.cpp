@@ -259,20 +259,50 @@ bool lineOnPlane(const ZyGeImpLinearEnt3d& line, const ZyGeImpPlanarEnt& plane,
          plane.isParallelTo(line, tol);
 }
 
+// Whether the curve stays within tol of the line or plane its samples lie
+// on between the samples too: the samples alone can all fall on it while
+// the curve leaves in between (a wave sampled at its zeros). A step of h
+// from a sample moves the curve off by about h times the tangent's
+// component off the line or plane (offOf), which must stay within tol.
+// Without parameters (no samples) the samples' verdict stands.
+template <class OffOf>
+bool stepsStayWithin(const ZyGeImpCurve3d& curve, const ZyArray<double>& params, double tol,
+                     OffOf offOf) {
+  const int n = params.length();
+  double h = 0.0;
+  for (int i = 0; i + 1 < n; ++i) h = std::fmax(h, std::fabs(params[i + 1] - params[i]));
+  if (!(h > 0.0) || !std::isfinite(h)) return true;
+  ZyArray<ZyGeVector3d> derivs;
+  for (int i = 0; i < n; ++i) {
+    static_cast<void>(curve.evalPoint(params[i], 1, derivs));
+    if (derivs.length() < 1) return true;
+    if (!(h * offOf(derivs[0]) <= tol)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- Shape tests ---------------------------------------------------------------------
 
 bool ZyGeImpCurve3d::isPlanar(ZyGeImpPlanarEnt& plane, const ZyGeTol& tol) const {
   ZyArray<ZyGePoint3d> points;
-  getSamplePoints(17, points, nullptr);
-  return ZyGeUtil::getPlaneFromPoints(points, plane, tol.pointTol, true);
+  ZyArray<double> params;
+  getSamplePoints(17, points, &params);
+  if (!ZyGeUtil::getPlaneFromPoints(points, plane, tol.pointTol, true)) return false;
+  const ZyGeVector3d n = plane.normal();
+  return stepsStayWithin(*this, params, tol.pointTol,
+                         [&n](const ZyGeVector3d& d) { return std::fabs(d.dotProduct(n)); });
 }
 
 bool ZyGeImpCurve3d::isLinear(ZyGeImpLinearEnt3d& line, const ZyGeTol& tol) const {
   ZyArray<ZyGePoint3d> points;
-  getSamplePoints(11, points, nullptr);
-  return ZyGeUtil::getLineFromPoints(points, line, tol.pointTol);
+  ZyArray<double> params;
+  getSamplePoints(11, points, &params);
+  if (!ZyGeUtil::getLineFromPoints(points, line, tol.pointTol)) return false;
+  const ZyGeVector3d u = line.direction().normal(ZyGeContext::gTol);
+  return stepsStayWithin(*this, params, tol.pointTol,
+                         [&u](const ZyGeVector3d& d) { return d.crossProduct(u).length(); });
 }
 
 bool ZyGeImpCurve3d::isCoplanarWith(const ZyGeImpCurve3d& curve, ZyGeImpPlanarEnt& plane,

@@ -37,6 +37,21 @@ constexpr double kNarrowPieceRange = 1e-8;
 // A piece pair with an unbounded (invalid) cone needs a narrower threshold
 // than kTangentSpan to go to the tangential solver.
 constexpr double kInvalidConeSpan = 0.1;
+// A cone that folded (tangents nearly opposite) says only that the tangent
+// lines of its piece lie close to one line, not which way the curve runs
+// along it: such a piece may turn back and forth across its partner any
+// number of times (a steep wave crosses a line once per half wave), so it
+// is split down to this share of its curve's range. Below it the piece is
+// small enough (a cusp's neighbourhood) for a few starts to find its
+// crossings.
+constexpr double kFoldedShare = 1e-6;
+
+// The parameter width of a tree's root range (0 without a root).
+double rootWidth(const Tree& tree) {
+  const Node* root = tree.root();
+  if (root == nullptr) return 0.0;
+  return root->data.range.upperBound() - root->data.range.lowerBound();
+}
 // The parameter rule of duplicate crossings.
 constexpr double kDuplicateParam = 1e-6;
 using zyge_curve_int_detail::enterPlaneFrame;
@@ -168,7 +183,9 @@ class PairSearch {
         m_p2(params2),
         m_tol(tol),
         m_noSegment(dim),
-        m_sampleCap(static_cast<long>(list1.count()) + list2.count() + kMaxSearchSamples) {}
+        m_sampleCap(static_cast<long>(list1.count()) + list2.count() + kMaxSearchSamples),
+        m_root1(rootWidth(tree1)),
+        m_root2(rootWidth(tree2)) {}
 
   // The search stopped on its budget (visits, samples or depth), or gave
   // up a piece it could not bound, before every piece pair was resolved.
@@ -232,6 +249,11 @@ class PairSearch {
     }
 
     if (s1 >= kInvalidConeSpan || s2 >= kInvalidConeSpan) return subdivide(depth, d1, d2, s1, s2);
+    const bool folded1 = !d1.coneValid && b1 - a1 > kFoldedShare * m_root1;
+    const bool folded2 = !d2.coneValid && b2 - a2 > kFoldedShare * m_root2;
+    if (folded1 || folded2)
+      return subdivide(depth, d1, d2, folded1 ? zyge_curve_int_detail::kPi : s1,
+                       folded2 ? zyge_curve_int_detail::kPi : s2);
     const bool separable = d1.cone.isSeparable(d2.cone, m_tol);
     double starts[4][2];
     int count = 0;
@@ -302,6 +324,8 @@ class PairSearch {
   NmVector m_noSegment;  // segment ends, not read outside segment mode
   long m_visits = 0;
   long m_sampleCap;  // list sizes at which the sample budget is spent
+  double m_root1;    // the root ranges' widths, for the split of folded pieces
+  double m_root2;
   bool m_exhausted = false;
 };
 
@@ -322,7 +346,8 @@ class SegmentSearch {
         m_tol(tol),
         m_placeholder(),
         m_openRange(1e-12),
-        m_sampleCap(static_cast<long>(list1.count()) + kMaxSearchSamples) {
+        m_sampleCap(static_cast<long>(list1.count()) + kMaxSearchSamples),
+        m_root(rootWidth(tree1)) {
     m_A.resize(dim);
     m_B.resize(dim);
     m_dir = m_B - m_A;
@@ -362,6 +387,7 @@ class SegmentSearch {
       }
     }
     if (s >= kTangentSpan) return subdivide(depth, d);
+    if (!d.coneValid && b - a > kFoldedShare * m_root) return subdivide(depth, d);
     const bool along = d.cone.dim() != 0 && d.cone.containDir(m_dir.data(), m_tol);
     const double ends[2] = {a, b};
     for (double t : ends) {
@@ -410,6 +436,7 @@ class SegmentSearch {
   ZyGeImpInterval m_openRange;
   long m_visits = 0;
   long m_sampleCap;
+  double m_root;  // the root range's width, for the split of folded pieces
   bool m_exhausted = false;
 };
 

@@ -65,6 +65,11 @@ constexpr double kWiden = 0.01;
 constexpr double kMaxBulge = 0.125;
 // The bulge check only applies to ranges of at most this many samples.
 constexpr int kMaxCheckedSamples = 1000;
+// In a direction the points do not spread in, a step along the tangents
+// may leave the block by this much plus this share of the step's length
+// (a straight piece's tangents are off its line by rounding only).
+constexpr double kFlatSlack = 1e-12;
+constexpr double kFlatTangent = 1e-9;
 
 // Containment tableau: base + sum t_j edge_j = x with 0 <= t_j <= 1.
 Feasibility containment(const NmVector& base, int k, const NmVector* edges, const double* x,
@@ -439,6 +444,33 @@ bool getBoundBlock(NmList& list, int n, int first, int last, double h, NmBoundBl
   int k = 0;
   for (int j = 0; j < n; ++j) {
     if (values[j] > 0.0) axis[k++] = s.column(j);
+  }
+  // Directions in which the points do not spread at all (samples that
+  // happen to lie on one line, or all at one point): the block has no
+  // extent there, yet the curve may leave between the samples, as a wave
+  // sampled at its zeros does. The interior samples' tangents say how far
+  // it can go in one step (as in the bulge probe below, the ends' tangents
+  // are not read: a short ramp into the piece would count for a whole
+  // step); beyond the rounding of a straight piece's tangent (1e-9 of its
+  // speed) the samples cannot be trusted and the fit fails, so that the
+  // caller refines them.
+  if (k < n && count <= kMaxCheckedSamples) {
+    for (int j = 0; j < n; ++j) {
+      if (values[j] > 0.0) continue;
+      const NmVector e = s.column(j);
+      double off = 0.0, speed = 0.0;
+      walk([&](int at) {
+        if (at == first || at == last) return;
+        double de = 0.0, dd = 0.0;
+        for (int i = 0; i < n; ++i) {
+          de += e[i] * rec[n + i];
+          dd += rec[n + i] * rec[n + i];
+        }
+        off = std::max(off, std::fabs(de));
+        speed = std::max(speed, std::sqrt(dd));
+      });
+      if (!(2.0 * h * off <= kFlatSlack + kFlatTangent * 2.0 * h * speed)) return false;
+    }
   }
   if (k == 0) {
     result.set(n, mean.data());

@@ -450,6 +450,53 @@ TEST(CurveIntDriver, ManyCrossingsWithinContactReachStayLinear) {
   EXPECT_LT(gWaveEvaluations, 60000);
 }
 
+// Steep waves (0.1 sin(w pi t + phase)) across a line, in both argument
+// orders: every crossing, each once, on both curves. With phase 0 every
+// sample the engine takes first lies on the line. Would catch: a curve
+// taken for straight because its samples are collinear (its tangents are
+// not), a box fitted flat to such samples, and a piece whose tangent cone
+// folded (tangents nearly opposite) solved from its ends only, as if it
+// crossed at most once (half the crossings of the 1000-wave were lost).
+TEST(CurveIntDriver, SteepWavesAcrossALineGiveEveryCrossing) {
+  struct Case {
+    double w, phase;
+    int crossings;
+  };
+  const Case cases[] = {
+      {8, 0.0, 9}, {8, 0.3, 8}, {64, 0.0, 65}, {1000, 0.0, 1001}, {1000, 0.3, 1000}};
+  for (const Case& c : cases) {
+    const double w = c.w * kPi, phase = c.phase;
+    TestFnCurve wave(
+        [w, phase](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+          const double a = 0.1, s = std::sin(w * t + phase), co = std::cos(w * t + phase);
+          p.set(t, a * s, 0.0);
+          d[1].set(1.0, a * w * co, 0.0);
+          d[2].set(0.0, -a * w * w * s, 0.0);
+          d[3].set(0.0, -a * w * w * w * co, 0.0);
+        },
+        0.0, 1.0);
+    ZyGeImpLinearEnt3d line(ZyGePoint3d(-2, 0, 0), ZyGePoint3d(3, 0, 0), true, true);
+    for (bool waveFirst : {true, false}) {
+      SCOPED_TRACE("w " + std::to_string(c.w) + " phase " + std::to_string(c.phase) +
+                   (waveFirst ? ", wave first" : ", line first"));
+      const SearchResult run = waveFirst ? intersect(wave, line, ZyGeVector3d::kZAxis)
+                                         : intersect(line, wave, ZyGeVector3d::kZAxis);
+      ASSERT_EQ(static_cast<int>(run.hits.size()), c.crossings);
+      std::vector<int> seen(c.crossings + 1, 0);
+      for (const Hit& h : run.hits) {
+        const double tw = waveFirst ? h.p1 : h.p2;
+        const double tl = waveFirst ? h.p2 : h.p1;
+        EXPECT_LT(wave.evalPoint(tw).distanceTo(line.evalPoint(tl)), 1e-9);
+        // Crossing k lies where w t + phase = k pi.
+        const long k = std::lround((w * tw + phase) / kPi);
+        const int slot = static_cast<int>(k) - (c.phase > 0.0 ? 1 : 0);
+        if (slot >= 0 && slot <= c.crossings) ++seen[slot];
+      }
+      for (int k = 0; k < c.crossings; ++k) EXPECT_EQ(seen[k], 1) << k;
+    }
+  }
+}
+
 // ---- Disjoint pairs ----------------------------------------------------------------
 
 TEST(CurveIntDriver, DisjointPairsGiveNothing) {

@@ -365,6 +365,17 @@ TEST(GenericOpsShape, IsPlanar) {
         {"helix", helixShape(2.0, 0.5), 0.0, 3.0 * kPi, false},
         // Only 0.01 out of plane over one turn.
         {"flat helix", helixShape(2.0, 0.01 / kTwoPi), 0.0, kTwoPi, false},
+        // Off the plane z = 0 except at every sample (t = k / 16): would
+        // catch planarity read off the samples alone.
+        {"wave out of plane at the samples",
+         [](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+           const double w = 16.0 * kPi;
+           p.set(t, t * t, 0.1 * std::sin(w * t));
+           d[1].set(1.0, 2.0 * t, 0.1 * w * std::cos(w * t));
+           d[2].set(0.0, 2.0, -0.1 * w * w * std::sin(w * t));
+           d[3].set(0.0, 0.0, -0.1 * w * w * w * std::cos(w * t));
+         },
+         0.0, 1.0, false},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
@@ -406,6 +417,17 @@ TEST(GenericOpsShape, IsLinear) {
     const TestShapeFn bow = cubicShape(0, -1e-6, 0, 1e-6);
     EXPECT_FALSE(placed(bow, -1.0, 1.0, f.m).isLinear(line, tol()));
     EXPECT_TRUE(placed(bow, -1.0, 1.0, f.m).isLinear(line, pointTol(2e-6 * f.scale)));
+    // A wave whose zeros fall on every sample (t = k / 10): the samples are
+    // collinear, the curve is not. Would catch: linearity read off the
+    // samples alone.
+    const TestShapeFn zeros = [](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+      const double w = 10.0 * kPi;
+      p.set(t, 0.1 * std::sin(w * t), 0.0);
+      d[1].set(1.0, 0.1 * w * std::cos(w * t), 0.0);
+      d[2].set(0.0, -0.1 * w * w * std::sin(w * t), 0.0);
+      d[3].set(0.0, -0.1 * w * w * w * std::cos(w * t), 0.0);
+    };
+    EXPECT_FALSE(placed(zeros, 0.0, 1.0, f.m).isLinear(line, tol()));
   }
 }
 

@@ -598,12 +598,23 @@ TEST(GetBoundBlock, DegenerateSampleSets) {
   EXPECT_EQ(b.edge(0)[2], 0.0);
   EXPECT_TRUE(b.contains(vec({-2.05, 0, 0}), 1e-12));
 
-  // One repeated point: the point block there.
+  // One repeated point of a curve standing still there: the point block.
   NmList same(4);
-  for (int i = 0; i < 5; ++i) same.append(vec({1.5, -2, 1, 1}));
+  for (int i = 0; i < 5; ++i) same.append(vec({1.5, -2, 0, 0}));
   ASSERT_TRUE(getBoundBlock(same, 2, 0, 4, 0.1, b, 0.0));
   EXPECT_TRUE(b.isPoint());
   EXPECT_EQ(b.base(), vec({1.5, -2}));
+
+  // Samples that do not spread in some direction while their tangents leave
+  // it (a loop met once per turn, a wave sampled at its zeros): the curve
+  // runs off between them, so no block. Would catch: a flat block taken
+  // for the curve's extent.
+  NmList moving(4);
+  for (int i = 0; i < 5; ++i) moving.append(vec({1.5, -2, 1, 1}));
+  EXPECT_FALSE(getBoundBlock(moving, 2, 0, 4, 0.1, b, 0.0));
+  NmList zeros(4);
+  for (int i = 0; i < 5; ++i) zeros.append(vec({0.25 * i, 0, 1, i % 2 == 0 ? 300.0 : -300.0}));
+  EXPECT_FALSE(getBoundBlock(zeros, 2, 0, 4, 0.25, b, 0.0));
 }
 
 TEST(GetBoundBlock, CoarseSamplesOfABulgingCurveAreRejected) {
