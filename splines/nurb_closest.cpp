@@ -458,18 +458,34 @@ bool makeBezierTube(const ZyGeImpNurbCurve3d& c, SpanEntry& e) {
   };
   if (p == 3) {
     // The blossom is symmetric: b0 = f(a, a, a) and b1 = f(a, a, b) share
-    // their first two steps, b2 = f(b, b, a) and b3 = f(b, b, b) theirs.
-    double qa[4][3], qb[4][3], qaa[4][3], qbb[4][3], last[4][3];
-    step(net, qa, 1, e.a);
-    step(net, qb, 1, e.b);
-    step(qa, qaa, 2, e.a);
-    step(qb, qbb, 2, e.b);
-    const double(*pre[4])[3] = {qaa, qaa, qbb, qbb};
-    const double at[4] = {e.a, e.b, e.a, e.b};
-    for (int k = 0; k < 4; ++k) {
-      step(pre[k], last, 3, at[k]);
-      keep(k, last[3]);
+    // their first two steps, b2 = f(b, b, a) and b3 = f(b, b, b) theirs;
+    // written out, 14 steps instead of 24.
+    const auto alpha = [&](int r, int m, double x) { return (x - u[i - 3 + m]) * inv[r][m]; };
+    const auto lerp = [](const double* from, const double* to, double t, double* out) {
+      const double s = 1.0 - t;
+      out[0] = s * from[0] + t * to[0];
+      out[1] = s * from[1] + t * to[1];
+      out[2] = s * from[2] + t * to[2];
+    };
+    double qa[4][3], qb[4][3], qaa[4][3], qbb[4][3];
+    for (int m = 1; m <= 3; ++m) {
+      lerp(net[m - 1], net[m], alpha(1, m, e.a), qa[m]);
+      lerp(net[m - 1], net[m], alpha(1, m, e.b), qb[m]);
     }
+    for (int m = 2; m <= 3; ++m) {
+      lerp(qa[m - 1], qa[m], alpha(2, m, e.a), qaa[m]);
+      lerp(qb[m - 1], qb[m], alpha(2, m, e.b), qbb[m]);
+    }
+    const double ta = alpha(3, 3, e.a), tb = alpha(3, 3, e.b);
+    double last[3];
+    lerp(qaa[2], qaa[3], ta, last);
+    keep(0, last);
+    lerp(qaa[2], qaa[3], tb, last);
+    keep(1, last);
+    lerp(qbb[2], qbb[3], ta, last);
+    keep(2, last);
+    lerp(qbb[2], qbb[3], tb, last);
+    keep(3, last);
   } else {
     for (int k = 0; k <= p; ++k) {
       // p - k arguments a, then k arguments b; each step in place (it runs
