@@ -57,6 +57,14 @@ constexpr int kAcceptAllSamples = 1000;
 // needs some hundred samples per crossing.
 constexpr long kMaxSearchVisits = 10000;
 constexpr int kMaxSearchSamples = 50000;
+// Visits and samples do not bound what the solvers of the visits spend: on
+// a curve built on others a solver that does not settle can take hundreds
+// of evaluations, and 10,000 such visits were seconds of work. A search
+// therefore also runs under a work allowance of its own (search_work.h:
+// one unit per evaluation, four per visit), which ends it as its other
+// budgets do. A genuine search takes some hundred units per crossing (a
+// wave crossing a line 1,000 times takes some 26,000).
+constexpr long kMaxSearchWork = 250000;
 
 // Charges one visit to the allowance a caller may share between many
 // searches (search_work.h; the visit's evaluations are charged as they are

@@ -60,6 +60,7 @@ using zyge_curve_int_detail::fitPieceCone;
 using zyge_curve_int_detail::kMaxSearchDepth;
 using zyge_curve_int_detail::kMaxSearchSamples;
 using zyge_curve_int_detail::kMaxSearchVisits;
+using zyge_curve_int_detail::kMaxSearchWork;
 using zyge_curve_int_detail::kTangentSpan;
 using zyge_curve_int_detail::PieceState;
 using zyge_curve_int_detail::roundingFloor;
@@ -622,6 +623,7 @@ bool ZyGeCurveIntersection::intersectPoncs(ZyGeImpPointOnCurve3d& cursor1,
                                            double tol) {
   if (dim != 2 && dim != 3) return false;
   PairSearch search(cursor1, cursor2, dim, list1, list2, tree1, tree2, params1, params2, tol);
+  const zyge_search_work::Allowance work(kMaxSearchWork);
   return search.run(0);
 }
 
@@ -631,6 +633,7 @@ bool ZyGeCurveIntersection::intersectSegment(ZyGeImpPointOnCurve3d& cursor1, int
                                              ZyArray<double>& params1, double tol) {
   if ((dim != 2 && dim != 3) || A.dim() < dim || B.dim() < dim) return false;
   SegmentSearch search(cursor1, dim, A, B, list1, tree1, params1, tol);
+  const zyge_search_work::Allowance work(kMaxSearchWork);
   return search.run(0);
 }
 
@@ -782,7 +785,10 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
         sample1->tree().toRoot();
         SegmentSearch search(cursor1, dim, A, B, sample1->list(), sample1->tree(), params1,
                              searchTol);
-        searched = search.run(0);
+        {
+          const zyge_search_work::Allowance work(kMaxSearchWork);
+          searched = search.run(0);
+        }
         exhausted = search.exhausted();
         for (int i = 0; i < params1.length(); ++i) {
           params2.append(curve2.paramOf(curve1.evalPoint(params1[i]), tol));
@@ -807,7 +813,10 @@ bool intersectWithSamples(const ZyGeImpCurve3d& curve1, const ZyGeImpCurve3d& cu
         sample2->tree().toRoot();
         PairSearch search(cursor1, cursor2, dim, sample1->list(), sample2->list(), sample1->tree(),
                           sample2->tree(), params1, params2, searchTol);
-        searched = search.run(0);
+        {
+          const zyge_search_work::Allowance work(kMaxSearchWork);
+          searched = search.run(0);
+        }
         exhausted = search.exhausted();
       }
     }

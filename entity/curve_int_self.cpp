@@ -277,7 +277,11 @@ bool searchPairs(ZyGeImpPointOnCurve3d& cursor, int dim, NmList& list, Tree& tre
   if (dim != 2 && dim != 3) return false;
   if (!(tol > 0.0) || !std::isfinite(tol)) return false;
   SelfSearch search(cursor, dim, list, tree, params1, params2, tol, solveTol);
-  const bool done = search.run(nodeA, nodeB, 0);
+  bool done = false;
+  {
+    const zyge_search_work::Allowance work(zyge_curve_int_detail::kMaxSearchWork);
+    done = search.run(nodeA, nodeB, 0);
+  }
   if (exhausted != nullptr) *exhausted = search.exhausted();
   return done;
 }
