@@ -279,6 +279,42 @@ TEST(SearchBudget, SelfSearchBeyondTheBudgetEndsUnresolved) {
   }
 }
 
+// A rose whose derivatives are a tenth of the true ones: its tangent cones
+// are right, but the solvers, stepping by the derivatives, take many steps
+// and may not settle. Whatever the solvers spend, one search stays within
+// its own work allowance (250,000 evaluations, a visit counting four).
+// Would catch: a search bounded only by its visits and samples, whose
+// solvers then spend without limit.
+long gRoseEvaluations = 0;
+TEST(SearchBudget, SolversStayWithinTheSearchsWork) {
+  const TestFnCurve rose(
+      [](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+        ++gRoseEvaluations;
+        const double k = 301.0;
+        const double r = std::cos(k * t), dr = -k * std::sin(k * t), ddr = -k * k * r;
+        const double c = std::cos(t), s = std::sin(t);
+        p = ZyGePoint3d(r * c, r * s, 0.0);
+        d[1] = 0.1 * ZyGeVector3d(dr * c - r * s, dr * s + r * c, 0.0);
+        d[2] =
+            0.1 * ZyGeVector3d(ddr * c - 2.0 * dr * s - r * c, ddr * s + 2.0 * dr * c - r * s, 0.0);
+        d[3] = ZyGeVector3d();
+      },
+      0.0, kPi);
+  gRoseEvaluations = 0;
+  ZyGeCurveIntData data;
+  static_cast<void>(ZyGeCurveIntersection::intersect3dSelf(rose, intervalOf(rose),
+                                                           ZyGeVector3d::kZAxis, data, ZyGeTol()));
+  // Some 1.5 million evaluations before the search had a work allowance;
+  // a charge may overshoot it by the work of one solver.
+  EXPECT_LT(gRoseEvaluations, 260000);
+  EXPECT_TRUE(data.isUnresolved());
+  for (int i = 0; i < data.numIntPoints(); ++i) {
+    double p1 = 0.0, p2 = 0.0;
+    data.getIntParams(i, p1, p2);
+    EXPECT_LT(rose.evalPoint(p1).distanceTo(rose.evalPoint(p2)), 1e-8);
+  }
+}
+
 // The allowance a caller shares between many searches (a junction set-up):
 // two unit circles a unit apart, as curves known only by evaluation, meet
 // twice within a generous allowance as without one; once an allowance is
