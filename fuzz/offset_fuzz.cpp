@@ -15,8 +15,20 @@
 
 namespace {
 
+// The diagonal of the box from lo to hi, scaled by its largest side so
+// that coordinates past 1e154 do not overflow the squares; not finite when
+// a side is not (a box from -1e308 to 1e308).
+double diagonal(const ZyGePoint3d& lo, const ZyGePoint3d& hi) {
+  double m = 0.0;
+  for (unsigned k = 0; k < 3; ++k) m = std::fmax(m, std::fabs(hi[k] - lo[k]));
+  if (!(m > 0.0) || !std::isfinite(m)) return m > 0.0 ? HUGE_VAL : 0.0;
+  double s = 0.0;
+  for (unsigned k = 0; k < 3; ++k) s += ((hi[k] - lo[k]) / m) * ((hi[k] - lo[k]) / m);
+  return m * std::sqrt(s);
+}
+
 // The diagonal of the box of a few samples of the curve; 0 when it has
-// none or they are not finite.
+// none, not finite when they are not.
 double sampledExtent(const ZyGeImpCurve3d& curve) {
   ZyArray<ZyGePoint3d> points;
   curve.getSamplePoints(16, points, nullptr);
@@ -28,28 +40,29 @@ double sampledExtent(const ZyGeImpCurve3d& curve) {
       hi[k] = std::fmax(hi[k], points[i][k]);
     }
   }
-  const double d = lo.distanceTo(hi);
-  return std::isfinite(d) ? d : 0.0;
+  return diagonal(lo, hi);
 }
 
 // The larger of the sampled extent and the diagonal of the curve's box (a
-// curve whose samples coincide can still span its box); 0 when neither is
-// finite and positive.
+// curve whose samples coincide can still span its box). Not finite when the
+// extent cannot be measured: the samples or the control points are not
+// finite, or so far apart that their distance is not.
 // A spline counts the box of its control points too: its curve lies in
 // their hull (with positive weights), and a spike between the samples is
 // still inside it. A rational spline with a weight that is not positive may
-// run off anywhere between samples: no usable extent (0).
+// run off anywhere between samples: no measurable extent.
 double curveExtent(const ZyGeImpCurve3d& curve) {
   ZyGePoint3d lo, hi;
   curve.boundBlock(3, false).getMinMaxPoints(lo, hi);
-  const double box = lo.distanceTo(hi);
+  const double box = diagonal(lo, hi);
   double extent = sampledExtent(curve);
+  if (!std::isfinite(extent)) return HUGE_VAL;
   if (std::isfinite(box) && box > extent) extent = box;
   if (const auto* spline = dynamic_cast<const ZyGeImpSplineEnt3d*>(&curve)) {
     const auto* nurb = dynamic_cast<const ZyGeImpNurbCurve3d*>(spline);
     if (nurb != nullptr && nurb->isRational()) {
       for (int i = 0; i < nurb->numWeights(); ++i) {
-        if (!(nurb->weightAt(i) > 0.0)) return 0.0;
+        if (!(nurb->weightAt(i) > 0.0)) return HUGE_VAL;
       }
     }
     const int n = spline->numControlPoints();
@@ -62,12 +75,12 @@ double curveExtent(const ZyGeImpCurve3d& curve) {
           cpHi[k] = std::fmax(cpHi[k], p[k]);
         }
       }
-      const double hull = cpLo.distanceTo(cpHi);
-      if (!std::isfinite(hull)) return 0.0;
+      const double hull = diagonal(cpLo, cpHi);
+      if (!std::isfinite(hull)) return HUGE_VAL;
       extent = std::fmax(extent, hull);
     }
   }
-  return std::isfinite(extent) ? extent : 0.0;
+  return extent;
 }
 
 // How many times the curve may cross one line, at most about: twice per
@@ -112,7 +125,9 @@ void hatch(FuzzInput& in, const ZyGeImpCurve3d& curve) {
       }
     }
   }
-  if (!(extent > 0.0) || !(perLine <= 20000.0)) return;
+  // A curve, or a piece, of no measurable extent leaves the line count
+  // unknown: no hatch.
+  if (!(extent > 0.0) || !std::isfinite(extent) || !(perLine <= 20000.0)) return;
   const double lines = std::fmin(100.0, 20000.0 / std::fmax(perLine, 1.0));
   const double least = extent / lines;
   if (!std::isfinite(least)) return;
