@@ -144,6 +144,43 @@ inline bool fitPieceBox(ZyGeImpPointOnCurve3d& cursor, int dim, NmList& list, Zy
   return true;
 }
 
+// The axis extent [lo, hi] of a box or parallelepiped in coordinate i.
+inline void axisExtent(const NmBoundBlock& box, int i, double& lo, double& hi) {
+  if (box.isBox()) {
+    lo = box.base()[i];
+    hi = box.corner()[i];
+    return;
+  }
+  lo = hi = box.base()[i];
+  for (int j = 0; j < box.numEdges(); ++j) {
+    const double e = box.edge(j)[i];
+    if (e < 0.0) {
+      lo += e;
+    } else {
+      hi += e;
+    }
+  }
+}
+
+// Whether the axis boxes of two blocks lie apart by more than a margin of
+// 4 tol plus 1e-9 of their size: then the blocks are disjoint under any
+// reading of tol, and the exact test (a small linear programme for two
+// parallelepipeds) is not needed. Anything closer goes to the exact test.
+inline bool clearlyApart(const NmBoundBlock& a, const NmBoundBlock& b, double tol) {
+  const int n = a.dim();
+  if (n < 1 || b.dim() != n) return false;
+  for (int i = 0; i < n; ++i) {
+    double alo = 0.0, ahi = 0.0, blo = 0.0, bhi = 0.0;
+    axisExtent(a, i, alo, ahi);
+    axisExtent(b, i, blo, bhi);
+    const double size = std::fmax(std::fmax(std::fabs(alo), std::fabs(ahi)),
+                                  std::fmax(std::fabs(blo), std::fabs(bhi)));
+    const double margin = 4.0 * tol + 1e-9 * size;
+    if (blo - ahi > margin || alo - bhi > margin) return true;
+  }
+  return false;
+}
+
 // Cone and middle sample of a piece whose box was just fitted.
 inline void fitPieceCone(int dim, NmList& list, ZyGeBoundData& d) {
   d.coneValid = getBoundCone(list, dim, d.first, d.last, d.cone);

@@ -54,6 +54,7 @@ double rootWidth(const Tree& tree) {
 }
 // The parameter rule of duplicate crossings.
 constexpr double kDuplicateParam = 1e-6;
+using zyge_curve_int_detail::clearlyApart;
 using zyge_curve_int_detail::enterPlaneFrame;
 using zyge_curve_int_detail::fitPieceBox;
 using zyge_curve_int_detail::fitPieceCone;
@@ -98,43 +99,6 @@ PieceState boundNode(ZyGeImpPointOnCurve3d& cursor, int dim, NmList& list, ZyGeB
   }
   if (computed) fitPieceCone(dim, list, d);
   return PieceState::kReady;
-}
-
-// The axis extent [lo, hi] of a box or parallelepiped in coordinate i.
-void axisExtent(const NmBoundBlock& box, int i, double& lo, double& hi) {
-  if (box.isBox()) {
-    lo = box.base()[i];
-    hi = box.corner()[i];
-    return;
-  }
-  lo = hi = box.base()[i];
-  for (int j = 0; j < box.numEdges(); ++j) {
-    const double e = box.edge(j)[i];
-    if (e < 0.0) {
-      lo += e;
-    } else {
-      hi += e;
-    }
-  }
-}
-
-// Whether the axis boxes of two blocks lie apart by more than a margin of
-// 4 tol plus 1e-9 of their size: then the blocks are disjoint under any
-// reading of tol, and the exact test (a small linear programme for two
-// parallelepipeds) is not needed. Anything closer goes to the exact test.
-bool clearlyApart(const NmBoundBlock& a, const NmBoundBlock& b, double tol) {
-  const int n = a.dim();
-  if (n < 1 || b.dim() != n) return false;
-  for (int i = 0; i < n; ++i) {
-    double alo = 0.0, ahi = 0.0, blo = 0.0, bhi = 0.0;
-    axisExtent(a, i, alo, ahi);
-    axisExtent(b, i, blo, bhi);
-    const double size = std::fmax(std::fmax(std::fabs(alo), std::fabs(ahi)),
-                                  std::fmax(std::fabs(blo), std::fabs(bhi)));
-    const double margin = 4.0 * tol + 1e-9 * size;
-    if (blo - ahi > margin || alo - bhi > margin) return true;
-  }
-  return false;
 }
 
 // Makes the missing children of the current node N (range [a, b] split at

@@ -41,6 +41,7 @@ constexpr int kSamplesPerCoarsening = 10000;
 // candidates this close to both of its ends.
 constexpr double kSeamPeriodTol = 1.1102230246251565e-15;
 constexpr double kSeamParamTol = 1e-7;
+using zyge_curve_int_detail::clearlyApart;
 using zyge_curve_int_detail::enterPlaneFrame;
 using zyge_curve_int_detail::fitPieceBox;
 using zyge_curve_int_detail::fitPieceCone;
@@ -157,7 +158,11 @@ class SelfSearch {
     // Pieces that share a parameter always share its point, so only
     // separate pieces can be told apart by their boxes.
     const bool before = b1 < a2;
-    if (before && dA.box.isDisjoint(dB.box, m_tol)) return true;
+    // Boxes clearly apart are decided without the exact test (a small
+    // linear programme), as in the pair search.
+    if (before && (clearlyApart(dA.box, dB.box, m_tol) || dA.box.isDisjoint(dB.box, m_tol))) {
+      return true;
+    }
 
     const double sA = spanOf(dA.cone);
     const double sB = spanOf(dB.cone);
