@@ -43,7 +43,10 @@ constexpr double kBoxMargin = 1e-5;
 // the number of tested intervals per curve is ZyGeImpHatch::kMaxRefinements.
 // A continuous f is accepted long before either; they stop a hatch function
 // that jumps or misbehaves from subdividing every interval down to the
-// parameter floor.
+// parameter floor. A curve whose refinement runs out of tested intervals
+// gives no crossings (as one beyond the crossing cap): its approximation is
+// not finished, and solving and marking the hundreds of thousands of
+// intervals it left would cost more than the refinement did.
 constexpr int kMaxDepth = 24;
 // Bisection halves the bracket until f is within the search tolerance or
 // the ends are adjacent doubles: ends of like magnitude get there within
@@ -655,8 +658,12 @@ void ZyGeImpHatch::approx(ZyArray<double>& params, double ta, double fa, double 
   if (width < kMinInterval ||
       width <
           16 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(ta), std::fabs(tb)) ||
-      depth >= kMaxDepth || m_budget <= 0 || m_fault)
+      depth >= kMaxDepth || m_fault)
     return;
+  if (m_budget <= 0) {
+    m_fault = true;
+    return;
+  }
   --m_budget;
   const double h = (tb - ta) / 4;
   const double q1 = ta + h, q2 = (ta + tb) / 2, q3 = tb - h;
