@@ -157,6 +157,14 @@ class ZYGE_API ZyGeEvalDataNurbCrv : public ZyGeEvaluatorDataCurve {
   // Builds the power basis of the loaded span about its midpoint and keeps
   // it under its span index among spanCount; null when it cannot be kept.
   const double* tableLoadedSpan(int spanCount, double& origin);
+  // The same for span index `span` of a non-rational, non-periodic curve of
+  // degree 1 to 5 straight from the curve's arrays (knots; points, 3
+  // doubles each), without loading it: the caller vouches that its 2p + 1
+  // knots from span - p and its p + 1 points from span - p lie inside
+  // them. The loaded span stays as it is. Null for other curves or when
+  // the entry cannot be kept.
+  const double* tableSpan(const double* knots, const double* points, int span, int spanCount,
+                          double& origin);
   void clearSpanTable() noexcept;
   // Point and n <= 3 derivatives (3 doubles each) at origin + s from tabled
   // coefficients of this order.
@@ -217,6 +225,9 @@ class ZYGE_API ZyGeEvalDataNurbCrv : public ZyGeEvaluatorDataCurve {
   void loadSpanKnots(const double* knots, int start, int lastKnot);
   // The index of point `i` in arrays of wrapCount points (periodic wrap).
   int wrapIndex(int i, int wrapCount) const noexcept;
+  // The table entry of span (the origin slot, then the coefficients), the
+  // table and the span's chunk made when missing; null when not kept.
+  double* tableEntry(int span, int spanCount);
   // Basis values N_0 .. N_p at t into column p of coordinate 0.
   void basisFunctions(double t);
   // Clamps a coordinate range to [0, dimension - 1]; false when empty.

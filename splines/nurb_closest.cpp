@@ -315,12 +315,10 @@ struct SpanEntry {
   int first;   // -1 until sampled
   int count;
   bool single;  // one knot span (no knots within it closer than the grouping)
-  bool bezier;  // the tube has been made from the span's Bezier points, if it has them
   // The tube of this radius about the segment s0-s1 holds the span's curve:
-  // first the one about its first and last control points, which holds every
-  // control point, then, once a query comes that close, the thinner one of
-  // its Bezier points. Made when a query first needs it (radius < 0 until
-  // then; s0, s1 unset).
+  // the one of its Bezier points where it has them, else the one about its
+  // first and last control points, which holds every control point. Made
+  // when a query first needs it (radius < 0 until then; s0, s1 unset).
   double s0[3];
   double s1[3];
   double radius;
@@ -328,9 +326,26 @@ struct SpanEntry {
   int pointLast;
 };
 
-// The closest-point index of a NURBS curve: every span's box and, sampled
-// when a query first needs it, its sample polyline, so that a query reaches
-// a span's samples in O(1) and skips whole spans by their boxes.
+// A run of up to kBlockSpans consecutive spans of the walk: the axis box of
+// the control points that govern any of them (it holds every span's box,
+// so a query that its box keeps away skips the whole run without looking
+// at the spans) and, once a query first reaches into it, its span entries.
+constexpr int kBlockSpans = 8;
+
+struct SpanBlock {
+  double lo[3];
+  double hi[3];
+  int knotFirst;  // the walk's knot indices knotFirst .. knotEnd
+  int knotEnd;
+  int slot;   // its entries: spans[slot] .. spans[slot + count - 1]
+  int count;  // -1 until the entries are made
+};
+
+// The closest-point index of a NURBS curve: the boxes of runs of spans
+// and, made when a query first reaches a run, the boxes of its spans and,
+// sampled when a query first needs it, a span's sample polyline, so that a
+// query reaches a span's samples in O(1), skips whole runs and spans by
+// their boxes, and a first query pays only for the runs it reaches.
 //
 // It is kept under the curve's bound-block cache link, so that it lives as
 // long as the curve's definition: a change of the curve deletes it, a
@@ -348,20 +363,21 @@ class SpanIndex final : public ZyGeIntervalBoundBlock {
 
   void clear() {
     built = false;
+    blocks.clear();
     spans.clear();
-    xyz.setLogicalLength(0);
-    params.setLogicalLength(0);
+    samples.setLogicalLength(0);
   }
 
   bool built = false;
   double trimLo = 0.0;
   double trimHi = 0.0;
   double spanTol = 0.0;  // the point tolerance the spans were grouped with
-  std::vector<SpanEntry> spans;
-  // Library arrays, not std::vector<double>: no instantiation of a std
-  // template leaks out of the library's exports.
-  ZyArray<double> xyz;  // samples, three coordinates each
-  ZyArray<double> params;
+  std::vector<SpanBlock> blocks;
+  std::vector<SpanEntry> spans;  // kBlockSpans slots per block
+  // Samples, four doubles each: the parameter, then the point. A library
+  // array, not std::vector<double>: no instantiation of a std template
+  // leaks out of the library's exports.
+  ZyArray<double> samples;
 };
 
 // The control point i as a position (periodic indices wrap).
@@ -392,15 +408,19 @@ double segmentDistance2(const double* p, const double* a, const double* b, doubl
   return std::max(sqDist(3, p, a) - D * D / L, 0.0);
 }
 
-// Squared distance from p to the span's box (0 inside).
-double boxDistance2(const SpanEntry& e, const double* p) {
+// Squared distance from p to the box lo-hi (0 inside).
+double boxDistance2(const double* lo, const double* hi, const double* p) {
   double box2 = 0.0;
   for (int c = 0; c < 3; ++c) {
-    const double d = std::max({e.lo[c] - p[c], 0.0, p[c] - e.hi[c]});
+    const double d = std::max({lo[c] - p[c], 0.0, p[c] - hi[c]});
     box2 += d * d;
   }
   return box2;
 }
+
+double boxDistance2(const SpanEntry& e, const double* p) { return boxDistance2(e.lo, e.hi, p); }
+
+double boxDistance2(const SpanBlock& b, const double* p) { return boxDistance2(b.lo, b.hi, p); }
 
 // The tube of one polynomial knot span from its Bezier points over [e.a,
 // e.b] (the blossoms f(a, .., a, b, .., b) of the span's polynomial, by de
@@ -533,41 +553,116 @@ void makeTube(const ZyGeImpNurbCurve3d& c, SpanEntry& e) {
 // tube both bound it from below.
 bool mayComeNearer(const ZyGeImpNurbCurve3d& c, SpanEntry& e, const double* p, double d) {
   if (!(boxDistance2(e, p) < d * d)) return false;
-  if (e.radius < 0.0) makeTube(c, e);
-  const auto inTube = [&]() {
-    double t = 0.0;
-    const double reach = d + e.radius;
-    return segmentDistance2(p, e.s0, e.s1, t) < reach * reach;
-  };
-  if (!inTube()) return false;
-  // The control points' tube is cheap and culls the far spans; the thin
-  // Bezier tube, made once a span gets this close, replaces it.
-  if (e.bezier) return true;
-  e.bezier = true;
-  return !makeBezierTube(c, e) || inTube();
+  // The thin tube of the Bezier points where the span has them, else that
+  // of its control points; made once a query's box test lets it through.
+  if (e.radius < 0.0 && !makeBezierTube(c, e)) makeTube(c, e);
+  double t = 0.0;
+  const double reach = d + e.radius;
+  return segmentDistance2(p, e.s0, e.s1, t) < reach * reach;
 }
 
-// Spans of the walk with their boxes; nothing is evaluated.
-// Kept out of line: inlined into the query, its box accumulators were
-// spilled to the stack by the query's register pressure.
+// The box of the control points m0 .. m1 (positions; indices wrap when
+// periodic) into lo, hi: in scalar locals, which stay in registers (kept in
+// arrays as it grew, every step would wait for the store of the last one).
+void pointBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* hi) {
+  const ZyGePoint3d* cp = c.controlPoints().asArrayPtr();
+  if (!c.isRational() && m0 >= 0 && m1 < c.numControlPoints()) {
+    double lx = cp[m0].x, ly = cp[m0].y, lz = cp[m0].z;
+    double hx = lx, hy = ly, hz = lz;
+    for (int m = m0 + 1; m <= m1; ++m) {
+      const double x = cp[m].x, y = cp[m].y, z = cp[m].z;
+      lx = std::min(lx, x);
+      hx = std::max(hx, x);
+      ly = std::min(ly, y);
+      hy = std::max(hy, y);
+      lz = std::min(lz, z);
+      hz = std::max(hz, z);
+    }
+    lo[0] = lx;
+    lo[1] = ly;
+    lo[2] = lz;
+    hi[0] = hx;
+    hi[1] = hy;
+    hi[2] = hz;
+    return;
+  }
+  const ZyGePoint3d start = positionAt(c, m0);
+  for (int d = 0; d < 3; ++d) lo[d] = hi[d] = start[d];
+  for (int m = m0 + 1; m <= m1; ++m) {
+    const ZyGePoint3d q = positionAt(c, m);
+    for (int d = 0; d < 3; ++d) {
+      lo[d] = std::min(lo[d], q[d]);
+      hi[d] = std::max(hi[d], q[d]);
+    }
+  }
+}
+
+// The walk's runs of spans with their boxes; no span entry is made and
+// nothing is evaluated. A run's box is that of the control points of all
+// its spans, so it holds each of their boxes (the same points' minima and
+// maxima, and rounding is monotone: a run kept away keeps each of its
+// spans away). A box that is not a number in some coordinate (a NaN
+// control point) is made the whole space, so that it never keeps a span
+// away that its own box would not.
 [[gnu::noinline]] void buildSpans(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, int first, int last,
                                   double s) {
+  const ZyGeKnotVector& k = c.knots();
+  const int p = c.degree();
+  idx.clear();
+  // Room for the samples of the few spans a query usually visits (about
+  // eight samples each), so that they do not grow from the array's default.
+  constexpr int kFirstSamples = 96;
+  if (idx.samples.physicalLength() < 4 * kFirstSamples) {
+    idx.samples.setPhysicalLength(4 * kFirstSamples);
+  }
+  // At most one span per knot index.
+  idx.blocks.reserve(static_cast<size_t>(std::max(last - first, 0) / kBlockSpans + 1));
+  int groups = 0;
+  for (int i = first; i < last;) {
+    const int j = nextSpanEnd(k, i, last, s);
+    if (j < 0) break;
+    if (groups % kBlockSpans == 0) {
+      SpanBlock b;
+      b.knotFirst = i;
+      b.slot = groups;
+      b.count = -1;
+      idx.blocks.push_back(b);
+    }
+    idx.blocks.back().knotEnd = j;
+    ++groups;
+    i = j;
+  }
+  for (SpanBlock& b : idx.blocks) {
+    // Knots i .. j - 1 of a span count as one: it is governed by the
+    // control points i - p .. j - 1.
+    pointBox(c, b.knotFirst - p, b.knotEnd - 1, b.lo, b.hi);
+    bool finite = true;
+    for (int d = 0; d < 3; ++d) finite = finite && b.lo[d] == b.lo[d] && b.hi[d] == b.hi[d];
+    if (!finite) {
+      for (int d = 0; d < 3; ++d) {
+        b.lo[d] = -HUGE_VAL;
+        b.hi[d] = HUGE_VAL;
+      }
+    }
+  }
+  // The entries are made without a fill, block by block (expandBlock).
+  idx.spans.resize(static_cast<size_t>(idx.blocks.size()) * kBlockSpans);
+  idx.built = true;
+}
+
+// The entries of the block's spans with their boxes, walking its knots as
+// buildSpans did; spans that the trim leaves shorter than a quarter of the
+// point tolerance get none. Kept out of line: inlined into the query, its
+// box accumulators were spilled to the stack by the query's register
+// pressure.
+[[gnu::noinline]] void expandBlock(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanBlock& blk) {
   const ZyGeKnotVector& k = c.knots();
   const int p = c.degree();
   const bool rational = c.isRational();
   const int points = c.numControlPoints();
   const ZyGePoint3d* cp = c.controlPoints().asArrayPtr();
-  idx.clear();
-  // At most one entry per knot index; cut to the entries made at the end.
-  idx.spans.resize(static_cast<size_t>(std::max(last - first, 0)));
-  size_t made = 0;
-  // Room for the samples of the few spans a query usually visits (about
-  // eight samples each), so that they do not grow from the array's default.
-  constexpr int kFirstSamples = 96;
-  if (idx.params.physicalLength() < kFirstSamples) {
-    idx.params.setPhysicalLength(kFirstSamples);
-    idx.xyz.setPhysicalLength(3 * kFirstSamples);
-  }
+  const double s = idx.spanTol;
+  int made = 0;
   // Cubic spans one knot apart share three of their four control points:
   // the box of span i (points i - 3 .. i) is the union of the boxes of the
   // pairs (i - 3, i - 2) and (i - 1, i), and every pair box serves two
@@ -594,15 +689,15 @@ bool mayComeNearer(const ZyGeImpNurbCurve3d& c, SpanEntry& e, const double* p, d
     }
     return q;
   };
-  for (int i = first; i < last;) {
-    const int j = nextSpanEnd(k, i, last, s);
+  for (int i = blk.knotFirst; i < blk.knotEnd;) {
+    const int j = nextSpanEnd(k, i, blk.knotEnd, s);
     if (j < 0) break;
     const double a = std::max(k[i], idx.trimLo);
     const double b = std::min(k[j], idx.trimHi);
     if (b - a > 0.25 * s) {
       // Knots i .. j - 1 count as one: the spans i .. j - 1 are governed by
       // the control points i - p .. j - 1.
-      SpanEntry& e = idx.spans[made++];
+      SpanEntry& e = idx.spans[static_cast<size_t>(blk.slot + made++)];
       e.a = a;
       e.b = b;
       e.eps = 0.0;
@@ -610,13 +705,8 @@ bool mayComeNearer(const ZyGeImpNurbCurve3d& c, SpanEntry& e, const double* p, d
       e.count = 0;
       e.single = j == i + 1;
       e.radius = -1.0;
-      e.bezier = false;
       e.pointFirst = i - p;
       e.pointLast = j - 1;
-      // The box in scalar locals: kept in arrays (or in the entry) as it
-      // grew, every step would wait for the store of the last one.
-      double lo[3];
-      double hi[3];
       if (!rational && p == 3 && j == i + 1 && i - p >= 0 && i < points) {
         const PairBox& q0 = pairBox(i - 3);
         const PairBox& q1 = pairBox(i - 1);
@@ -624,47 +714,13 @@ bool mayComeNearer(const ZyGeImpNurbCurve3d& c, SpanEntry& e, const double* p, d
           e.lo[d] = std::min(q0.lo[d], q1.lo[d]);
           e.hi[d] = std::max(q0.hi[d], q1.hi[d]);
         }
-        i = j;
-        continue;
-      }
-      if (!rational && i - p >= 0 && j - 1 < points) {
-        double lx = cp[i - p].x, ly = cp[i - p].y, lz = cp[i - p].z;
-        double hx = lx, hy = ly, hz = lz;
-        for (int m = i - p + 1; m <= j - 1; ++m) {
-          const double x = cp[m].x, y = cp[m].y, z = cp[m].z;
-          lx = std::min(lx, x);
-          hx = std::max(hx, x);
-          ly = std::min(ly, y);
-          hy = std::max(hy, y);
-          lz = std::min(lz, z);
-          hz = std::max(hz, z);
-        }
-        lo[0] = lx;
-        lo[1] = ly;
-        lo[2] = lz;
-        hi[0] = hx;
-        hi[1] = hy;
-        hi[2] = hz;
       } else {
-        const ZyGePoint3d start = positionAt(c, i - p);
-        for (int d = 0; d < 3; ++d) lo[d] = hi[d] = start[d];
-        for (int m = i - p + 1; m <= j - 1; ++m) {
-          const ZyGePoint3d q = positionAt(c, m);
-          for (int d = 0; d < 3; ++d) {
-            lo[d] = std::min(lo[d], q[d]);
-            hi[d] = std::max(hi[d], q[d]);
-          }
-        }
-      }
-      for (int d = 0; d < 3; ++d) {
-        e.lo[d] = lo[d];
-        e.hi[d] = hi[d];
+        pointBox(c, i - p, j - 1, e.lo, e.hi);
       }
     }
     i = j;
   }
-  idx.spans.resize(made);
-  idx.built = true;
+  blk.count = made;
 }
 
 bool withinChord(const ZyGeImpNurbCurve3d& c, double t, const ZyGePoint3d& chordPoint, double eps,
@@ -676,11 +732,17 @@ bool withinChord(const ZyGeImpNurbCurve3d& c, double t, const ZyGePoint3d& chord
 }
 
 void pushSample(SpanIndex& idx, double t, const ZyGePoint3d& q) {
-  idx.params.append(t);
-  idx.xyz.append(q.x);
-  idx.xyz.append(q.y);
-  idx.xyz.append(q.z);
+  const int n = idx.samples.length();
+  idx.samples.setLogicalLength(n + 4);
+  double* slot = idx.samples.asArrayPtr() + n;
+  slot[0] = t;
+  slot[1] = q.x;
+  slot[2] = q.y;
+  slot[3] = q.z;
 }
+
+// The number of samples the index holds.
+int sampleCount(const SpanIndex& idx) { return idx.samples.length() / 4; }
 
 // Adaptive samples strictly inside (ta, tb), in order.
 void refineChord(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, double eps, double ta,
@@ -700,28 +762,25 @@ void refineChord(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, double eps, double
   refineChord(c, idx, eps, tm, pm, tb, pb, depth + 1);
 }
 
-// A bound of |C''| over the span of parameter t, from its second-derivative
-// net (the curve's second derivative lies in the convex hull of that net):
-// first net Q_i = p (P_{i+1} - P_i) / (u[i+p+1] - u[i+1]), second net
+// A bound of |C''| over a span from its second-derivative net (the curve's
+// second derivative lies in the convex hull of that net): first net
+// Q_i = p (P_{i+1} - P_i) / (u[i+p+1] - u[i+1]), second net
 // R_i = (p - 1) (Q_{i+1} - Q_i) / (u[i+p+1] - u[i+2]); every denominator
-// spans the loaded span, so it is positive. Negative when the span cannot
-// be loaded or the curve is rational (its projection has no such net).
-// The span is loaded into the curve's own evaluator (the caller holds the
-// cache lock) and stays there for the sampling.
-double secondDerivativeBound(const ZyGeImpNurbCurve3d& c, double t) {
-  if (c.isRational() || !c.setCurrentData(t) || c.evalCache() == nullptr) return -1.0;
-  const ZyGeEvalDataNurbCrv& e = *c.evalCache();
-  const int p = c.degree();
+// spans the span, so it is positive. knot(j) is the span's knot window
+// (u[p], u[p + 1] bound it), point(i, d) coordinate d of its control point
+// i.
+template <class Knot, class Point>
+double netBound(int p, const Knot& knot, const Point& point) {
   if (p < 2) return 0.0;
   constexpr int kMax = ZyGeEvalDataNurbCrv::kMaxOrder;
   double q[kMax][3];
   for (int i = 0; i < p; ++i) {
-    const double f = p / (e.spanKnot(i + p + 1) - e.spanKnot(i + 1));
-    for (int d = 0; d < 3; ++d) q[i][d] = f * (e.cell(d, 0, i + 1) - e.cell(d, 0, i));
+    const double f = p / (knot(i + p + 1) - knot(i + 1));
+    for (int d = 0; d < 3; ++d) q[i][d] = f * (point(i + 1, d) - point(i, d));
   }
   double bound = 0.0;
   for (int i = 0; i + 1 < p; ++i) {
-    const double f = (p - 1) / (e.spanKnot(i + p + 1) - e.spanKnot(i + 2));
+    const double f = (p - 1) / (knot(i + p + 1) - knot(i + 2));
     double r2 = 0.0;
     for (int d = 0; d < 3; ++d) {
       const double r = f * (q[i + 1][d] - q[i][d]);
@@ -732,18 +791,42 @@ double secondDerivativeBound(const ZyGeImpNurbCurve3d& c, double t) {
   return std::isfinite(bound) ? bound : -1.0;
 }
 
+// The |C''| bound of the span of e holding t. A single span of a clamped
+// curve is read in place (the knots and points loading it would give);
+// any other is loaded into the curve's own evaluator (the caller holds the
+// cache lock). Negative when the span cannot be loaded or the curve is
+// rational (its projection has no such net).
+double secondDerivativeBound(const ZyGeImpNurbCurve3d& c, const SpanEntry& e, double t) {
+  if (c.isRational()) return -1.0;
+  const int p = c.degree();
+  const ZyGeKnotVector& k = c.knots();
+  const int i = e.pointLast;  // the knot index of a single span
+  if (!c.isPeriodic() && e.single && i - p >= 0 && i + p < k.length() && i < c.numControlPoints() &&
+      k[i] <= t && t < k[i + 1]) {
+    const double* u = &const_cast<ZyGeKnotVector&>(k)[i - p];
+    const ZyGePoint3d* cp = c.controlPoints().asArrayPtr() + (i - p);
+    return netBound(
+        p, [u](int j) { return u[j]; }, [cp](int m, int d) { return cp[m][d]; });
+  }
+  if (!c.setCurrentData(t) || c.evalCache() == nullptr) return -1.0;
+  const ZyGeEvalDataNurbCrv& loaded = *c.evalCache();
+  return netBound(
+      p, [&loaded](int j) { return loaded.spanKnot(j); },
+      [&loaded](int m, int d) { return loaded.cell(d, 0, m); });
+}
+
 void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
   // The chord tolerance from the size of the span's hull: geometric,
   // whatever the parametrisation.
   double diag2 = 0.0;
   for (int d = 0; d < 3; ++d) diag2 += (e.hi[d] - e.lo[d]) * (e.hi[d] - e.lo[d]);
   e.eps = std::max(std::sqrt(diag2) / kSampleFraction, idx.spanTol);
-  e.first = idx.params.length();
+  e.first = sampleCount(idx);
   // Equal steps where |C''| has a bound M: a chord of parameter length h
   // stays within h^2 M / 8 of the curve, so ceil((b - a) sqrt(M / 8 eps))
   // chords meet the tolerance without testing any of them.
   const double mid = 0.5 * (e.a + e.b);
-  const double m2 = e.single ? secondDerivativeBound(c, mid) : -1.0;
+  const double m2 = e.single ? secondDerivativeBound(c, e, mid) : -1.0;
   if (m2 >= 0.0) {
     const double chords = std::ceil((e.b - e.a) * std::sqrt(m2 / (8.0 * e.eps)));
     if (chords <= kMaxUniformChords) {
@@ -751,32 +834,37 @@ void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
       // (built here when missing): the local searches on this span evaluate
       // the same coefficients, so the span is converted once per curve, and
       // one conversion costs about four de Boor points. Where the curve
-      // keeps no table, de Boor on the span the bound loaded.
+      // keeps no table, de Boor on the span loaded.
       const int n = std::max(static_cast<int>(chords), 1);
       double origin = 0.0;
       const double* coefficients = c.tabledSpanAt(mid, origin);
-      const ZyGeEvalDataNurbCrv& loaded = *c.evalCache();
-      for (int q = 0; q <= n; ++q) {
-        const double t = q == n ? e.b : e.a + (e.b - e.a) * q / n;
-        double xyz[3];
-        if (coefficients != nullptr) {
-          // The evaluator's Horner steps for the point alone, inline: the
-          // same operations in the same order, so the same samples.
-          const int order = c.order();
-          const double u = t - origin;
-          for (int d = 0; d < 3; ++d) {
-            const double* ad = coefficients + d * order;
-            double v = ad[order - 1];
-            for (int j = order - 2; j >= 0; --j) v = v * u + ad[j];
-            xyz[d] = v;
+      const ZyGeEvalDataNurbCrv* loaded = nullptr;
+      if (coefficients == nullptr && c.setCurrentData(mid)) loaded = c.evalCache();
+      if (coefficients != nullptr || loaded != nullptr) {
+        const int order = c.order();
+        const int start = idx.samples.length();
+        idx.samples.setLogicalLength(start + 4 * (n + 1));
+        double* slot = idx.samples.asArrayPtr() + start;
+        for (int q = 0; q <= n; ++q, slot += 4) {
+          const double t = q == n ? e.b : e.a + (e.b - e.a) * q / n;
+          slot[0] = t;
+          if (coefficients != nullptr) {
+            // The evaluator's Horner steps for the point alone, inline: the
+            // same operations in the same order, so the same samples.
+            const double u = t - origin;
+            for (int d = 0; d < 3; ++d) {
+              const double* ad = coefficients + d * order;
+              double v = ad[order - 1];
+              for (int j = order - 2; j >= 0; --j) v = v * u + ad[j];
+              slot[1 + d] = v;
+            }
+          } else {
+            loaded->evalPntDerivByDeBoor(t, 0, slot + 1, nullptr, nullptr);
           }
-        } else {
-          loaded.evalPntDerivByDeBoor(t, 0, xyz, nullptr, nullptr);
         }
-        pushSample(idx, t, ZyGePoint3d(xyz[0], xyz[1], xyz[2]));
+        e.count = sampleCount(idx) - e.first;
+        return;
       }
-      e.count = idx.params.length() - e.first;
-      return;
     }
   }
   // Four seeds chords first: a span that happens to pass through its own
@@ -793,7 +881,7 @@ void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
     ta = tb;
     pa = pb;
   }
-  e.count = idx.params.length() - e.first;
+  e.count = sampleCount(idx) - e.first;
 }
 
 // f = |C(t) - P|^2 and its derivatives g = f' / 2, h = f'' / 2.
@@ -1032,31 +1120,33 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
     if (e.first < 0) sampleSpan(*this, *idx, e);
     const int m = e.count;
     if (m < 2) return;
-    const double* xyz = idx->xyz.asArrayPtr() + 3 * static_cast<size_t>(e.first);
-    const double* u = idx->params.asArrayPtr() + e.first;
+    // Sample q: parameter at smp[4 q], point from smp[4 q + 1].
+    const double* smp = idx->samples.asArrayPtr() + 4 * static_cast<size_t>(e.first);
+    const auto pt = [smp](int q) { return smp + 4 * q + 1; };
+    const auto u = [smp](int q) { return smp[4 * q]; };
     const double margin = 2.0 * e.eps + 4.0 * s;
     double tPrev = 0.0, tCur = 0.0, tNext = 0.0;
     double dPrev = HUGE_VAL;
-    double dCur = segmentDistance2(p, xyz, xyz + 3, tCur);
+    double dCur = segmentDistance2(p, pt(0), pt(1), tCur);
     for (int seg = 0; seg + 1 < m; ++seg) {
       const bool hasNext = seg + 2 < m;
       const double dNext =
-          hasNext ? segmentDistance2(p, xyz + 3 * (seg + 1), xyz + 3 * (seg + 2), tNext) : HUGE_VAL;
+          hasNext ? segmentDistance2(p, pt(seg + 1), pt(seg + 2), tNext) : HUGE_VAL;
       const bool localMin = dCur <= dPrev && dCur < dNext;
       if (localMin && std::sqrt(dCur) < best + margin) {
         // The window: the segment and one on each side, widened while the
         // minimum sits on a window end that is not the span's.
         int wlo = std::max(seg - 1, 0);
         int whi = std::min(seg + 2, m - 1);
-        double t0 = u[seg] + tCur * (u[seg + 1] - u[seg]);
+        double t0 = u(seg) + tCur * (u(seg + 1) - u(seg));
         for (int widen = 0; widen < m; ++widen) {
           LocalSearch search(*this, point);
-          search.run(u[wlo], u[whi], t0);
+          search.run(u(wlo), u(whi), t0);
           if (!search.any()) break;
           consider(search.bestT(), search.bestF());
           t0 = search.bestT();
-          const bool atLo = wlo > 0 && t0 <= u[wlo];
-          const bool atHi = whi < m - 1 && t0 >= u[whi];
+          const bool atLo = wlo > 0 && t0 <= u(wlo);
+          const bool atHi = whi < m - 1 && t0 >= u(whi);
           if (!atLo && !atHi) break;
           if (atLo) wlo = std::max(wlo - 2, 0);
           if (atHi) whi = std::min(whi + 2, m - 1);
@@ -1071,24 +1161,62 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
   };
 
   // The span whose box is nearest first, for a small best distance early;
-  // then every span whose box may hold a closer point.
-  std::vector<SpanEntry>& spans = idx->spans;
-  int nearest = -1;
+  // then every span whose box may hold a closer point. A block's box holds
+  // its spans' boxes, so its distance bounds theirs from below: a block
+  // that cannot hold a nearer box (or an equally near one earlier in the
+  // walk: the first of equally near spans is taken) is not looked into,
+  // and its entries are made only when one is.
+  std::vector<SpanBlock>& blocks = idx->blocks;
+  const int blockCount = static_cast<int>(blocks.size());
+  const auto entries = [&](SpanBlock& b) {
+    if (b.count < 0) expandBlock(*this, *idx, b);
+    return idx->spans.data() + b.slot;
+  };
+  SpanEntry* nearest = nullptr;
   double nearestD2 = HUGE_VAL;
-  for (int i = 0; i < static_cast<int>(spans.size()); ++i) {
-    const double d2 = boxDistance2(spans[i], p);
-    if (d2 < nearestD2) {
-      nearestD2 = d2;
-      nearest = i;
+  int nearestSlot = 0;
+  const auto scanBlock = [&](SpanBlock& b) {
+    SpanEntry* e = entries(b);
+    for (int q = 0; q < b.count; ++q) {
+      const double d2 = boxDistance2(e[q], p);
+      if (d2 < nearestD2 || (d2 == nearestD2 && nearest != nullptr && b.slot + q < nearestSlot)) {
+        nearestD2 = d2;
+        nearest = e + q;
+        nearestSlot = b.slot + q;
+      }
+    }
+  };
+  int firstBlock = -1;
+  double firstD2 = HUGE_VAL;
+  for (int i = 0; i < blockCount; ++i) {
+    const double d2 = boxDistance2(blocks[i], p);
+    if (d2 < firstD2) {
+      firstD2 = d2;
+      firstBlock = i;
     }
   }
-  if (nearest >= 0) searchSpan(spans[nearest]);
-  for (int i = 0; i < static_cast<int>(spans.size()); ++i) {
-    if (i == nearest) continue;
+  if (firstBlock >= 0) {
+    scanBlock(blocks[firstBlock]);
+    for (int i = 0; i < blockCount; ++i) {
+      if (i == firstBlock) continue;
+      const double d2 = boxDistance2(blocks[i], p);
+      if (d2 < nearestD2 ||
+          (d2 == nearestD2 && nearest != nullptr && blocks[i].slot < nearestSlot)) {
+        scanBlock(blocks[i]);
+      }
+    }
+  }
+  if (nearest != nullptr) searchSpan(*nearest);
+  for (int i = 0; i < blockCount; ++i) {
     // A span whose lower bound is not below the best distance cannot hold
-    // a nearer point.
-    if (!mayComeNearer(*this, spans[i], p, best)) continue;
-    searchSpan(spans[i]);
+    // a nearer point; nor can any span of a block whose box is that far.
+    if (!(boxDistance2(blocks[i], p) < best * best)) continue;
+    SpanEntry* e = entries(blocks[i]);
+    for (int q = 0; q < blocks[i].count; ++q) {
+      if (e + q == nearest) continue;
+      if (!mayComeNearer(*this, e[q], p, best)) continue;
+      searchSpan(e[q]);
+    }
   }
   cursor.setParameter(bestParam);
 }

@@ -278,6 +278,20 @@ const double* ZyGeImpNurbCurve3d::tabledSpanFor(double t2, bool& sameSpan, doubl
 const double* ZyGeImpNurbCurve3d::tabledSpanAt(double t, double& origin) const {
   const double t2 = intervalParam(bringParamToBounds(t));
   bool sameSpan = m_pCache != nullptr && m_pCache->isValidFor(t2);
+  const int n = m_controlPoints.length();
+  if (!sameSpan && m_pCache != nullptr && m_pCache->order() == order() && !isPeriodic() &&
+      !isRational() && m_degree <= 5 && n <= ZyGeEvalDataNurbCrv::kMaxTableSpans && isEvaluable()) {
+    // A span of a clamped curve lies inside the arrays (m = n + p + 1
+    // knots, span <= n - 1): it is converted in place, the loaded span
+    // stays, and the coefficients are those loading it would give.
+    const double* knots = &const_cast<ZyGeKnotVector&>(m_knots)[0];
+    const int span = locateSpan(knots, m_degree, n - 1, t2);
+    const double* a = m_pCache->tabledSpan(span, origin);
+    if (a != nullptr) return a;
+    a = m_pCache->tableSpan(knots, reinterpret_cast<const double*>(m_controlPoints.asArrayPtr()),
+                            span, n, origin);
+    if (a != nullptr) return a;
+  }
   return tabledSpanFor(t2, sameSpan, origin);
 }
 

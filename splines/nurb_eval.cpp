@@ -33,15 +33,22 @@ double binomial(int n, int k) {
 // operations as ZyGeEvalDataNurbCrv::evalPowerBasis in the same order (so
 // bit for bit the same coefficients), with the degree known to the compiler
 // and the work on the stack: the evaluator's cells, power basis and Horner
-// state stay as they are. points: column 0 of the evaluator (coordinate c
-// from c x (P + 1)^2); u: the span's knot window.
+// state stay as they are. points: the span's control points, coordinate c
+// of point k at points[k * pointStride + c * coordStride] (column 0 of the
+// evaluator, or the curve's packed points); u: the span's knot window.
 template <int P>
-void tablePowerBasis(const double* points, const double* u, double t0, double* out) {
+void tablePowerBasis(const double* points, int pointStride, int coordStride, const double* u,
+                     double t0, double* out) {
   constexpr int kOrder = P + 1;
+  // binomial(P, r), exact small integers either way.
+  static constexpr double kBinomial[6][6] = {{1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0},
+                                             {1, 2, 1, 0, 0, 0}, {1, 3, 3, 1, 0, 0},
+                                             {1, 4, 6, 4, 1, 0}, {1, 5, 10, 10, 5, 1}};
+  static_assert(P >= 1 && P <= 5, "the unrolled conversion serves degrees 1 to 5");
   // col[r][k][c]: the cell (column r, row k) of coordinate c.
   double col[kOrder][kOrder][3];
   for (int k = 0; k <= P; ++k) {
-    for (int c = 0; c < 3; ++c) col[0][k][c] = points[c * kOrder * kOrder + k];
+    for (int c = 0; c < 3; ++c) col[0][k][c] = points[k * pointStride + c * coordStride];
   }
   for (int r = 1; r <= P; ++r) {
     for (int i = 0; i <= P - r; ++i) {
@@ -68,7 +75,7 @@ void tablePowerBasis(const double* points, const double* u, double t0, double* o
   for (int c = 0; c < 3; ++c) out[c * kOrder + P] = col[P][P][c];
   for (int r = P - 1; r >= 1; --r) {
     deBoorIn(col[r], r);
-    const double b = binomial(P, r);
+    const double b = kBinomial[P][r];
     for (int c = 0; c < 3; ++c) out[c * kOrder + r] = b * col[r][P][c];
   }
   deBoorIn(col[0], 0);
@@ -809,9 +816,9 @@ const double* ZyGeEvalDataNurbCrv::tabledSpan(int span, double& origin) const no
   return entry + 1;
 }
 
-const double* ZyGeEvalDataNurbCrv::tableLoadedSpan(int spanCount, double& origin) {
-  if (m_triangle == nullptr || m_rational || !isPowerBasisExact() || m_spanIndex < 0 ||
-      m_spanIndex >= spanCount || spanCount > kMaxTableSpans) {
+double* ZyGeEvalDataNurbCrv::tableEntry(int span, int spanCount) {
+  if (m_triangle == nullptr || m_rational || !isPowerBasisExact() || span < 0 ||
+      span >= spanCount || spanCount > kMaxTableSpans) {
     return nullptr;
   }
   if (m_spanTable == nullptr || m_tableSpans != spanCount) {
@@ -824,45 +831,86 @@ const double* ZyGeEvalDataNurbCrv::tableLoadedSpan(int spanCount, double& origin
   // A chunk is allocated at its first store: a long curve evaluated at a
   // few parameters does not pay for a table of all its spans.
   const size_t stride = 1 + 3 * static_cast<size_t>(m_order);
-  double*& chunk = m_spanTable[m_spanIndex / kTableChunk];
+  double*& chunk = m_spanTable[span / kTableChunk];
   if (chunk == nullptr) {
     chunk = new (std::nothrow) double[stride * kTableChunk];
     if (chunk == nullptr) return nullptr;
     for (int i = 0; i < kTableChunk; ++i) chunk[stride * i] = std::nan("");
   }
+  return chunk + stride * static_cast<size_t>(span % kTableChunk);
+}
+
+const double* ZyGeEvalDataNurbCrv::tableLoadedSpan(int spanCount, double& origin) {
+  if (m_spanIndex < 0) return nullptr;
+  double* entry = tableEntry(m_spanIndex, spanCount);
+  if (entry == nullptr) return nullptr;
   // About the midpoint the powers of s stay below (h / 2)^p over the span,
   // the best conditioned origin; any parameter of the span gets the same
   // coefficients whichever visited it first.
   const double mid = 0.5 * m_spanInterval.lowerBound() + 0.5 * m_spanInterval.upperBound();
-  double* entry = chunk + stride * static_cast<size_t>(m_spanIndex % kTableChunk);
   // The common low degrees convert on the stack, unrolled; the others
   // through the work area (same coefficients either way).
+  const int square = m_order * m_order;
   switch (m_order) {
     case 2:
-      tablePowerBasis<1>(m_triangle, m_spanKnots, mid, entry + 1);
+      tablePowerBasis<1>(m_triangle, 1, square, m_spanKnots, mid, entry + 1);
       break;
     case 3:
-      tablePowerBasis<2>(m_triangle, m_spanKnots, mid, entry + 1);
+      tablePowerBasis<2>(m_triangle, 1, square, m_spanKnots, mid, entry + 1);
       break;
     case 4:
-      tablePowerBasis<3>(m_triangle, m_spanKnots, mid, entry + 1);
+      tablePowerBasis<3>(m_triangle, 1, square, m_spanKnots, mid, entry + 1);
       break;
     case 5:
-      tablePowerBasis<4>(m_triangle, m_spanKnots, mid, entry + 1);
+      tablePowerBasis<4>(m_triangle, 1, square, m_spanKnots, mid, entry + 1);
       break;
     case 6:
-      tablePowerBasis<5>(m_triangle, m_spanKnots, mid, entry + 1);
+      tablePowerBasis<5>(m_triangle, 1, square, m_spanKnots, mid, entry + 1);
       break;
     default: {
       evalPowerBasis(mid);
       const int p = m_order - 1;
-      const int square = m_order * m_order;
       for (int c = 0; c < 3; ++c) {
         for (int j = 0; j <= p; ++j) {
           entry[1 + c * m_order + j] = m_triangle[c * square + p * m_order + j];
         }
       }
     }
+  }
+  entry[0] = mid;
+  origin = mid;
+  return entry + 1;
+}
+
+const double* ZyGeEvalDataNurbCrv::tableSpan(const double* knots, const double* points, int span,
+                                             int spanCount, double& origin) {
+  const int p = m_order - 1;
+  if (m_periodic || p < 1 || p > 5 || knots == nullptr || points == nullptr || span < p) {
+    return nullptr;
+  }
+  double* entry = tableEntry(span, spanCount);
+  if (entry == nullptr) return nullptr;
+  // The values loading the span would put in the window and column 0 (the
+  // knots from index span - p, the points from span - p), read in place.
+  const double* u = knots + (span - p);
+  const double* cp = points + 3 * static_cast<size_t>(span - p);
+  const double mid = 0.5 * knots[span] + 0.5 * knots[span + 1];
+  switch (p) {
+    case 1:
+      tablePowerBasis<1>(cp, 3, 1, u, mid, entry + 1);
+      break;
+    case 2:
+      tablePowerBasis<2>(cp, 3, 1, u, mid, entry + 1);
+      break;
+    case 3:
+      tablePowerBasis<3>(cp, 3, 1, u, mid, entry + 1);
+      break;
+    case 4:
+      tablePowerBasis<4>(cp, 3, 1, u, mid, entry + 1);
+      break;
+    default:
+      tablePowerBasis<5>(cp, 3, 1, u, mid, entry + 1);
+      break;
   }
   entry[0] = mid;
   origin = mid;
