@@ -332,13 +332,17 @@ struct SpanEntry {
 // at the spans) and, once a query first reaches into it, its span entries.
 constexpr int kBlockSpans = 8;
 
+// Made without any fill, as its entries: buildSpans sets the fields.
 struct SpanBlock {
+  SpanBlock() noexcept {}  // NOLINT: deliberately leaves the fields unset
+
   double lo[3];
   double hi[3];
   int knotFirst;  // the walk's knot indices knotFirst .. knotEnd
   int knotEnd;
-  int slot;   // its entries: spans[slot] .. spans[slot + count - 1]
+  int slot;   // the walk's index of its first span: kBlockSpans x its own
   int count;  // -1 until the entries are made
+  SpanEntry entries[kBlockSpans];
 };
 
 // The closest-point index of a NURBS curve: the boxes of runs of spans
@@ -364,16 +368,14 @@ class SpanIndex final : public ZyGeIntervalBoundBlock {
   void clear() {
     built = false;
     blocks.clear();
-    spans.clear();
     samples.setLogicalLength(0);
   }
 
   bool built = false;
   double trimLo = 0.0;
   double trimHi = 0.0;
-  double spanTol = 0.0;  // the point tolerance the spans were grouped with
-  std::vector<SpanBlock> blocks;
-  std::vector<SpanEntry> spans;  // kBlockSpans slots per block
+  double spanTol = 0.0;           // the point tolerance the spans were grouped with
+  std::vector<SpanBlock> blocks;  // with their entries: one allocation
   // Samples, four doubles each: the parameter, then the point. A library
   // array, not std::vector<double>: no instantiation of a std template
   // leaks out of the library's exports.
@@ -615,20 +617,21 @@ void pointBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* h
   if (idx.samples.physicalLength() < 4 * kFirstSamples) {
     idx.samples.setPhysicalLength(4 * kFirstSamples);
   }
-  // At most one span per knot index.
+  // At most one span per knot index: room for every block at once, each
+  // made in place without a fill.
   idx.blocks.reserve(static_cast<size_t>(std::max(last - first, 0) / kBlockSpans + 1));
   int groups = 0;
+  SpanBlock* b = nullptr;
   for (int i = first; i < last;) {
     const int j = nextSpanEnd(k, i, last, s);
     if (j < 0) break;
     if (groups % kBlockSpans == 0) {
-      SpanBlock b;
-      b.knotFirst = i;
-      b.slot = groups;
-      b.count = -1;
-      idx.blocks.push_back(b);
+      b = &idx.blocks.emplace_back();
+      b->knotFirst = i;
+      b->slot = groups;
+      b->count = -1;
     }
-    idx.blocks.back().knotEnd = j;
+    b->knotEnd = j;
     ++groups;
     i = j;
   }
@@ -645,8 +648,6 @@ void pointBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* h
       }
     }
   }
-  // The entries are made without a fill, block by block (expandBlock).
-  idx.spans.resize(static_cast<size_t>(idx.blocks.size()) * kBlockSpans);
   idx.built = true;
 }
 
@@ -697,7 +698,7 @@ void pointBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* h
     if (b - a > 0.25 * s) {
       // Knots i .. j - 1 count as one: the spans i .. j - 1 are governed by
       // the control points i - p .. j - 1.
-      SpanEntry& e = idx.spans[static_cast<size_t>(blk.slot + made++)];
+      SpanEntry& e = blk.entries[made++];
       e.a = a;
       e.b = b;
       e.eps = 0.0;
@@ -1170,7 +1171,7 @@ void ZyGeImpNurbCurve3d::getClosestPointTo(const ZyGePoint3d& point, ZyGeImpPoin
   const int blockCount = static_cast<int>(blocks.size());
   const auto entries = [&](SpanBlock& b) {
     if (b.count < 0) expandBlock(*this, *idx, b);
-    return idx->spans.data() + b.slot;
+    return b.entries;
   };
   SpanEntry* nearest = nullptr;
   double nearestD2 = HUGE_VAL;

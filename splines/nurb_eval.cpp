@@ -82,6 +82,49 @@ void tablePowerBasis(const double* points, int pointStride, int coordStride, con
   for (int c = 0; c < 3; ++c) out[c * kOrder] = col[0][P][c];
 }
 
+// The cubic case written out, in registers: the steps of tablePowerBasis<3>
+// in the same order on the same values, with each de Boor weight
+// (t0 - u[j]) / (u[k] - u[j]) computed once for the levels that share it
+// (the same division of the same operands, so the same value).
+void tablePowerBasisCubic(const double* points, int pointStride, int coordStride, const double* u,
+                          double t0, double* out) {
+  const auto inverse = [u](int hi, int lo) {
+    const double dk = u[hi] - u[lo];
+    return std::fabs(dk) < kDividedDifferenceGap ? 0.0 : 1.0 / dk;
+  };
+  const auto weight = [u, t0](int lo, int hi) {
+    const double denom = u[hi] - u[lo];
+    return denom > 0.0 ? (t0 - u[lo]) / denom : 0.0;
+  };
+  const auto lerp = [](double a, double x0, double x1) { return (1.0 - a) * x0 + a * x1; };
+  const double i14 = inverse(4, 1), i25 = inverse(5, 2), i36 = inverse(6, 3);
+  const double i24 = inverse(4, 2), i35 = inverse(5, 3), i34 = inverse(4, 3);
+  const double a34 = weight(3, 4), a35 = weight(3, 5), a36 = weight(3, 6);
+  const double a24 = weight(2, 4), a25 = weight(2, 5), a14 = weight(1, 4);
+  for (int c = 0; c < 3; ++c) {
+    const double* pc = points + c * coordStride;
+    double p0 = pc[0], p1 = pc[pointStride], p2 = pc[2 * pointStride], p3 = pc[3 * pointStride];
+    // Columns 1 to 3 of the divided differences (rows 1..3, 2..3, 3).
+    double d11 = (p1 - p0) * i14, d12 = (p2 - p1) * i25, d13 = (p3 - p2) * i36;
+    double d22 = (d12 - d11) * i24, d23 = (d13 - d12) * i35;
+    out[c * 4 + 3] = (d23 - d22) * i34;
+    // de Boor at t0 in each column, the binomial factors 3, 3.
+    d23 = lerp(a34, d22, d23);
+    out[c * 4 + 2] = 3.0 * d23;
+    d13 = lerp(a35, d12, d13);
+    d12 = lerp(a24, d11, d12);
+    d13 = lerp(a34, d12, d13);
+    out[c * 4 + 1] = 3.0 * d13;
+    p3 = lerp(a36, p2, p3);
+    p2 = lerp(a25, p1, p2);
+    p1 = lerp(a14, p0, p1);
+    p3 = lerp(a35, p2, p3);
+    p2 = lerp(a24, p1, p2);
+    p3 = lerp(a34, p2, p3);
+    out[c * 4] = p3;
+  }
+}
+
 double intPower(double x, int n) {
   double r = 1.0;
   for (int i = 0; i < n; ++i) r *= x;
@@ -859,7 +902,7 @@ const double* ZyGeEvalDataNurbCrv::tableLoadedSpan(int spanCount, double& origin
       tablePowerBasis<2>(m_triangle, 1, square, m_spanKnots, mid, entry + 1);
       break;
     case 4:
-      tablePowerBasis<3>(m_triangle, 1, square, m_spanKnots, mid, entry + 1);
+      tablePowerBasisCubic(m_triangle, 1, square, m_spanKnots, mid, entry + 1);
       break;
     case 5:
       tablePowerBasis<4>(m_triangle, 1, square, m_spanKnots, mid, entry + 1);
@@ -903,7 +946,7 @@ const double* ZyGeEvalDataNurbCrv::tableSpan(const double* knots, const double* 
       tablePowerBasis<2>(cp, 3, 1, u, mid, entry + 1);
       break;
     case 3:
-      tablePowerBasis<3>(cp, 3, 1, u, mid, entry + 1);
+      tablePowerBasisCubic(cp, 3, 1, u, mid, entry + 1);
       break;
     case 4:
       tablePowerBasis<4>(cp, 3, 1, u, mid, entry + 1);
