@@ -424,6 +424,70 @@ double boxDistance2(const SpanEntry& e, const double* p) { return boxDistance2(e
 
 double boxDistance2(const SpanBlock& b, const double* p) { return boxDistance2(b.lo, b.hi, p); }
 
+// The radius of the tube about b0-bp holding the Bezier points b (p + 1 of
+// them, big their largest coordinate), widened for the rounding of their
+// steps; stored with its axis into e. False when a point is not finite.
+bool storeBezierTube(const double (*b)[3], int p, double big, SpanEntry& e) {
+  if (!std::isfinite(big)) return false;
+  double r2 = 0.0;
+  for (int k = 1; k < p; ++k) {
+    double t = 0.0;
+    r2 = std::max(r2, segmentDistance2(b[k], b[0], b[p], t));
+  }
+  for (int d = 0; d < 3; ++d) {
+    e.s0[d] = b[0][d];
+    e.s1[d] = b[p][d];
+  }
+  e.radius = std::sqrt(r2) + 64.0 * std::numeric_limits<double>::epsilon() * big;
+  return true;
+}
+
+// The cubic case of makeBezierTube written out, in registers: w is the
+// span's knot window (w[3], w[4] bound it), net its four control points.
+// The blossom is symmetric: b0 = f(a, a, a) and b1 = f(a, a, b) share their
+// first two steps, b2 = f(b, b, a) and b3 = f(b, b, b) theirs: 14 steps
+// instead of 24, each weight and its complement computed once for the
+// three coordinates.
+bool cubicBezierTube(const double* w, const ZyGePoint3d* net, SpanEntry& e) {
+  // 1 / (w[m + 4 - r] - w[m]) for step r at point m.
+  const double d11 = w[4] - w[1], d12 = w[5] - w[2], d13 = w[6] - w[3];
+  const double d22 = w[4] - w[2], d23 = w[5] - w[3], d33 = w[4] - w[3];
+  if (!(d11 > 0.0) || !(d12 > 0.0) || !(d13 > 0.0) || !(d22 > 0.0) || !(d23 > 0.0) ||
+      !(d33 > 0.0)) {
+    return false;
+  }
+  const double i11 = 1.0 / d11, i12 = 1.0 / d12, i13 = 1.0 / d13;
+  const double i22 = 1.0 / d22, i23 = 1.0 / d23, i33 = 1.0 / d33;
+  const double a = e.a, b = e.b;
+  // The weights (x - w[m]) / (w[m + 4 - r] - w[m]) at x = a and x = b.
+  const double a11 = (a - w[1]) * i11, a12 = (a - w[2]) * i12, a13 = (a - w[3]) * i13;
+  const double b11 = (b - w[1]) * i11, b12 = (b - w[2]) * i12, b13 = (b - w[3]) * i13;
+  const double a22 = (a - w[2]) * i22, a23 = (a - w[3]) * i23;
+  const double b22 = (b - w[2]) * i22, b23 = (b - w[3]) * i23;
+  const double a33 = (a - w[3]) * i33, b33 = (b - w[3]) * i33;
+  const double ca11 = 1.0 - a11, ca12 = 1.0 - a12, ca13 = 1.0 - a13;
+  const double cb11 = 1.0 - b11, cb12 = 1.0 - b12, cb13 = 1.0 - b13;
+  const double ca22 = 1.0 - a22, ca23 = 1.0 - a23, cb22 = 1.0 - b22, cb23 = 1.0 - b23;
+  const double ca33 = 1.0 - a33, cb33 = 1.0 - b33;
+  double bz[4][3];
+  double big = 0.0;
+  for (int d = 0; d < 3; ++d) {
+    const double p0 = net[0][d], p1 = net[1][d], p2 = net[2][d], p3 = net[3][d];
+    const double qa1 = ca11 * p0 + a11 * p1, qa2 = ca12 * p1 + a12 * p2, qa3 = ca13 * p2 + a13 * p3;
+    const double qb1 = cb11 * p0 + b11 * p1, qb2 = cb12 * p1 + b12 * p2, qb3 = cb13 * p2 + b13 * p3;
+    const double qaa2 = ca22 * qa1 + a22 * qa2, qaa3 = ca23 * qa2 + a23 * qa3;
+    const double qbb2 = cb22 * qb1 + b22 * qb2, qbb3 = cb23 * qb2 + b23 * qb3;
+    bz[0][d] = ca33 * qaa2 + a33 * qaa3;
+    bz[1][d] = cb33 * qaa2 + b33 * qaa3;
+    bz[2][d] = ca33 * qbb2 + a33 * qbb3;
+    bz[3][d] = cb33 * qbb2 + b33 * qbb3;
+  }
+  for (int k = 0; k < 4; ++k) {
+    for (int d = 0; d < 3; ++d) big = std::max(big, std::fabs(bz[k][d]));
+  }
+  return storeBezierTube(bz, 3, big, e);
+}
+
 // The tube of one polynomial knot span from its Bezier points over [e.a,
 // e.b] (the blossoms f(a, .., a, b, .., b) of the span's polynomial, by de
 // Boor steps on its control points): b0 and bp are the ends, the others lie
@@ -443,6 +507,7 @@ bool makeBezierTube(const ZyGeImpNurbCurve3d& c, SpanEntry& e) {
     return false;
   }
   const ZyGePoint3d* cp = c.controlPoints().asArrayPtr();
+  if (p == 3) return cubicBezierTube(&const_cast<ZyGeKnotVector&>(u)[i - 3], cp + (i - 3), e);
   // 1 / (u[j + p + 1 - r] - u[j]) for step r at point j = i - p + m: each
   // of the p + 1 blossoms uses the same ones. Positive on a proper span.
   double inv[kMaxDegree + 1][kMaxDegree + 1];
@@ -478,60 +543,17 @@ bool makeBezierTube(const ZyGeImpNurbCurve3d& c, SpanEntry& e) {
       big = std::max(big, std::fabs(point[d]));
     }
   };
-  if (p == 3) {
-    // The blossom is symmetric: b0 = f(a, a, a) and b1 = f(a, a, b) share
-    // their first two steps, b2 = f(b, b, a) and b3 = f(b, b, b) theirs;
-    // written out, 14 steps instead of 24.
-    const auto alpha = [&](int r, int m, double x) { return (x - u[i - 3 + m]) * inv[r][m]; };
-    const auto lerp = [](const double* from, const double* to, double t, double* out) {
-      const double s = 1.0 - t;
-      out[0] = s * from[0] + t * to[0];
-      out[1] = s * from[1] + t * to[1];
-      out[2] = s * from[2] + t * to[2];
-    };
-    double qa[4][3], qb[4][3], qaa[4][3], qbb[4][3];
-    for (int m = 1; m <= 3; ++m) {
-      lerp(net[m - 1], net[m], alpha(1, m, e.a), qa[m]);
-      lerp(net[m - 1], net[m], alpha(1, m, e.b), qb[m]);
+  for (int k = 0; k <= p; ++k) {
+    // p - k arguments a, then k arguments b; each step in place (it runs
+    // down the points, reading only ones it has not yet replaced).
+    double q[kMaxDegree + 1][3];
+    for (int m = 0; m <= p; ++m) {
+      for (int d = 0; d < 3; ++d) q[m][d] = net[m][d];
     }
-    for (int m = 2; m <= 3; ++m) {
-      lerp(qa[m - 1], qa[m], alpha(2, m, e.a), qaa[m]);
-      lerp(qb[m - 1], qb[m], alpha(2, m, e.b), qbb[m]);
-    }
-    const double ta = alpha(3, 3, e.a), tb = alpha(3, 3, e.b);
-    double last[3];
-    lerp(qaa[2], qaa[3], ta, last);
-    keep(0, last);
-    lerp(qaa[2], qaa[3], tb, last);
-    keep(1, last);
-    lerp(qbb[2], qbb[3], ta, last);
-    keep(2, last);
-    lerp(qbb[2], qbb[3], tb, last);
-    keep(3, last);
-  } else {
-    for (int k = 0; k <= p; ++k) {
-      // p - k arguments a, then k arguments b; each step in place (it runs
-      // down the points, reading only ones it has not yet replaced).
-      double q[kMaxDegree + 1][3];
-      for (int m = 0; m <= p; ++m) {
-        for (int d = 0; d < 3; ++d) q[m][d] = net[m][d];
-      }
-      for (int r = 1; r <= p; ++r) step(q, q, r, r <= p - k ? e.a : e.b);
-      keep(k, q[p]);
-    }
+    for (int r = 1; r <= p; ++r) step(q, q, r, r <= p - k ? e.a : e.b);
+    keep(k, q[p]);
   }
-  if (!std::isfinite(big)) return false;
-  double r2 = 0.0;
-  for (int k = 1; k < p; ++k) {
-    double t = 0.0;
-    r2 = std::max(r2, segmentDistance2(b[k], b[0], b[p], t));
-  }
-  for (int d = 0; d < 3; ++d) {
-    e.s0[d] = b[0][d];
-    e.s1[d] = b[p][d];
-  }
-  e.radius = std::sqrt(r2) + 64.0 * std::numeric_limits<double>::epsilon() * big;
-  return true;
+  return storeBezierTube(b, p, big, e);
 }
 
 void makeTube(const ZyGeImpNurbCurve3d& c, SpanEntry& e) {
