@@ -375,6 +375,7 @@ class SpanIndex final : public ZyGeIntervalBoundBlock {
   double trimLo = 0.0;
   double trimHi = 0.0;
   double spanTol = 0.0;           // the point tolerance the spans were grouped with
+  bool distinctKnots = false;     // every span of the walk is one knot span
   std::vector<SpanBlock> blocks;  // with their entries: one allocation
   // Samples, four doubles each: the parameter, then the point. A library
   // array, not std::vector<double>: no instantiation of a std template
@@ -621,6 +622,48 @@ void pointBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* h
   }
 }
 
+// A box holding the control points m0 .. m1 for a block: pointBox's box
+// where every coordinate is a number, else the whole space. Non-rational
+// points inside the array take a cheaper form of the minima and maxima
+// (the new value first, which keeps the accumulator in place: it differs
+// from pointBox's only in the sign of a zero, and where a NaN comes in,
+// which the sum of all coordinates catches).
+void blockBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* hi) {
+  const ZyGePoint3d* cp = c.controlPoints().asArrayPtr();
+  bool finite = true;
+  if (!c.isRational() && m0 >= 0 && m1 < c.numControlPoints()) {
+    double lx = cp[m0].x, ly = cp[m0].y, lz = cp[m0].z;
+    double hx = lx, hy = ly, hz = lz;
+    double sum = 0.0;
+    for (int m = m0; m <= m1; ++m) {
+      const double x = cp[m].x, y = cp[m].y, z = cp[m].z;
+      lx = std::min(x, lx);
+      hx = std::max(x, hx);
+      ly = std::min(y, ly);
+      hy = std::max(y, hy);
+      lz = std::min(z, lz);
+      hz = std::max(z, hz);
+      sum += (x + y) + z;
+    }
+    lo[0] = lx;
+    lo[1] = ly;
+    lo[2] = lz;
+    hi[0] = hx;
+    hi[1] = hy;
+    hi[2] = hz;
+    finite = sum == sum;
+  } else {
+    pointBox(c, m0, m1, lo, hi);
+    for (int d = 0; d < 3; ++d) finite = finite && lo[d] == lo[d] && hi[d] == hi[d];
+  }
+  if (!finite) {
+    for (int d = 0; d < 3; ++d) {
+      lo[d] = -HUGE_VAL;
+      hi[d] = HUGE_VAL;
+    }
+  }
+}
+
 // The walk's runs of spans with their boxes; no span entry is made and
 // nothing is evaluated. A run's box is that of the control points of all
 // its spans, so it holds each of their boxes (the same points' minima and
@@ -642,9 +685,25 @@ void pointBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* h
   // At most one span per knot index: room for every block at once, each
   // made in place without a fill.
   idx.blocks.reserve(static_cast<size_t>(std::max(last - first, 0) / kBlockSpans + 1));
+  // Knots all more than a quarter of the tolerance apart (the usual case)
+  // make every knot span a span of the walk: nextSpanEnd(i) is i + 1.
+  const double* kn = &const_cast<ZyGeKnotVector&>(k)[0];
+  const double quarter = 0.25 * s;
+  bool distinct = first < last;
+  for (int i = first; i < last; ++i) distinct &= kn[i + 1] - kn[i] > quarter;
+  idx.distinctKnots = distinct;
   int groups = 0;
   SpanBlock* b = nullptr;
-  for (int i = first; i < last;) {
+  if (distinct) {
+    for (int g = 0; g < last - first; g += kBlockSpans) {
+      b = &idx.blocks.emplace_back();
+      b->knotFirst = first + g;
+      b->knotEnd = first + std::min(g + kBlockSpans, last - first);
+      b->slot = g;
+      b->count = -1;
+    }
+  }
+  for (int i = first; i < last && !distinct;) {
     const int j = nextSpanEnd(k, i, last, s);
     if (j < 0) break;
     if (groups % kBlockSpans == 0) {
@@ -660,15 +719,7 @@ void pointBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* h
   for (SpanBlock& b : idx.blocks) {
     // Knots i .. j - 1 of a span count as one: it is governed by the
     // control points i - p .. j - 1.
-    pointBox(c, b.knotFirst - p, b.knotEnd - 1, b.lo, b.hi);
-    bool finite = true;
-    for (int d = 0; d < 3; ++d) finite = finite && b.lo[d] == b.lo[d] && b.hi[d] == b.hi[d];
-    if (!finite) {
-      for (int d = 0; d < 3; ++d) {
-        b.lo[d] = -HUGE_VAL;
-        b.hi[d] = HUGE_VAL;
-      }
-    }
+    blockBox(c, b.knotFirst - p, b.knotEnd - 1, b.lo, b.hi);
   }
   idx.built = true;
 }
@@ -686,6 +737,48 @@ void pointBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* h
   const ZyGePoint3d* cp = c.controlPoints().asArrayPtr();
   const double s = idx.spanTol;
   int made = 0;
+  if (idx.distinctKnots && !rational && p == 3 && blk.knotFirst >= 3 && blk.knotEnd <= points) {
+    // The plain cubic walk of one knot span each, straight: the entries and
+    // boxes as below, the pair boxes of the block's points first.
+    const double* kn = &const_cast<ZyGeKnotVector&>(k)[0];
+    const int m0 = blk.knotFirst - 3;
+    const int pairs = blk.knotEnd - 1 - m0;  // pairs m0 .. knotEnd - 2
+    double plo[kBlockSpans + 2][3];
+    double phi[kBlockSpans + 2][3];
+    for (int q = 0; q < pairs; ++q) {
+      const ZyGePoint3d& u = cp[m0 + q];
+      const ZyGePoint3d& v = cp[m0 + q + 1];
+      plo[q][0] = std::min(u.x, v.x);
+      phi[q][0] = std::max(u.x, v.x);
+      plo[q][1] = std::min(u.y, v.y);
+      phi[q][1] = std::max(u.y, v.y);
+      plo[q][2] = std::min(u.z, v.z);
+      phi[q][2] = std::max(u.z, v.z);
+    }
+    const double quarter = 0.25 * s;
+    for (int i = blk.knotFirst; i < blk.knotEnd; ++i) {
+      const double a = std::max(kn[i], idx.trimLo);
+      const double b = std::min(kn[i + 1], idx.trimHi);
+      if (!(b - a > quarter)) continue;
+      SpanEntry& e = blk.entries[made++];
+      e.a = a;
+      e.b = b;
+      e.eps = 0.0;
+      e.first = -1;
+      e.count = 0;
+      e.single = true;
+      e.radius = -1.0;
+      e.pointFirst = i - 3;
+      e.pointLast = i;
+      const int q0 = i - 3 - m0, q1 = i - 1 - m0;  // the pairs (i - 3, i - 2), (i - 1, i)
+      for (int d = 0; d < 3; ++d) {
+        e.lo[d] = std::min(plo[q0][d], plo[q1][d]);
+        e.hi[d] = std::max(phi[q0][d], phi[q1][d]);
+      }
+    }
+    blk.count = made;
+    return;
+  }
   // Cubic spans one knot apart share three of their four control points:
   // the box of span i (points i - 3 .. i) is the union of the boxes of the
   // pairs (i - 3, i - 2) and (i - 1, i), and every pair box serves two
@@ -713,7 +806,7 @@ void pointBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* h
     return q;
   };
   for (int i = blk.knotFirst; i < blk.knotEnd;) {
-    const int j = nextSpanEnd(k, i, blk.knotEnd, s);
+    const int j = idx.distinctKnots ? i + 1 : nextSpanEnd(k, i, blk.knotEnd, s);
     if (j < 0) break;
     const double a = std::max(k[i], idx.trimLo);
     const double b = std::min(k[j], idx.trimHi);
@@ -871,9 +964,16 @@ void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
         for (int q = 0; q <= n; ++q, slot += 4) {
           const double t = q == n ? e.b : e.a + (e.b - e.a) * q / n;
           slot[0] = t;
-          if (coefficients != nullptr) {
+          if (coefficients != nullptr && order == 4) {
             // The evaluator's Horner steps for the point alone, inline: the
-            // same operations in the same order, so the same samples.
+            // same operations in the same order, so the same samples (the
+            // cubic written out).
+            const double u = t - origin;
+            for (int d = 0; d < 3; ++d) {
+              const double* ad = coefficients + d * 4;
+              slot[1 + d] = ((ad[3] * u + ad[2]) * u + ad[1]) * u + ad[0];
+            }
+          } else if (coefficients != nullptr) {
             const double u = t - origin;
             for (int d = 0; d < 3; ++d) {
               const double* ad = coefficients + d * order;
@@ -1058,9 +1158,9 @@ SpanIndex* indexFor(const ZyGeImpNurbCurve3d& c, int first, int last, double s, 
     auto* made = new (std::nothrow) SpanIndex();
     if (made != nullptr) {
       if (c.createLink(*made, kLinkIntervalBoundBlock)) {
-        // The link keeps it: it lives until the curve changes or dies.
-        static_cast<void>(made->deleteIfNotUsed());
-        idx = findIndex(c);
+        // The link keeps it: it lives until the curve changes or dies (it
+        // is the curve's only index, none was found above).
+        if (!made->deleteIfNotUsed()) idx = made;
       } else {
         delete made;
       }
