@@ -494,3 +494,93 @@ TEST(NurbClosest, FirstAndKeptQueriesAcrossDegreesMatchSampling) {
     }
   }
 }
+
+namespace {
+
+// A hairpin of n control points: out along x, then back 0.6 above the way
+// out, with a little wiggle, so that the first and the last spans of the
+// curve run side by side. Degree p, uniform clamped knots over [0, n - p];
+// weights (when given) between 0.5 and 2.
+ZyGeImpNurbCurve3d hairpin(int p, int n, bool rational, const Frame& f) {
+  std::vector<P3> pts;
+  std::vector<double> ws;
+  const int half = n / 2;
+  for (int i = 0; i < n; ++i) {
+    const double x = i < half ? i : 2 * half - 1 - i;
+    const double y = (i < half ? 0.0 : 0.6) + 0.1 * std::sin(1.3 * i);
+    pts.push_back(P3(x * f.scale, y * f.scale, 0.05 * std::cos(0.7 * i) * f.scale) + f.shift);
+    ws.push_back(1.25 + 0.75 * std::sin(0.9 * i));
+  }
+  std::vector<double> kv(static_cast<size_t>(p + 1), 0.0);
+  for (int i = 1; i < n - p; ++i) kv.push_back(i);
+  kv.insert(kv.end(), static_cast<size_t>(p + 1), static_cast<double>(n - p));
+  const ZyArray<double> w = arr(ws);
+  return ZyGeImpNurbCurve3d(p, ZyGeKnotVector(arr(kv), 1e-9), arr(pts), rational ? &w : nullptr,
+                            false);
+}
+
+}  // namespace
+
+// The index of a long curve makes the boxes of its spans run by run (a few
+// dozen spans each) as queries first reach them, and skips runs by their
+// own boxes. On hairpins of 40 spans, whose first and last runs lie side
+// by side, first queries (a fresh copy each) near either end, at the bend
+// and in the middle, and one kept index asked in an order that reaches a
+// new run with each later query, all match dense sampling: a run box that
+// missed control points of its spans, a run skipped though its box came
+// near, or the nearest-first search kept inside one run would answer the
+// farther leg. Degrees 2, 3 and 5, a rational cubic, a cubic with double
+// knots at run ends (spans grouped across them) and a trimmed cubic (the
+// trim cutting inside the end runs), in three frames.
+TEST(NurbClosest, QueriesReachSpanRunsInAnyOrder) {
+  struct Case {
+    int p;
+    bool rational;
+    bool doubleKnots;
+    bool trimmed;
+  };
+  const Case cases[] = {{2, false, false, false}, {3, false, false, false},
+                        {5, false, false, false}, {3, true, false, false},
+                        {3, false, true, false},  {3, false, false, true}};
+  for (const Case& cs : cases) {
+    for (const Frame& f : kFrames) {
+      const int n = 40 + cs.p;  // 40 spans
+      ZyGeImpNurbCurve3d c = hairpin(cs.p, n, cs.rational, f);
+      if (cs.doubleKnots) {
+        for (const double t : {7.0, 8.0, 16.0, 23.0, 24.0, 33.0}) c.insertKnot(t, 1);
+      }
+      if (cs.trimmed) {
+        ASSERT_TRUE(c.setInterval(ZyGeImpInterval(2.5, 37.3, 1e-12), false));
+      }
+      const double lo = cs.trimmed ? 2.5 : 0.0;
+      const double hi = cs.trimmed ? 37.3 : 40.0;
+      ZyGeTol tol;
+      tol.pointTol = 1e-10 * f.scale;
+      // Model-space points (before the frame): between the legs near the
+      // start, the end of the way back and the bend, above and below both,
+      // and off the middle; in the order a kept index meets them.
+      const std::vector<P3> queries = {{10.2, 0.31, 0.1},  {0.4, 0.28, -0.2}, {19.6, 0.3, 0.0},
+                                       {1.1, 0.9, 0.3},    {5.5, -0.4, 0.0},  {21.5, 0.25, 0.2},
+                                       {14.2, 0.33, -0.1}, {2.0, 0.3, 1.5},   {-1.0, 0.3, 0.0},
+                                       {9.7, 2.0, 0.0},    {18.3, -1.0, 0.4}, {6.6, 0.29, 0.0}};
+      ZyGeImpNurbCurve3d kept = c;
+      ZyGeImpPointOnCurve3d keptCursor;
+      for (const P3& q : queries) {
+        const P3 p = P3(q.x * f.scale, q.y * f.scale, q.z * f.scale) + f.shift;
+        const double truth = nearestSample(c, p, lo, hi, 40000);
+        const ZyGeImpNurbCurve3d fresh = c;
+        ZyGeImpPointOnCurve3d cur;
+        fresh.getClosestPointTo(p, cur, tol);
+        EXPECT_GE(cur.parameter(), lo);
+        EXPECT_LE(cur.parameter(), hi);
+        EXPECT_LE((p - cur.point()).length(), truth + 1e-9 * f.scale)
+            << "first query, p " << cs.p << " case " << (&cs - cases) << " scale " << f.scale
+            << " at (" << q.x << ", " << q.y << ", " << q.z << ")";
+        kept.getClosestPointTo(p, keptCursor, tol);
+        EXPECT_LE((p - keptCursor.point()).length(), truth + 1e-9 * f.scale)
+            << "kept index, p " << cs.p << " case " << (&cs - cases) << " scale " << f.scale
+            << " at (" << q.x << ", " << q.y << ", " << q.z << ")";
+      }
+    }
+  }
+}
