@@ -676,9 +676,10 @@ void blockBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* h
   const ZyGeKnotVector& k = c.knots();
   const int p = c.degree();
   idx.clear();
-  // Room for the samples of the few spans a query usually visits (about
-  // eight samples each), so that they do not grow from the array's default.
-  constexpr int kFirstSamples = 96;
+  // Room for the samples of the two or three spans a first query usually
+  // visits (about eight samples each), so that they do not grow from the
+  // array's default; a small block, quick to allocate and to free.
+  constexpr int kFirstSamples = 24;
   if (idx.samples.physicalLength() < 4 * kFirstSamples) {
     idx.samples.setPhysicalLength(4 * kFirstSamples);
   }
