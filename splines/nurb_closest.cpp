@@ -301,9 +301,10 @@ constexpr int kNewtonSteps = 12;
 // since the weights are positive), its chord tolerance and, once sampled,
 // where its samples lie in the index's arrays.
 //
-// The index builds one entry per span at the first query: the entries are
-// made without any fill (the constructor does nothing) and buildSpans sets
-// every field read before sampling; the tube is left to makeTube.
+// The index makes the entries of a block of spans when a query first
+// reaches the block: without any fill (the constructor does nothing),
+// then initEntry and the box set every field read before sampling; the
+// tube is left to mayComeNearer.
 struct SpanEntry {
   SpanEntry() noexcept {}  // NOLINT: deliberately leaves the fields unset
 
@@ -586,29 +587,48 @@ bool mayComeNearer(const ZyGeImpNurbCurve3d& c, SpanEntry& e, const double* p, d
   return segmentDistance2(p, e.s0, e.s1, t) < reach * reach;
 }
 
+// The box of the plain control points m0 .. m1 (inside the array) into lo,
+// hi: in scalar locals, which stay in registers (kept in arrays as it grew,
+// every step would wait for the store of the last one). kNewFirst takes the
+// minima and maxima with the new value first, which keeps the accumulator
+// in place (cheaper); it differs from the other form only in the sign of a
+// zero and where a NaN comes in. Returns the sum of all coordinates under
+// kNewFirst (a NaN when one of them is), else 0.
+template <bool kNewFirst>
+double plainBox(const ZyGePoint3d* cp, int m0, int m1, double* lo, double* hi) {
+  const auto lower = [](double acc, double v) {
+    return kNewFirst ? std::min(v, acc) : std::min(acc, v);
+  };
+  const auto upper = [](double acc, double v) {
+    return kNewFirst ? std::max(v, acc) : std::max(acc, v);
+  };
+  double lx = cp[m0].x, ly = cp[m0].y, lz = cp[m0].z;
+  double hx = lx, hy = ly, hz = lz;
+  double sum = 0.0;
+  for (int m = m0; m <= m1; ++m) {
+    const double x = cp[m].x, y = cp[m].y, z = cp[m].z;
+    lx = lower(lx, x);
+    hx = upper(hx, x);
+    ly = lower(ly, y);
+    hy = upper(hy, y);
+    lz = lower(lz, z);
+    hz = upper(hz, z);
+    if constexpr (kNewFirst) sum += (x + y) + z;
+  }
+  lo[0] = lx;
+  lo[1] = ly;
+  lo[2] = lz;
+  hi[0] = hx;
+  hi[1] = hy;
+  hi[2] = hz;
+  return sum;
+}
+
 // The box of the control points m0 .. m1 (positions; indices wrap when
-// periodic) into lo, hi: in scalar locals, which stay in registers (kept in
-// arrays as it grew, every step would wait for the store of the last one).
+// periodic) into lo, hi.
 void pointBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* hi) {
-  const ZyGePoint3d* cp = c.controlPoints().asArrayPtr();
   if (!c.isRational() && m0 >= 0 && m1 < c.numControlPoints()) {
-    double lx = cp[m0].x, ly = cp[m0].y, lz = cp[m0].z;
-    double hx = lx, hy = ly, hz = lz;
-    for (int m = m0 + 1; m <= m1; ++m) {
-      const double x = cp[m].x, y = cp[m].y, z = cp[m].z;
-      lx = std::min(lx, x);
-      hx = std::max(hx, x);
-      ly = std::min(ly, y);
-      hy = std::max(hy, y);
-      lz = std::min(lz, z);
-      hz = std::max(hz, z);
-    }
-    lo[0] = lx;
-    lo[1] = ly;
-    lo[2] = lz;
-    hi[0] = hx;
-    hi[1] = hy;
-    hi[2] = hz;
+    plainBox<false>(c.controlPoints().asArrayPtr(), m0, m1, lo, hi);
     return;
   }
   const ZyGePoint3d start = positionAt(c, m0);
@@ -623,34 +643,12 @@ void pointBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* h
 }
 
 // A box holding the control points m0 .. m1 for a block: pointBox's box
-// where every coordinate is a number, else the whole space. Non-rational
-// points inside the array take a cheaper form of the minima and maxima
-// (the new value first, which keeps the accumulator in place: it differs
-// from pointBox's only in the sign of a zero, and where a NaN comes in,
-// which the sum of all coordinates catches).
+// (plain points in the cheaper form) where every coordinate is a number,
+// else the whole space.
 void blockBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* hi) {
-  const ZyGePoint3d* cp = c.controlPoints().asArrayPtr();
   bool finite = true;
   if (!c.isRational() && m0 >= 0 && m1 < c.numControlPoints()) {
-    double lx = cp[m0].x, ly = cp[m0].y, lz = cp[m0].z;
-    double hx = lx, hy = ly, hz = lz;
-    double sum = 0.0;
-    for (int m = m0; m <= m1; ++m) {
-      const double x = cp[m].x, y = cp[m].y, z = cp[m].z;
-      lx = std::min(x, lx);
-      hx = std::max(x, hx);
-      ly = std::min(y, ly);
-      hy = std::max(y, hy);
-      lz = std::min(z, lz);
-      hz = std::max(z, hz);
-      sum += (x + y) + z;
-    }
-    lo[0] = lx;
-    lo[1] = ly;
-    lo[2] = lz;
-    hi[0] = hx;
-    hi[1] = hy;
-    hi[2] = hz;
+    const double sum = plainBox<true>(c.controlPoints().asArrayPtr(), m0, m1, lo, hi);
     finite = sum == sum;
   } else {
     pointBox(c, m0, m1, lo, hi);
@@ -725,6 +723,20 @@ void blockBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* h
   idx.built = true;
 }
 
+// Every field of a new entry that is read before sampling but its box; the
+// tube is left unset (radius < 0).
+void initEntry(SpanEntry& e, double a, double b, bool single, int pointFirst, int pointLast) {
+  e.a = a;
+  e.b = b;
+  e.eps = 0.0;
+  e.first = -1;
+  e.count = 0;
+  e.single = single;
+  e.radius = -1.0;
+  e.pointFirst = pointFirst;
+  e.pointLast = pointLast;
+}
+
 // The entries of the block's spans with their boxes, walking its knots as
 // buildSpans did; spans that the trim leaves shorter than a quarter of the
 // point tolerance get none. Kept out of line: inlined into the query, its
@@ -762,15 +774,7 @@ void blockBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* h
       const double b = std::min(kn[i + 1], idx.trimHi);
       if (!(b - a > quarter)) continue;
       SpanEntry& e = blk.entries[made++];
-      e.a = a;
-      e.b = b;
-      e.eps = 0.0;
-      e.first = -1;
-      e.count = 0;
-      e.single = true;
-      e.radius = -1.0;
-      e.pointFirst = i - 3;
-      e.pointLast = i;
+      initEntry(e, a, b, true, i - 3, i);
       const int q0 = i - 3 - m0, q1 = i - 1 - m0;  // the pairs (i - 3, i - 2), (i - 1, i)
       for (int d = 0; d < 3; ++d) {
         e.lo[d] = std::min(plo[q0][d], plo[q1][d]);
@@ -815,15 +819,7 @@ void blockBox(const ZyGeImpNurbCurve3d& c, int m0, int m1, double* lo, double* h
       // Knots i .. j - 1 count as one: the spans i .. j - 1 are governed by
       // the control points i - p .. j - 1.
       SpanEntry& e = blk.entries[made++];
-      e.a = a;
-      e.b = b;
-      e.eps = 0.0;
-      e.first = -1;
-      e.count = 0;
-      e.single = j == i + 1;
-      e.radius = -1.0;
-      e.pointFirst = i - p;
-      e.pointLast = j - 1;
+      initEntry(e, a, b, j == i + 1, i - p, j - 1);
       if (!rational && p == 3 && j == i + 1 && i - p >= 0 && i < points) {
         const PairBox& q0 = pairBox(i - 3);
         const PairBox& q1 = pairBox(i - 1);
