@@ -506,6 +506,10 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // more than kMaxTableSpans spans), cannot be evaluated or has no memory.
   // Changes the cache: callers sharing the curve hold its cache lock.
   const double* tabledSpanAt(double t, double& origin) const;
+  // The same for the knot span of index span (knots span, span + 1) of a
+  // clamped curve, p <= span < number of control points; a span outside,
+  // or of a periodic curve, is taken at its midpoint as above.
+  const double* tabledSpanAt(int span, double& origin) const;
   // The point by forward differencing from the power-basis origin.
   ZyGePoint3d evalPntInForwardDiffBasis(double t) const;
   // The point as the sum of basis functions times control points.
@@ -621,6 +625,11 @@ class ZYGE_API ZyGeImpNurbCurve3d : public ZyGeImpSplineEnt3d {
   // tabledSpanAt for t2 = intervalParam(t); sameSpan: the cache holds t2's
   // span (set when this loads it).
   const double* tabledSpanFor(double t2, bool& sameSpan, double& origin) const;
+  // The table entry of span p <= span < n of a clamped (evaluable,
+  // non-periodic) curve, converted in place when missing; null where the
+  // in-place conversion does not serve (no cache yet, rational, degree
+  // above 5, too many spans) or the entry cannot be kept.
+  const double* tabledClampedSpan(int span, double& origin) const;
   // Takes ownership of the fit data, regenerates, leaves no cache.
   void adoptFitData(ZyGeImpFitData3d* data);
   // The global interpolation through q at parameters u; polylineKnots picks

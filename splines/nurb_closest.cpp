@@ -904,19 +904,27 @@ double netBound(int p, const Knot& knot, const Point& point) {
   return std::isfinite(bound) ? bound : -1.0;
 }
 
-// The |C''| bound of the span of e holding t. A single span of a clamped
-// curve is read in place (the knots and points loading it would give);
-// any other is loaded into the curve's own evaluator (the caller holds the
-// cache lock). Negative when the span cannot be loaded or the curve is
-// rational (its projection has no such net).
-double secondDerivativeBound(const ZyGeImpNurbCurve3d& c, const SpanEntry& e, double t) {
-  if (c.isRational()) return -1.0;
+// The knot index of e's span when it is a single knot span of a clamped
+// curve holding t, whose knots and points can be read in place (the values
+// loading the span would give); else -1.
+int inPlaceSpan(const ZyGeImpNurbCurve3d& c, const SpanEntry& e, double t) {
   const int p = c.degree();
   const ZyGeKnotVector& k = c.knots();
   const int i = e.pointLast;  // the knot index of a single span
-  if (!c.isPeriodic() && e.single && i - p >= 0 && i + p < k.length() && i < c.numControlPoints() &&
-      k[i] <= t && t < k[i + 1]) {
-    const double* u = &const_cast<ZyGeKnotVector&>(k)[i - p];
+  const bool inPlace = !c.isPeriodic() && e.single && i - p >= 0 && i + p < k.length() &&
+                       i < c.numControlPoints() && k[i] <= t && t < k[i + 1];
+  return inPlace ? i : -1;
+}
+
+// The |C''| bound of the span holding t: read in place for a span index
+// i >= 0 (inPlaceSpan), else loaded into the curve's own evaluator (the
+// caller holds the cache lock). Negative when the span cannot be loaded
+// or the curve is rational (its projection has no such net).
+double secondDerivativeBound(const ZyGeImpNurbCurve3d& c, int i, double t) {
+  if (c.isRational()) return -1.0;
+  const int p = c.degree();
+  if (i >= 0) {
+    const double* u = &const_cast<ZyGeKnotVector&>(c.knots())[i - p];
     const ZyGePoint3d* cp = c.controlPoints().asArrayPtr() + (i - p);
     return netBound(
         p, [u](int j) { return u[j]; }, [cp](int m, int d) { return cp[m][d]; });
@@ -939,7 +947,8 @@ void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
   // stays within h^2 M / 8 of the curve, so ceil((b - a) sqrt(M / 8 eps))
   // chords meet the tolerance without testing any of them.
   const double mid = 0.5 * (e.a + e.b);
-  const double m2 = e.single ? secondDerivativeBound(c, e, mid) : -1.0;
+  const int span = inPlaceSpan(c, e, mid);
+  const double m2 = e.single ? secondDerivativeBound(c, span, mid) : -1.0;
   if (m2 >= 0.0) {
     const double chords = std::ceil((e.b - e.a) * std::sqrt(m2 / (8.0 * e.eps)));
     if (chords <= kMaxUniformChords) {
@@ -950,7 +959,8 @@ void sampleSpan(const ZyGeImpNurbCurve3d& c, SpanIndex& idx, SpanEntry& e) {
       // keeps no table, de Boor on the span loaded.
       const int n = std::max(static_cast<int>(chords), 1);
       double origin = 0.0;
-      const double* coefficients = c.tabledSpanAt(mid, origin);
+      const double* coefficients =
+          span >= 0 ? c.tabledSpanAt(span, origin) : c.tabledSpanAt(mid, origin);
       const ZyGeEvalDataNurbCrv* loaded = nullptr;
       if (coefficients == nullptr && c.setCurrentData(mid)) loaded = c.evalCache();
       if (coefficients != nullptr || loaded != nullptr) {

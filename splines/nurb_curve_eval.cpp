@@ -279,20 +279,40 @@ const double* ZyGeImpNurbCurve3d::tabledSpanAt(double t, double& origin) const {
   const double t2 = intervalParam(bringParamToBounds(t));
   bool sameSpan = m_pCache != nullptr && m_pCache->isValidFor(t2);
   const int n = m_controlPoints.length();
-  if (!sameSpan && m_pCache != nullptr && m_pCache->order() == order() && !isPeriodic() &&
-      !isRational() && m_degree <= 5 && n <= ZyGeEvalDataNurbCrv::kMaxTableSpans && isEvaluable()) {
-    // A span of a clamped curve lies inside the arrays (m = n + p + 1
-    // knots, span <= n - 1): it is converted in place, the loaded span
-    // stays, and the coefficients are those loading it would give.
+  if (!sameSpan && m_pCache != nullptr && !isPeriodic() && isEvaluable()) {
     const double* knots = &const_cast<ZyGeKnotVector&>(m_knots)[0];
-    const int span = locateSpan(knots, m_degree, n - 1, t2);
-    const double* a = m_pCache->tabledSpan(span, origin);
-    if (a != nullptr) return a;
-    a = m_pCache->tableSpan(knots, reinterpret_cast<const double*>(m_controlPoints.asArrayPtr()),
-                            span, n, origin);
+    const double* a = tabledClampedSpan(locateSpan(knots, m_degree, n - 1, t2), origin);
     if (a != nullptr) return a;
   }
   return tabledSpanFor(t2, sameSpan, origin);
+}
+
+const double* ZyGeImpNurbCurve3d::tabledSpanAt(int span, double& origin) const {
+  const int n = m_controlPoints.length();
+  if (!isPeriodic() && isEvaluable() && span >= m_degree && span < n) {
+    const double* a = tabledClampedSpan(span, origin);
+    if (a != nullptr) return a;
+    return tabledSpanAt(0.5 * m_knots[span] + 0.5 * m_knots[span + 1], origin);
+  }
+  if (n <= m_degree || m_knots.length() < 2) return nullptr;
+  const int s = std::clamp(span, 0, m_knots.length() - 2);
+  return tabledSpanAt(0.5 * m_knots[s] + 0.5 * m_knots[s + 1], origin);
+}
+
+const double* ZyGeImpNurbCurve3d::tabledClampedSpan(int span, double& origin) const {
+  // A span of a clamped curve lies inside the arrays (m = n + p + 1
+  // knots, p <= span <= n - 1): it is converted in place, the loaded span
+  // stays, and the coefficients are those loading it would give.
+  const int n = m_controlPoints.length();
+  if (m_pCache == nullptr || m_pCache->order() != order() || isRational() || m_degree > 5 ||
+      n > ZyGeEvalDataNurbCrv::kMaxTableSpans) {
+    return nullptr;
+  }
+  const double* a = m_pCache->tabledSpan(span, origin);
+  if (a != nullptr) return a;
+  const double* knots = &const_cast<ZyGeKnotVector&>(m_knots)[0];
+  return m_pCache->tableSpan(knots, reinterpret_cast<const double*>(m_controlPoints.asArrayPtr()),
+                             span, n, origin);
 }
 
 ZyGePoint3d ZyGeImpNurbCurve3d::evalPoint(double t, int n, ZyArray<ZyGeVector3d>& derivs) const {
