@@ -674,6 +674,15 @@ void ZyGeImpHatch::approx(ZyArray<double>& params, double ta, double fa, double 
     m_fault = true;
     return;
   }
+  // All five samples on one line (within the 1e-6 at which the segments
+  // snap f to a line): the interval runs along it as far as any sampling
+  // can tell. Rounding leaves f a few ulps on either side of the line, so
+  // the strips below would differ at every depth and the refinement would
+  // split the interval until its budget ran out.
+  const double line = std::round(fq2);
+  if (std::fabs(fa - line) < 1e-6 && std::fabs(fq1 - line) < 1e-6 && std::fabs(fq2 - line) < 1e-6 &&
+      std::fabs(fq3 - line) < 1e-6 && std::fabs(fb - line) < 1e-6)
+    return;
   const double la = std::floor(fa), lb = std::floor(fb);
   const double l1 = std::floor(fq1), l2 = std::floor(fq2), l3 = std::floor(fq3);
   bool accept;

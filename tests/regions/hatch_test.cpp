@@ -807,3 +807,40 @@ TEST(Hatch, GeneralPathEndsAndOverlaps) {
     EXPECT_EQ(got, r.lines) << r.x0 << " " << r.x1;
   }
 }
+
+// A segment that runs along hatch line 3 at many angles, as a curve known
+// only by evaluation: f is 3 up to rounding, a few ulps on either side.
+// The crossings are the two overlap marks at the segment's ends. Catches a
+// refinement that takes the rounding for f winding between strips 2 and 3:
+// it split every interval until its budget ran out, and the curve gave no
+// crossings at about one angle in seven.
+TEST(Hatch, GeneralPathAlongALineAtAnyAngle) {
+  for (const Placement& pl : kPlacements) {
+    for (int step = 0; step < 40; ++step) {
+      const double a = 0.157 * step, c = std::cos(a), s = std::sin(a);
+      const ZyGeVector3d F(c, s, 0), D(-s, c, 0);
+      const ZyGePoint3d base = pl.map(0, 0);
+      const ZyGePoint3d p0 = base + pl.k * (3.0 * F + 2.0 * D);
+      const ZyGePoint3d p1 = base + pl.k * (3.0 * F - 5.0 * D);
+      TestFnCurve seg(
+          [=](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+            p = p0 + t * (p1 - p0);
+            d[1] = p1 - p0;
+            d[2] = d[3] = ZyGeVector3d(0, 0, 0);
+          },
+          0, 1);
+      ZyGeImpHatch h(base, D, F, pl.k);
+      hatchOne(h, seg, 0, 1);
+      SCOPED_TRACE(testing::Message() << "angle " << a << " k " << pl.k);
+      ASSERT_EQ(h.numCrossings(), 2);
+      int marks = 0;
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(h.lineIndexAt(i), 3);
+        marks |= h.configAt(i);
+        EXPECT_LT(std::min(h.pointAt(i).distanceTo(p0), h.pointAt(i).distanceTo(p1)), 1e-9 * pl.k);
+      }
+      EXPECT_EQ(marks, ZyGe::kXOverlapMarkA | ZyGe::kXOverlapMarkB);
+      EXPECT_GT(h.pointAt(0).distanceTo(h.pointAt(1)), 6.0 * pl.k);
+    }
+  }
+}
