@@ -29,6 +29,14 @@ constexpr double kBoxSwell = 1e-7;
 // Tangent cones narrower than this are handed to the tangential solver
 // (when they are not separable).
 constexpr double kTangentSpan = 0.2;
+// A cone that folded (tangents nearly opposite) says only that the tangent
+// lines of its piece lie close to one line, not which way the curve runs
+// along it: such a piece may turn back and forth across its partner any
+// number of times (a steep wave crosses a line once per half wave), so it
+// is split down to this share of its curve's range. Below it the piece is
+// small enough (a cusp's neighbourhood) for a few starts to find its
+// crossings.
+constexpr double kFoldedShare = 1e-6;
 // Every recursion level halves one of the ranges, so a genuine search stops
 // well before this (about 70 levels per curve from a unit range down to
 // 1e-20, some 45 halvings per piece of a self search from a range of 2 pi
@@ -109,6 +117,13 @@ inline bool userBreak() { return ZyGeUtil::gBreakFunc != nullptr && ZyGeUtil::gB
 // Cone span as the searches read it: a cone that could not be built at all
 // (dimension 0) counts as open to every direction.
 inline double spanOf(const NmBoundCone& cone) { return cone.dim() == 0 ? kPi : cone.span(); }
+
+// The parameter width of a tree's root range (0 without a root).
+inline double rootWidth(const ZyGeObjBinTree<ZyGeBoundData>& tree) {
+  const auto* root = tree.root();
+  if (root == nullptr) return 0.0;
+  return root->data.range.upperBound() - root->data.range.lowerBound();
+}
 
 enum class PieceState {
   kReady,      // box (and cone) available

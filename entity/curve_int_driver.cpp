@@ -37,33 +37,20 @@ constexpr double kNarrowPieceRange = 1e-8;
 // A piece pair with an unbounded (invalid) cone needs a narrower threshold
 // than kTangentSpan to go to the tangential solver.
 constexpr double kInvalidConeSpan = 0.1;
-// A cone that folded (tangents nearly opposite) says only that the tangent
-// lines of its piece lie close to one line, not which way the curve runs
-// along it: such a piece may turn back and forth across its partner any
-// number of times (a steep wave crosses a line once per half wave), so it
-// is split down to this share of its curve's range. Below it the piece is
-// small enough (a cusp's neighbourhood) for a few starts to find its
-// crossings.
-constexpr double kFoldedShare = 1e-6;
-
-// The parameter width of a tree's root range (0 without a root).
-double rootWidth(const Tree& tree) {
-  const Node* root = tree.root();
-  if (root == nullptr) return 0.0;
-  return root->data.range.upperBound() - root->data.range.lowerBound();
-}
 // The parameter rule of duplicate crossings.
 constexpr double kDuplicateParam = 1e-6;
 using zyge_curve_int_detail::clearlyApart;
 using zyge_curve_int_detail::enterPlaneFrame;
 using zyge_curve_int_detail::fitPieceBox;
 using zyge_curve_int_detail::fitPieceCone;
+using zyge_curve_int_detail::kFoldedShare;
 using zyge_curve_int_detail::kMaxSearchDepth;
 using zyge_curve_int_detail::kMaxSearchSamples;
 using zyge_curve_int_detail::kMaxSearchVisits;
 using zyge_curve_int_detail::kMaxSearchWork;
 using zyge_curve_int_detail::kTangentSpan;
 using zyge_curve_int_detail::PieceState;
+using zyge_curve_int_detail::rootWidth;
 using zyge_curve_int_detail::roundingFloor;
 using zyge_curve_int_detail::spanOf;
 using zyge_curve_int_detail::userBreak;

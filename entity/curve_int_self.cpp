@@ -45,11 +45,13 @@ using zyge_curve_int_detail::clearlyApart;
 using zyge_curve_int_detail::enterPlaneFrame;
 using zyge_curve_int_detail::fitPieceBox;
 using zyge_curve_int_detail::fitPieceCone;
+using zyge_curve_int_detail::kFoldedShare;
 using zyge_curve_int_detail::kMaxSearchDepth;
 using zyge_curve_int_detail::kMaxSearchSamples;
 using zyge_curve_int_detail::kMaxSearchVisits;
 using zyge_curve_int_detail::kTangentSpan;
 using zyge_curve_int_detail::PieceState;
+using zyge_curve_int_detail::rootWidth;
 using zyge_curve_int_detail::roundingFloor;
 using zyge_curve_int_detail::spanOf;
 using zyge_curve_int_detail::userBreak;
@@ -115,6 +117,7 @@ class SelfSearch {
         m_tol(tol),
         m_solveTol(solveTol),
         m_noSegment(dim),
+        m_root(rootWidth(tree)),
         m_sampleCap(static_cast<long>(list.count()) + kMaxSearchSamples) {}
 
   // The search stopped on its budget (visits, samples or depth) before
@@ -208,7 +211,15 @@ class SelfSearch {
       }
       return true;
     }
-    return subdivide(nodeA, nodeB, sA, sB, depth);
+    // A cone that could not be fitted (it folded) bounds nothing, however
+    // narrow its span: the piece is split first, as in the pair search.
+    // Halving the other piece until its cone is narrower than the folded
+    // one would instead split it into as many leaves as its turning over
+    // that span, each solved against the same folded piece.
+    const bool foldedA = !dA.coneValid && b1 - a1 > kFoldedShare * m_root;
+    const bool foldedB = !dB.coneValid && b2 - a2 > kFoldedShare * m_root;
+    return subdivide(nodeA, nodeB, foldedA ? zyge_curve_int_detail::kPi : sA,
+                     foldedB ? zyge_curve_int_detail::kPi : sB, depth);
   }
 
  private:
@@ -242,6 +253,7 @@ class SelfSearch {
   double m_tol;          // parameter tolerance: minimum piece length, box separation
   double m_solveTol;     // gap the solvers accept
   NmVector m_noSegment;  // segment ends, not read outside segment mode
+  double m_root;         // parameter width of the tree's root range
   long m_visits = 0;
   long m_sampleCap;  // list size at which the sample budget is spent
   bool m_exhausted = false;

@@ -146,6 +146,11 @@ class ZYGE_API ZyGeImpHatch : public ZyGeImpEntity3d {
   double bisect(double a, double b);
   // Newton steps past the search tolerance while they reduce the residual.
   void polish(double& t);
+  // Between a parameter where f is off the line and one where it lies
+  // within 1e-6 of it (f monotone between), the last parameter within.
+  double bandEdge(double off, double on, double line);
+  // One Newton step from t towards the line, kept between t and limit.
+  double towardLine(double t, double limit, double line);
 
  private:
   void clearCrossings();

@@ -360,14 +360,76 @@ void ZyGeImpHatch::generalPath(int n0) {
     }
     held += plan.count;
   }
+  // Where the curve runs along a line, the intervals there are flat on it
+  // and give overlap marks; the run's own ends lie where f reaches the line
+  // and where it leaves it, inside an interval on either side (or inside
+  // the run's first or last interval). An interval that arrives at the run
+  // (or leaves it) is crossed as planned up to the edge of the band within
+  // 1e-6 of the line, not at the line itself, which the overlap's mark
+  // stands for: a crossing there would cancel the mark as a touch, or stay
+  // as a crossing along the run. The marks go to the run's ends, one
+  // Newton step from the band's edge to the line (exact where the curve
+  // meets the line along a straight leg), kept within the band. Runs are
+  // taken in increasing parameter order.
+  const auto flatOn = [&](int i, double line) {
+    if (i < 1 || i >= np || !(params[i - 1] < params[i])) return false;
+    double fa = fv[i - 1], fb = fv[i];
+    return snap(fa, 1e-6) && snap(fb, 1e-6) && fa == line && fb == line;
+  };
+  double arrival = 0, departure = 0;  // band edges for the next interval
+  bool arrives = false, departs = false;
   for (int i = 1; i < np; ++i) {
     const int lo = params[i - 1] < params[i] ? i - 1 : i, hi = lo == i ? i - 1 : i;
+    const bool edgeIn = arrives, edgeOut = departs;
+    arrives = departs = false;
     if (params[lo] == params[hi]) continue;
     if (!planSegment(fv[lo], fv[hi], dv[lo], dv[hi], m_indices.length(), plan)) {
       m_fault = true;
       return;
     }
-    runSegment(params[lo], params[hi], plan);
+    const double a = params[lo], b = params[hi];
+    const bool up = lo == i - 1;
+    if (up && plan.flat && plan.count == 2 && !flatOn(i - 1, plan.fa)) {
+      // A run starts here: one overlap over all of its flat intervals.
+      const double line = plan.fa;
+      int last = i;
+      while (flatOn(last + 1, line)) ++last;
+      const double runFrom = a, runTo = params[last];
+      const double start = towardLine(edgeIn ? arrival : runFrom, runTo, line);
+      double end = towardLine(runTo, runFrom, line);
+      SegmentPlan next;
+      if (last + 1 < np && params[last] < params[last + 1] &&
+          planSegment(fv[last], fv[last + 1], dv[last], dv[last + 1], m_indices.length(), next) &&
+          !next.flat && next.monotone && next.onA) {
+        departure = bandEdge(params[last + 1], runTo, line);
+        departs = true;
+        end = towardLine(departure, runFrom, line);
+      }
+      m_target = line;
+      append(start, ZyGe::kXOverlapMarkA);
+      append(end, ZyGe::kXOverlapMarkB);
+      i = last;
+      continue;
+    }
+    if (up && !plan.flat && plan.monotone && plan.onB && flatOn(i + 1, plan.fb)) {
+      // Crossed up to the band's edge, its end just off the line.
+      const double line = plan.fb;
+      arrival = bandEdge(a, b, line);
+      arrives = true;
+      const double to = line + std::copysign(2e-6, fv[lo] - line);
+      if (planSegment(fv[lo], to, dv[lo], hatchDeriv(arrival), m_indices.length(), plan))
+        runSegment(a, arrival, plan);
+      continue;
+    }
+    if (up && edgeOut) {
+      // Crossed from the band's edge on, its start just off the line.
+      const double line = std::round(fv[lo]);
+      const double from = line + std::copysign(2e-6, fv[hi] - line);
+      if (planSegment(from, fv[hi], hatchDeriv(departure), dv[hi], m_indices.length(), plan))
+        runSegment(departure, b, plan);
+      continue;
+    }
+    runSegment(a, b, plan);
   }
   if (m_fault) return;
   const int n = m_indices.length();
@@ -392,34 +454,55 @@ void ZyGeImpHatch::generalPath(int n0) {
 }
 
 // A crossing found at the joint of two intervals stays once; an arrival and
-// a departure at the same place (a touch) cancel. The same place is within
-// a millionth of the spacing along the line (the searches' tolerance on f,
-// so that the test scales with the drawing: an absolute 1e-6 would take the
-// two crossings of a short chord of a small curve for a touch), and never
-// closer than the rounding of the positions. The walk from the end compares
-// neighbours that are both still kept, so marking and one compaction pass
-// remove the same crossings as removing them one by one, in linear time.
+// a departure at the same place (a touch) cancel, and so do the end of one
+// overlap and the start of the next (one overlap along the line). Where a
+// curve arrives at a line and runs along it, the crossing at the start of
+// the overlap is its mark's place: the mark stays, the crossing goes (the
+// overlap would otherwise vanish with its two ends). The same place is
+// within a millionth of the spacing along the line (the searches'
+// tolerance on f, so that the test scales with the drawing: an absolute
+// 1e-6 would take the two crossings of a short chord of a small curve for a
+// touch), and never closer than the rounding of the positions. The walk
+// from the end compares neighbours that are both still kept, so marking and
+// one compaction pass remove the same crossings as removing them one by
+// one, in linear time.
 void ZyGeImpHatch::dropDuplicates(int n0) {
   constexpr int kDropped = -1;  // no crossing configuration
   const double tol = 1e-6 * std::fabs(m_space);
   const double ulps = 16 * std::numeric_limits<double>::epsilon();
+  const auto isMark = [](int c) { return c == ZyGe::kXOverlapMarkA || c == ZyGe::kXOverlapMarkB; };
   const int n = m_indices.length();
   bool any = false;
-  for (int i = n - 1; i >= n0 + 1;) {
-    const int j = i - 1;
-    const double ui = m_positions[i], uj = m_positions[j];
-    if (m_indices[i] == m_indices[j] &&
-        std::fabs(ui - uj) < tol + ulps * (std::fabs(ui) + std::fabs(uj))) {
-      const bool differ = m_configs[i] != m_configs[j];
-      m_configs[i] = kDropped;
-      any = true;
-      if (differ) {
-        m_configs[j] = kDropped;
-        i = j - 1;
-        continue;
-      }
+  int kept = n - 1;  // the nearest later entry still kept, -1 for none
+  for (int r = n - 2; r >= n0; --r) {
+    if (kept < 0) {
+      kept = r;
+      continue;
     }
-    i = j;
+    const double uk = m_positions[kept], ur = m_positions[r];
+    if (m_indices[kept] != m_indices[r] ||
+        !(std::fabs(uk - ur) < tol + ulps * (std::fabs(uk) + std::fabs(ur)))) {
+      kept = r;
+      continue;
+    }
+    any = true;
+    const int ck = m_configs[kept], cr = m_configs[r];
+    if (ck == cr) {
+      m_configs[kept] = kDropped;
+      kept = r;
+    } else if (isMark(ck) != isMark(cr)) {
+      // The crossing goes; the mark stays the entry to compare with.
+      if (isMark(ck)) {
+        m_configs[r] = kDropped;
+      } else {
+        m_configs[kept] = kDropped;
+        kept = r;
+      }
+    } else {
+      m_configs[kept] = kDropped;
+      m_configs[r] = kDropped;
+      kept = -1;
+    }
   }
   if (!any) return;
   int w = n0;
@@ -674,6 +757,15 @@ void ZyGeImpHatch::approx(ZyArray<double>& params, double ta, double fa, double 
     m_fault = true;
     return;
   }
+  // All five samples on one line (within the 1e-6 at which the segments
+  // snap f to a line): the interval runs along it as far as any sampling
+  // can tell. Rounding leaves f a few ulps on either side of the line, so
+  // the strips below would differ at every depth and the refinement would
+  // split the interval until its budget ran out.
+  const double line = std::round(fq2);
+  if (std::fabs(fa - line) < 1e-6 && std::fabs(fq1 - line) < 1e-6 && std::fabs(fq2 - line) < 1e-6 &&
+      std::fabs(fq3 - line) < 1e-6 && std::fabs(fb - line) < 1e-6)
+    return;
   const double la = std::floor(fa), lb = std::floor(fb);
   const double l1 = std::floor(fq1), l2 = std::floor(fq2), l3 = std::floor(fq3);
   bool accept;
@@ -785,12 +877,40 @@ void ZyGeImpHatch::runSegment(double a, double b, const SegmentPlan& plan) {
 // within tolerance of the line, with the root just beyond it, reaches the
 // root that the neighbouring interval finds, so that the two meet as one
 // crossing.
+double ZyGeImpHatch::bandEdge(double off, double on, double line) {
+  // f is monotone between the two, so the points within 1e-6 of the line
+  // form one stretch ending at on: bisect for its other end, down to
+  // adjacent doubles.
+  for (int i = 0; i < kMaxBisections; ++i) {
+    const double m = off + (on - off) / 2;
+    if (m == off || m == on) break;
+    if (std::fabs(hatchFunc(m) - line) < 1e-6)
+      on = m;
+    else
+      off = m;
+  }
+  return on;
+}
+
+double ZyGeImpHatch::towardLine(double t, double limit, double line) {
+  // Along the line f' is rounding (the segments take below 1e-6 for 0), and
+  // a step by it would be noise.
+  const double d = hatchDeriv(t);
+  if (!(std::fabs(d) >= 1e-6) || !std::isfinite(d)) return t;
+  const double s = t - (hatchFunc(t) - line) / d;
+  if (!std::isfinite(s)) return t;
+  return std::min(std::max(s, std::min(t, limit)), std::max(t, limit));
+}
+
 void ZyGeImpHatch::polish(double& t) {
   const double width = m_upper - m_lower;
   const double lower = std::max(m_start, m_lower - width);
   const double upper = std::min(m_end, m_upper + width);
+  // At the rounding of f no step means anything: where f runs along the
+  // line (f' about 0) it would slide the point along the run.
+  const double rounding = 8 * std::numeric_limits<double>::epsilon() * std::fabs(m_target);
   double g = hatchFunc(t) - m_target;
-  for (int i = 0; i < 2 && g != 0; ++i) {
+  for (int i = 0; i < 2 && std::fabs(g) > rounding; ++i) {
     const double d = hatchDeriv(t);
     if (d == 0 || !std::isfinite(d)) return;
     double tn = t - g / d;

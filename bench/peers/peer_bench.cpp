@@ -9,6 +9,7 @@
 #include <zyge.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -297,6 +298,29 @@ void Ours_ClosestFirst(benchmark::State& state) {
   }
 }
 
+// The first query alone: each iteration builds a curve and its cursor and
+// times only the curve's first query (its span index, samples and span
+// table) with the clock read around it (two reads, some 40 ns against
+// microseconds); building and destroying the curve are not timed. Its
+// ratio to Ours_Closest is read without subtracting two noisy timings.
+void Ours_ClosestFirstQuery(benchmark::State& state) {
+  const int spans = static_cast<int>(state.range(0));
+  const std::vector<ZyGePoint3d> q = queryPoints(spans);
+  const ZyGeTol tol;
+  size_t i = 0;
+  for (auto _ : state) {
+    const ZyGeImpNurbCurve3d curve = ourCubic(spans);
+    // Bound to the curve beforehand, as the cached benchmark's cursor is.
+    ZyGeImpPointOnCurve3d cursor(curve, true);
+    const auto start = std::chrono::steady_clock::now();
+    curve.getClosestPointTo(q[i], cursor, tol);
+    const auto stop = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(cursor.parameter());
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    i = (i + 1) % q.size();
+  }
+}
+
 void Peer_ClosestFirst(benchmark::State& state) {
   const int spans = static_cast<int>(state.range(0));
   const std::vector<ZyGePoint3d> q = queryPoints(spans);
@@ -573,6 +597,10 @@ void registerAll() {
   registerPair("Closest", Ours_Closest, Peer_Closest, {50, 10, 100, 1000, 10000});
   registerPair("ClosestFirst", Ours_ClosestFirst, Peer_ClosestFirst, {50});
   registerPair("BuildCurve", Ours_BuildCurve, Peer_BuildCurve, {50});
+  benchmark::RegisterBenchmark("Ours_ClosestFirstQuery", Ours_ClosestFirstQuery)
+      ->Arg(50)
+      ->UseManualTime()
+      ->Repetitions(3);
   registerPair("Length", Ours_Length, Peer_Length, {});
   registerPair("Intersect2d", Ours_Intersect2d, Peer_Intersect2d, {5, 9});
   registerPair("Intersect2dFirst", Ours_Intersect2dFirst, Peer_Intersect2dFirst, {5, 9});
@@ -616,6 +644,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
           "our first closest query (without building the curve) / cached query at 50 "
           "spans: %.2f\n",
           (first->second.seconds - build->second.seconds) / cached->second.seconds);
+    }
+    const auto alone = m_entries.find("Ours_ClosestFirstQuery/50");
+    if (alone != m_entries.end() && cached != m_entries.end()) {
+      std::printf(
+          "our first closest query alone (timed around it) / cached query at 50 spans: %.2f\n",
+          alone->second.seconds / cached->second.seconds);
     }
     const auto c10 = m_entries.find("Ours_Closest/10");
     const auto c10k = m_entries.find("Ours_Closest/10000");

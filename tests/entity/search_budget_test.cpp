@@ -373,3 +373,54 @@ TEST(SearchBudget, SharedAllowanceEndsEverySearchOnceSpent) {
 }
 
 }  // namespace
+
+// A thin cusp (t^2, h t^3) folds its tangent cone while the span of its
+// tangent lines stays narrow (about 3 h); most of a tiny circle sits between
+// its branches, reached from the cusp's end by two segments that meet nothing.
+// The curve has no self-intersection. Catches a search that splits the
+// circle until its pieces' cones are narrower than the folded one (some
+// 2 pi / 3h leaves, each solved against the cusp) instead of splitting the
+// cusp, whose halves have cones that can be told apart.
+long gCuspEvaluations = 0;
+TEST(SearchBudget, FoldedConeIsSplitBeforeItsPartner) {
+  const double h = 1e-3, r = 1e-4;
+  const TestFnCurve curve(
+      [h, r](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+        ++gCuspEvaluations;
+        d[3] = ZyGeVector3d();
+        if (t <= 1.0) {  // the cusp, from (1, -h) through (0, 0) to (1, h)
+          p = ZyGePoint3d(t * t, h * t * t * t, 0.0);
+          d[1] = ZyGeVector3d(2.0 * t, 3.0 * h * t * t, 0.0);
+          d[2] = ZyGeVector3d(2.0, 6.0 * h * t, 0.0);
+        } else if (t <= 2.0) {  // down to (1, 0)
+          p = ZyGePoint3d(1.0, h * (2.0 - t), 0.0);
+          d[1] = ZyGeVector3d(0.0, -h, 0.0);
+          d[2] = ZyGeVector3d();
+        } else if (t <= 3.0) {  // along y = 0 to the circle
+          p = ZyGePoint3d(1.0 - (0.5 - r) * (t - 2.0), 0.0, 0.0);
+          d[1] = ZyGeVector3d(-(0.5 - r), 0.0, 0.0);
+          d[2] = ZyGeVector3d();
+        } else {  // most of the circle about (0.5, 0)
+          const double w = 0.475 * kPi, c = std::cos(w * (t - 3.0)), s = std::sin(w * (t - 3.0));
+          p = ZyGePoint3d(0.5 + r * c, r * s, 0.0);
+          d[1] = w * ZyGeVector3d(-r * s, r * c, 0.0);
+          d[2] = w * w * ZyGeVector3d(-r * c, -r * s, 0.0);
+        }
+      },
+      // The halvings of [-1, 7] make the cusp one piece.
+      -1.0, 7.0);
+  for (const ZyGeVector3d shift : {ZyGeVector3d(), ZyGeVector3d(1e3, -2e3, 0.0)}) {
+    SCOPED_TRACE(shift.x);
+    TestFnCurve moved(curve);
+    moved.transformBy(ZyGeMatrix3d::translation(shift));
+    gCuspEvaluations = 0;
+    ZyGeCurveIntData data;
+    static_cast<void>(ZyGeCurveIntersection::intersect3dSelf(
+        moved, intervalOf(moved), ZyGeVector3d::kZAxis, data, ZyGeTol()));
+    EXPECT_FALSE(data.isUnresolved());
+    EXPECT_EQ(data.numIntPoints(), 0);
+    // Some 11,600 to 13,800 evaluations when the circle was split instead;
+    // 4,000 to 6,200 now.
+    EXPECT_LT(gCuspEvaluations, 8000);
+  }
+}

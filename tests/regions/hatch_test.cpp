@@ -807,3 +807,94 @@ TEST(Hatch, GeneralPathEndsAndOverlaps) {
     EXPECT_EQ(got, r.lines) << r.x0 << " " << r.x1;
   }
 }
+
+// A segment that runs along hatch line 3 at many angles, as a curve known
+// only by evaluation: f is 3 up to rounding, a few ulps on either side.
+// The crossings are the two overlap marks at the segment's ends. Catches a
+// refinement that takes the rounding for f winding between strips 2 and 3:
+// it split every interval until its budget ran out, and the curve gave no
+// crossings at about one angle in seven.
+TEST(Hatch, GeneralPathAlongALineAtAnyAngle) {
+  for (const Placement& pl : kPlacements) {
+    for (int step = 0; step < 40; ++step) {
+      const double a = 0.157 * step, c = std::cos(a), s = std::sin(a);
+      const ZyGeVector3d F(c, s, 0), D(-s, c, 0);
+      const ZyGePoint3d base = pl.map(0, 0);
+      const ZyGePoint3d p0 = base + pl.k * (3.0 * F + 2.0 * D);
+      const ZyGePoint3d p1 = base + pl.k * (3.0 * F - 5.0 * D);
+      TestFnCurve seg(
+          [=](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+            p = p0 + t * (p1 - p0);
+            d[1] = p1 - p0;
+            d[2] = d[3] = ZyGeVector3d(0, 0, 0);
+          },
+          0, 1);
+      ZyGeImpHatch h(base, D, F, pl.k);
+      hatchOne(h, seg, 0, 1);
+      SCOPED_TRACE(testing::Message() << "angle " << a << " k " << pl.k);
+      ASSERT_EQ(h.numCrossings(), 2);
+      int marks = 0;
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(h.lineIndexAt(i), 3);
+        marks |= h.configAt(i);
+        EXPECT_LT(std::min(h.pointAt(i).distanceTo(p0), h.pointAt(i).distanceTo(p1)), 1e-9 * pl.k);
+      }
+      EXPECT_EQ(marks, ZyGe::kXOverlapMarkA | ZyGe::kXOverlapMarkB);
+      EXPECT_GT(h.pointAt(0).distanceTo(h.pointAt(1)), 6.0 * pl.k);
+    }
+  }
+}
+
+// A path that crosses lines 1 and 2, runs along line 3 and leaves across
+// lines 4 and 5, at many angles and placements, as a polyline and as a
+// curve known only by evaluation. Along line 3, f is 3 up to rounding.
+// Expected: the four crossings, and one overlap marked at the run's two
+// corners. Catches the run vanishing (the crossing at its start cancelled
+// against its first mark as if it were a touch, at nearly every angle), a
+// mark placed at the end of the last interval found flat rather than at
+// the corner, and a polish step sliding the arrival along the run.
+TEST(Hatch, GeneralPathRunAlongALine) {
+  for (const Placement& pl : kPlacements) {
+    for (int step = 0; step < 40; ++step) {
+      const double a = 0.157 * step, c = std::cos(a), s = std::sin(a);
+      const ZyGeVector3d F(c, s, 0), D(-s, c, 0);
+      const ZyGePoint3d base = pl.map(0, 0);
+      auto at = [&](double f, double u) { return base + pl.k * (f * F + u * D); };
+      const ZyGePoint3d P[4] = {at(0.5, 0), at(3, 1), at(3, 4), at(5.5, 5)};
+      const TestFnCurve fn(
+          [=](double t, ZyGePoint3d& p, ZyGeVector3d d[4]) {
+            const int i = std::min(2, std::max(0, int(std::floor(t))));
+            p = P[i] + (t - i) * (P[i + 1] - P[i]);
+            d[1] = P[i + 1] - P[i];
+            d[2] = d[3] = ZyGeVector3d(0, 0, 0);
+          },
+          0, 3);
+      ZyArray<ZyGePoint3d> vertices;
+      for (const ZyGePoint3d& q : P) vertices.append(q);
+      const ZyGeImpPolyline3d poly(vertices, false);
+      // (line, configuration, where): f runs 0.5 -> 3 over the first leg,
+      // 3 -> 5.5 over the last.
+      const std::tuple<int, int, ZyGePoint3d> expected[] = {
+          {1, ZyGe::kXInLeftOutRight, P[0] + 0.2 * (P[1] - P[0])},
+          {2, ZyGe::kXInLeftOutRight, P[0] + 0.6 * (P[1] - P[0])},
+          {3, ZyGe::kXOverlapMarkA, P[1]},
+          {3, ZyGe::kXOverlapMarkB, P[2]},
+          {4, ZyGe::kXInLeftOutRight, P[2] + 0.4 * (P[3] - P[2])},
+          {5, ZyGe::kXInLeftOutRight, P[2] + 0.8 * (P[3] - P[2])},
+      };
+      for (const ZyGeImpCurve3d* curve :
+           {static_cast<const ZyGeImpCurve3d*>(&fn), static_cast<const ZyGeImpCurve3d*>(&poly)}) {
+        SCOPED_TRACE(testing::Message()
+                     << "angle " << a << " k " << pl.k << " polyline " << (curve == &poly));
+        ZyGeImpHatch h(base, D, F, pl.k);
+        h.setCurves(listOf({curve}));
+        ASSERT_EQ(h.numCrossings(), 6);
+        for (int i = 0; i < 6; ++i) {
+          EXPECT_EQ(h.lineIndexAt(i), std::get<0>(expected[i])) << i;
+          EXPECT_EQ(h.configAt(i), std::get<1>(expected[i])) << i;
+          EXPECT_LT(h.pointAt(i).distanceTo(std::get<2>(expected[i])), 1e-9 * pl.k) << i;
+        }
+      }
+    }
+  }
+}
