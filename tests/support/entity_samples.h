@@ -6,6 +6,7 @@
 
 #include <zyge.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -129,42 +130,51 @@ inline void deleteRead(ZyGeEntity3d* h) {
   }
 }
 
-// A read entity and the nested handles the read made for it (a cursor's
-// curve or surface, an intersector's curves), which its caller deletes with
-// it.
-inline void deleteReadWithNested(ZyGeEntity2d* h) {
-  if (h == nullptr) return;
-  std::vector<ZyGeEntity2d*> nested;
+// The handles a read handle refers to that the read made for it (a cursor's
+// curve or surface, an offset's base, an intersector's curves).
+inline void nestedOf(ZyGeEntity2d* h, std::vector<ZyGeEntity2d*>& out) {
   if (h->type() == ZyGe::kPointOnCurve2d) {
-    nested.push_back(const_cast<ZyGeCurve2d*>(static_cast<ZyGePointOnCurve2d*>(h)->curve()));
+    out.push_back(const_cast<ZyGeCurve2d*>(static_cast<ZyGePointOnCurve2d*>(h)->curve()));
   } else if (h->type() == ZyGe::kOffsetCurve2d) {
-    nested.push_back(const_cast<ZyGeCurve2d*>(static_cast<ZyGeOffsetCurve2d*>(h)->curve()));
+    out.push_back(const_cast<ZyGeCurve2d*>(static_cast<ZyGeOffsetCurve2d*>(h)->curve()));
   } else if (h->type() == ZyGe::kCurveCurveInt2d) {
     auto* x = static_cast<ZyGeCurveCurveInt2d*>(h);
-    nested.push_back(const_cast<ZyGeCurve2d*>(x->curve1()));
-    nested.push_back(const_cast<ZyGeCurve2d*>(x->curve2()));
+    out.push_back(const_cast<ZyGeCurve2d*>(x->curve1()));
+    out.push_back(const_cast<ZyGeCurve2d*>(x->curve2()));
   }
-  deleteRead(h);
-  for (ZyGeEntity2d* n : nested) deleteRead(n);
 }
 
-inline void deleteReadWithNested(ZyGeEntity3d* h) {
-  if (h == nullptr) return;
-  std::vector<ZyGeEntity3d*> nested;
+inline void nestedOf(ZyGeEntity3d* h, std::vector<ZyGeEntity3d*>& out) {
   if (h->type() == ZyGe::kPointOnCurve3d) {
-    nested.push_back(const_cast<ZyGeCurve3d*>(static_cast<ZyGePointOnCurve3d*>(h)->curve()));
+    out.push_back(const_cast<ZyGeCurve3d*>(static_cast<ZyGePointOnCurve3d*>(h)->curve()));
   } else if (h->type() == ZyGe::kPointOnSurface) {
-    nested.push_back(const_cast<ZyGeSurface*>(static_cast<ZyGePointOnSurface*>(h)->surface()));
+    out.push_back(const_cast<ZyGeSurface*>(static_cast<ZyGePointOnSurface*>(h)->surface()));
   } else if (h->type() == ZyGe::kOffsetCurve3d) {
-    nested.push_back(const_cast<ZyGeCurve3d*>(static_cast<ZyGeOffsetCurve3d*>(h)->curve()));
+    out.push_back(const_cast<ZyGeCurve3d*>(static_cast<ZyGeOffsetCurve3d*>(h)->curve()));
   } else if (h->type() == ZyGe::kCurveCurveInt3d) {
     auto* x = static_cast<ZyGeCurveCurveInt3d*>(h);
-    nested.push_back(const_cast<ZyGeCurve3d*>(x->curve1()));
-    nested.push_back(const_cast<ZyGeCurve3d*>(x->curve2()));
+    out.push_back(const_cast<ZyGeCurve3d*>(x->curve1()));
+    out.push_back(const_cast<ZyGeCurve3d*>(x->curve2()));
   }
-  deleteRead(h);
-  for (ZyGeEntity3d* n : nested) deleteRead(n);
 }
+
+// A read entity and, at every depth, the nested handles the read made for
+// it (an offset of an offset of an arc: both bases), which its caller
+// deletes with it. Each handle is deleted once.
+template <class E>
+void deleteReadWithNestedOf(E* h) {
+  std::vector<E*> todo{h}, done;
+  while (!todo.empty()) {
+    E* x = todo.back();
+    todo.pop_back();
+    if (x == nullptr || std::find(done.begin(), done.end(), x) != done.end()) continue;
+    done.push_back(x);
+    nestedOf(x, todo);
+  }
+  for (E* x : done) deleteRead(x);
+}
+inline void deleteReadWithNested(ZyGeEntity2d* h) { deleteReadWithNestedOf(h); }
+inline void deleteReadWithNested(ZyGeEntity3d* h) { deleteReadWithNestedOf(h); }
 
 // A sample entity and the handles it refers to (a cursor's curve, an
 // intersector's curves), which must outlive it.
@@ -351,6 +361,15 @@ inline std::vector<Sample2d> samples2d() {
   out.push_back(sample<ZyGeEntity2d>("cubic without fit data",
                                      new ZyGeCubicSplineCurve2d(sampleNurb2d(false), 1e-9)));
   out.push_back(sample<ZyGeEntity2d>("default cubic", new ZyGeCubicSplineCurve2d()));
+  {
+    // Read back, its base is a second nested handle with a base of its own.
+    auto* base = new ZyGeCircArc2d(ZyGePoint2d(1, 0), 1.5, 0.5, 2.5);
+    auto* inner = new ZyGeOffsetCurve2d(*base, 0.25);
+    Sample2d s = sample<ZyGeEntity2d>("offset of an offset", new ZyGeOffsetCurve2d(*inner, -0.5));
+    s.referenced.push_back(inner);
+    s.referenced.push_back(base);
+    out.push_back(std::move(s));
+  }
   return out;
 }
 
@@ -462,6 +481,16 @@ inline std::vector<Sample3d> samples3d() {
   out.push_back(sample<ZyGeEntity3d>("cubic without fit data",
                                      new ZyGeCubicSplineCurve3d(sampleNurb3d(false), 1e-9)));
   out.push_back(sample<ZyGeEntity3d>("default cubic", new ZyGeCubicSplineCurve3d()));
+  {
+    // Read back, its base is a second nested handle with a base of its own.
+    auto* base = new ZyGeCircArc3d(ZyGePoint3d(1, 0, 0), ZyGeVector3d(0, 0, 1), 1.5);
+    auto* inner = new ZyGeOffsetCurve3d(*base, ZyGeVector3d(0, 0, 1), 0.25);
+    Sample3d s = sample<ZyGeEntity3d>("offset of an offset",
+                                      new ZyGeOffsetCurve3d(*inner, ZyGeVector3d(0, 0, 1), -0.5));
+    s.referenced.push_back(inner);
+    s.referenced.push_back(base);
+    out.push_back(std::move(s));
+  }
   return out;
 }
 
