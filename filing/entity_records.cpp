@@ -250,14 +250,18 @@ int writeNested(ZyGeFiler* f, const E* e, const ZyPemvoVersion& v) {
   return writeEntity(f, *e, v);
 }
 
-// Owns the handles a record reads until it hands them on.
+template <class E>
+void destroyRead(E* h) noexcept;
+
+// Owns the handles a record reads until it hands them on; a read that fails
+// deletes them with what their own reads nested in them.
 template <class E>
 class Made {
  public:
   Made() = default;
   Made(const Made&) = delete;
   Made& operator=(const Made&) = delete;
-  ~Made() { zyge_filing::destroyHandle(m_p); }
+  ~Made() { destroyRead(m_p); }
   E* get() const { return m_p; }
   E* release() {
     E* p = m_p;
@@ -434,11 +438,27 @@ void releaseEarlier(const NestedRegistry::Entry& e) {
   for (const Stamp& st : e.handles) {
     if (st.handle == nullptr) continue;
     if (e.is2d) {
-      zyge_filing::destroyHandle(static_cast<ZyGeEntity2d*>(const_cast<void*>(st.handle)));
+      destroyRead(static_cast<ZyGeEntity2d*>(const_cast<void*>(st.handle)));
     } else {
-      zyge_filing::destroyHandle(static_cast<ZyGeEntity3d*>(const_cast<void*>(st.handle)));
+      destroyRead(static_cast<ZyGeEntity3d*>(const_cast<void*>(st.handle)));
     }
   }
+}
+
+// Deletes a handle a read made and, when they are still as that read left
+// them, the handles the read nested in it (a base read as an offset has a
+// base of its own): the handle first, as its caller would, then those. The
+// depth is the readers' nesting limit.
+template <class E>
+void destroyRead(E* h) noexcept {
+  if (h == nullptr) return;
+  NestedRegistry::Entry e;
+  bool nested = NestedRegistry::instance().take(h, h->imp, e);
+  for (const Stamp& st : e.handles) {
+    nested = nested && (e.is2d ? stillOurs<ZyGeEntity2d>(st) : stillOurs<ZyGeEntity3d>(st));
+  }
+  zyge_filing::destroyHandle(h);
+  if (nested) releaseEarlier(e);
 }
 
 template <class Target, class E>
