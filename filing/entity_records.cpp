@@ -1147,7 +1147,7 @@ int readComposite(ZyGeFiler* f, C& x, const ZyPemvoVersion& v) {
   struct Release {
     std::vector<E*>& pieces;
     ~Release() {
-      for (E* p : pieces) zyge_filing::destroyHandle(p);
+      for (E* p : pieces) destroyRead(p);
     }
   } release{made};
   for (int i = 0; i < n; ++i) {

@@ -141,6 +141,11 @@ inline void nestedOf(ZyGeEntity2d* h, std::vector<ZyGeEntity2d*>& out) {
     auto* x = static_cast<ZyGeCurveCurveInt2d*>(h);
     out.push_back(const_cast<ZyGeCurve2d*>(x->curve1()));
     out.push_back(const_cast<ZyGeCurve2d*>(x->curve2()));
+  } else if (h->type() == ZyGe::kCompositeCurve2d) {
+    // The composite deletes its pieces, not what their reads nested.
+    ZyArray<void*> pieces;
+    static_cast<ZyGeCompositeCurve2d*>(h)->getCurveList(pieces);
+    for (int i = 0; i < pieces.length(); ++i) nestedOf(static_cast<ZyGeCurve2d*>(pieces[i]), out);
   }
 }
 
@@ -155,6 +160,11 @@ inline void nestedOf(ZyGeEntity3d* h, std::vector<ZyGeEntity3d*>& out) {
     auto* x = static_cast<ZyGeCurveCurveInt3d*>(h);
     out.push_back(const_cast<ZyGeCurve3d*>(x->curve1()));
     out.push_back(const_cast<ZyGeCurve3d*>(x->curve2()));
+  } else if (h->type() == ZyGe::kCompositeCurve3d) {
+    // The composite deletes its pieces, not what their reads nested.
+    ZyArray<void*> pieces;
+    static_cast<ZyGeCompositeCurve3d*>(h)->getCurveList(pieces);
+    for (int i = 0; i < pieces.length(); ++i) nestedOf(static_cast<ZyGeCurve3d*>(pieces[i]), out);
   }
 }
 
@@ -370,6 +380,22 @@ inline std::vector<Sample2d> samples2d() {
     s.referenced.push_back(base);
     out.push_back(std::move(s));
   }
+  {
+    // Read back, its first piece has a nested handle of its own, which a
+    // failure in the second must delete.
+    auto* a = new ZyGeLineSeg2d(ZyGePoint2d(0, 0), ZyGePoint2d(2, 0));
+    auto* base = new ZyGeLineSeg2d(ZyGePoint2d(2, 1), ZyGePoint2d(4, 3));
+    auto* b = new ZyGeOffsetCurve2d(*base, 0.5);
+    ZyArray<void*> list;
+    list.append(b);
+    list.append(a);
+    Sample2d s =
+        sample<ZyGeEntity2d>("composite with an offset piece", new ZyGeCompositeCurve2d(list));
+    s.referenced.push_back(a);
+    s.referenced.push_back(b);
+    s.referenced.push_back(base);
+    out.push_back(std::move(s));
+  }
   return out;
 }
 
@@ -488,6 +514,22 @@ inline std::vector<Sample3d> samples3d() {
     Sample3d s = sample<ZyGeEntity3d>("offset of an offset",
                                       new ZyGeOffsetCurve3d(*inner, ZyGeVector3d(0, 0, 1), -0.5));
     s.referenced.push_back(inner);
+    s.referenced.push_back(base);
+    out.push_back(std::move(s));
+  }
+  {
+    // Read back, its first piece has a nested handle of its own, which a
+    // failure in the second must delete.
+    auto* a = new ZyGeLineSeg3d(ZyGePoint3d(0, 0, 0), ZyGePoint3d(2, 0, 0));
+    auto* base = new ZyGeLineSeg3d(ZyGePoint3d(2, 1, 0), ZyGePoint3d(4, 3, 0));
+    auto* b = new ZyGeOffsetCurve3d(*base, ZyGeVector3d(0, 0, 1), 0.5);
+    ZyArray<void*> list;
+    list.append(b);
+    list.append(a);
+    Sample3d s =
+        sample<ZyGeEntity3d>("composite with an offset piece", new ZyGeCompositeCurve3d(list));
+    s.referenced.push_back(a);
+    s.referenced.push_back(b);
     s.referenced.push_back(base);
     out.push_back(std::move(s));
   }
