@@ -6,6 +6,7 @@
 // setter sees it (non-finite numbers, nested ids of the wrong family, NURBS
 // counts that fit no curve) and every nested handle a failed read made is
 // deleted before the status is returned.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -250,18 +251,107 @@ int writeNested(ZyGeFiler* f, const E* e, const ZyPemvoVersion& v) {
   return writeEntity(f, *e, v);
 }
 
+// The handles a handle just read refers to that its read made for it: a
+// cursor's curve or surface, an offset's base, an intersector's curves, and
+// those of a composite's pieces (the composite deletes the pieces, not what
+// their reads nested). Read from the handle itself, never from the table of
+// earlier reads below, whose addresses may be stale.
+void nestedOfRead(ZyGeEntity2d* h, std::vector<ZyGeEntity2d*>& out) {
+  switch (h->type()) {
+    case ZyGe::kPointOnCurve2d:
+      out.push_back(const_cast<ZyGeCurve2d*>(static_cast<ZyGePointOnCurve2d*>(h)->curve()));
+      return;
+    case ZyGe::kOffsetCurve2d:
+      out.push_back(const_cast<ZyGeCurve2d*>(static_cast<ZyGeOffsetCurve2d*>(h)->curve()));
+      return;
+    case ZyGe::kCurveCurveInt2d: {
+      auto* x = static_cast<ZyGeCurveCurveInt2d*>(h);
+      out.push_back(const_cast<ZyGeCurve2d*>(x->curve1()));
+      out.push_back(const_cast<ZyGeCurve2d*>(x->curve2()));
+      return;
+    }
+    case ZyGe::kCompositeCurve2d: {
+      ZyArray<void*> pieces;
+      static_cast<ZyGeCompositeCurve2d*>(h)->getCurveList(pieces);
+      for (int i = 0; i < pieces.length(); ++i) {
+        if (pieces[i] != nullptr) nestedOfRead(static_cast<ZyGeCurve2d*>(pieces[i]), out);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void nestedOfRead(ZyGeEntity3d* h, std::vector<ZyGeEntity3d*>& out) {
+  switch (h->type()) {
+    case ZyGe::kPointOnCurve3d:
+      out.push_back(const_cast<ZyGeCurve3d*>(static_cast<ZyGePointOnCurve3d*>(h)->curve()));
+      return;
+    case ZyGe::kPointOnSurface:
+      out.push_back(const_cast<ZyGeSurface*>(static_cast<ZyGePointOnSurface*>(h)->surface()));
+      return;
+    case ZyGe::kOffsetCurve3d:
+      out.push_back(const_cast<ZyGeCurve3d*>(static_cast<ZyGeOffsetCurve3d*>(h)->curve()));
+      return;
+    case ZyGe::kCurveCurveInt3d: {
+      auto* x = static_cast<ZyGeCurveCurveInt3d*>(h);
+      out.push_back(const_cast<ZyGeCurve3d*>(x->curve1()));
+      out.push_back(const_cast<ZyGeCurve3d*>(x->curve2()));
+      return;
+    }
+    case ZyGe::kCompositeCurve3d: {
+      ZyArray<void*> pieces;
+      static_cast<ZyGeCompositeCurve3d*>(h)->getCurveList(pieces);
+      for (int i = 0; i < pieces.length(); ++i) {
+        if (pieces[i] != nullptr) nestedOfRead(static_cast<ZyGeCurve3d*>(pieces[i]), out);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// Deletes a handle that a read made and that was never handed on (the
+// read failed), with every handle its own read nested in it, at any depth
+// (a base read as an offset has a base of its own): the handle first, as
+// its caller would delete it, then those. Without memory for the list, the
+// handle alone.
 template <class E>
-void destroyRead(E* h) noexcept;
+void destroyRead(E* h) noexcept {
+  if (h == nullptr) return;
+  try {
+    std::vector<E*> todo{h}, all;
+    while (!todo.empty()) {
+      E* x = todo.back();
+      todo.pop_back();
+      if (x == nullptr || std::find(all.begin(), all.end(), x) != all.end()) continue;
+      all.push_back(x);
+      nestedOfRead(x, todo);
+    }
+    for (E* x : all) zyge_filing::destroyHandle(x);
+  } catch (...) {
+    zyge_filing::destroyHandle(h);
+  }
+}
 
 // Owns the handles a record reads until it hands them on; a read that fails
-// deletes them with what their own reads nested in them.
+// later deletes them, a whole one with what its own read nested in it. A
+// handle whose own read failed holds only what it was made with (its
+// readers delete what they nested when they fail) and goes alone.
 template <class E>
 class Made {
  public:
   Made() = default;
   Made(const Made&) = delete;
   Made& operator=(const Made&) = delete;
-  ~Made() { destroyRead(m_p); }
+  ~Made() {
+    if (m_whole)
+      destroyRead(m_p);
+    else
+      zyge_filing::destroyHandle(m_p);
+  }
   E* get() const { return m_p; }
   E* release() {
     E* p = m_p;
@@ -269,9 +359,12 @@ class Made {
     return p;
   }
   E*& slot() { return m_p; }
+  // The handle's own read succeeded.
+  void setWhole() { m_whole = true; }
 
  private:
   E* m_p = nullptr;
+  bool m_whole = false;
 };
 
 // L id, then the entity as a new handle. The id must name a kind of the
@@ -284,6 +377,7 @@ int readNested(ZyGeFiler* f, Made<E>& made, Family family, const ZyPemvoVersion&
   if (const int s = IO::readLong(f, &id, v)) return s;
   if (isKnownKind(id) && !fitsSlot(id, family, is2d)) return kBad;
   if (const int s = readEntity(f, made.slot(), id, v)) return s;
+  if (made.get() != nullptr) made.setWhole();
   const ZyGe::EntityId base = family == Family::kSurface ? ZyGe::kSurface
                               : is2d                     ? ZyGe::kCurve2d
                                                          : ZyGe::kCurve3d;
@@ -438,27 +532,11 @@ void releaseEarlier(const NestedRegistry::Entry& e) {
   for (const Stamp& st : e.handles) {
     if (st.handle == nullptr) continue;
     if (e.is2d) {
-      destroyRead(static_cast<ZyGeEntity2d*>(const_cast<void*>(st.handle)));
+      zyge_filing::destroyHandle(static_cast<ZyGeEntity2d*>(const_cast<void*>(st.handle)));
     } else {
-      destroyRead(static_cast<ZyGeEntity3d*>(const_cast<void*>(st.handle)));
+      zyge_filing::destroyHandle(static_cast<ZyGeEntity3d*>(const_cast<void*>(st.handle)));
     }
   }
-}
-
-// Deletes a handle a read made and, when they are still as that read left
-// them, the handles the read nested in it (a base read as an offset has a
-// base of its own): the handle first, as its caller would, then those. The
-// depth is the readers' nesting limit.
-template <class E>
-void destroyRead(E* h) noexcept {
-  if (h == nullptr) return;
-  NestedRegistry::Entry e;
-  bool nested = NestedRegistry::instance().take(h, h->imp, e);
-  for (const Stamp& st : e.handles) {
-    nested = nested && (e.is2d ? stillOurs<ZyGeEntity2d>(st) : stillOurs<ZyGeEntity3d>(st));
-  }
-  zyge_filing::destroyHandle(h);
-  if (nested) releaseEarlier(e);
 }
 
 template <class Target, class E>
