@@ -118,6 +118,12 @@ inline bool userBreak() { return ZyGeUtil::gBreakFunc != nullptr && ZyGeUtil::gB
 // (dimension 0) counts as open to every direction.
 inline double spanOf(const NmBoundCone& cone) { return cone.dim() == 0 ? kPi : cone.span(); }
 
+// A piece whose cone folded and that is still wider than kFoldedShare of
+// its curve's root range (root): the searches split it first.
+inline bool splitsAsFolded(const ZyGeBoundData& d, double root) {
+  return !d.coneValid && d.range.upperBound() - d.range.lowerBound() > kFoldedShare * root;
+}
+
 // The parameter width of a tree's root range (0 without a root).
 inline double rootWidth(const ZyGeObjBinTree<ZyGeBoundData>& tree) {
   const auto* root = tree.root();

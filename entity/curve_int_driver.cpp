@@ -43,7 +43,6 @@ using zyge_curve_int_detail::clearlyApart;
 using zyge_curve_int_detail::enterPlaneFrame;
 using zyge_curve_int_detail::fitPieceBox;
 using zyge_curve_int_detail::fitPieceCone;
-using zyge_curve_int_detail::kFoldedShare;
 using zyge_curve_int_detail::kMaxSearchDepth;
 using zyge_curve_int_detail::kMaxSearchSamples;
 using zyge_curve_int_detail::kMaxSearchVisits;
@@ -53,6 +52,7 @@ using zyge_curve_int_detail::PieceState;
 using zyge_curve_int_detail::rootWidth;
 using zyge_curve_int_detail::roundingFloor;
 using zyge_curve_int_detail::spanOf;
+using zyge_curve_int_detail::splitsAsFolded;
 using zyge_curve_int_detail::userBreak;
 
 // Box and cone of one piece (a local copy d of the tree's current node),
@@ -201,8 +201,8 @@ class PairSearch {
     }
 
     if (s1 >= kInvalidConeSpan || s2 >= kInvalidConeSpan) return subdivide(depth, d1, d2, s1, s2);
-    const bool folded1 = !d1.coneValid && b1 - a1 > kFoldedShare * m_root1;
-    const bool folded2 = !d2.coneValid && b2 - a2 > kFoldedShare * m_root2;
+    const bool folded1 = splitsAsFolded(d1, m_root1);
+    const bool folded2 = splitsAsFolded(d2, m_root2);
     if (folded1 || folded2)
       return subdivide(depth, d1, d2, folded1 ? zyge_curve_int_detail::kPi : s1,
                        folded2 ? zyge_curve_int_detail::kPi : s2);
@@ -339,7 +339,7 @@ class SegmentSearch {
       }
     }
     if (s >= kTangentSpan) return subdivide(depth, d);
-    if (!d.coneValid && b - a > kFoldedShare * m_root) return subdivide(depth, d);
+    if (splitsAsFolded(d, m_root)) return subdivide(depth, d);
     const bool along = d.cone.dim() != 0 && d.cone.containDir(m_dir.data(), m_tol);
     const double ends[2] = {a, b};
     for (double t : ends) {

@@ -45,7 +45,6 @@ using zyge_curve_int_detail::clearlyApart;
 using zyge_curve_int_detail::enterPlaneFrame;
 using zyge_curve_int_detail::fitPieceBox;
 using zyge_curve_int_detail::fitPieceCone;
-using zyge_curve_int_detail::kFoldedShare;
 using zyge_curve_int_detail::kMaxSearchDepth;
 using zyge_curve_int_detail::kMaxSearchSamples;
 using zyge_curve_int_detail::kMaxSearchVisits;
@@ -54,6 +53,7 @@ using zyge_curve_int_detail::PieceState;
 using zyge_curve_int_detail::rootWidth;
 using zyge_curve_int_detail::roundingFloor;
 using zyge_curve_int_detail::spanOf;
+using zyge_curve_int_detail::splitsAsFolded;
 using zyge_curve_int_detail::userBreak;
 
 // Box and cone of one piece (d, a copy of node's data), refining the samples
@@ -216,8 +216,8 @@ class SelfSearch {
     // Halving the other piece until its cone is narrower than the folded
     // one would instead split it into as many leaves as its turning over
     // that span, each solved against the same folded piece.
-    const bool foldedA = !dA.coneValid && b1 - a1 > kFoldedShare * m_root;
-    const bool foldedB = !dB.coneValid && b2 - a2 > kFoldedShare * m_root;
+    const bool foldedA = splitsAsFolded(dA, m_root);
+    const bool foldedB = splitsAsFolded(dB, m_root);
     return subdivide(nodeA, nodeB, foldedA ? zyge_curve_int_detail::kPi : sA,
                      foldedB ? zyge_curve_int_detail::kPi : sB, depth);
   }

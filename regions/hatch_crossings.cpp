@@ -396,15 +396,13 @@ void ZyGeImpHatch::generalPath(int n0) {
       while (flatOn(last + 1, line)) ++last;
       const double runFrom = a, runTo = params[last];
       const double start = towardLine(edgeIn ? arrival : runFrom, runTo, line);
-      double end = towardLine(runTo, runFrom, line);
       SegmentPlan next;
-      if (last + 1 < np && params[last] < params[last + 1] &&
+      departs =
+          last + 1 < np && params[last] < params[last + 1] &&
           planSegment(fv[last], fv[last + 1], dv[last], dv[last + 1], m_indices.length(), next) &&
-          !next.flat && next.monotone && next.onA) {
-        departure = bandEdge(params[last + 1], runTo, line);
-        departs = true;
-        end = towardLine(departure, runFrom, line);
-      }
+          !next.flat && next.monotone && next.onA;
+      if (departs) departure = bandEdge(params[last + 1], runTo, line);
+      const double end = towardLine(departs ? departure : runTo, runFrom, line);
       m_target = line;
       append(start, ZyGe::kXOverlapMarkA);
       append(end, ZyGe::kXOverlapMarkB);
